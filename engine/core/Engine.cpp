@@ -1,0 +1,157 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+
+#include "engine/core/Random.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+namespace {
+Engine* g_engine = nullptr;
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(config), stepper_(0.02, config.maxFixedStepsPerFrame) {
+    assert(!g_engine && "one engine at a time");
+    g_engine = this;
+    Time::state() = Time::State{};
+    Log::SetMainThread();
+    Random::Seed(config_.seed);
+    world_ = std::make_unique<World>();
+    lastRealNs_ = NowNs();
+}
+
+Engine::~Engine() {
+    // Components die before the systems that serve them.
+    world_.reset();
+    ordered_.clear();
+    while (!systems_.empty()) systems_.pop_back();
+    if (g_engine == this) g_engine = nullptr;
+}
+
+Engine& Engine::Get() {
+    assert(g_engine && "no engine is running");
+    return *g_engine;
+}
+
+Engine* Engine::TryGet() {
+    return g_engine;
+}
+
+void Engine::AddSystem(std::unique_ptr<System> system) {
+    systems_.push_back(std::move(system));
+    orderDirty_ = true;
+}
+
+void Engine::RemoveSystem(System* system) {
+    std::erase_if(systems_, [system](auto& s) { return s.get() == system; });
+    orderDirty_ = true;
+}
+
+template <class F>
+void Engine::ForSystems(F&& f) {
+    if (orderDirty_) {
+        ordered_.clear();
+        for (auto& s : systems_) ordered_.push_back(s.get());
+        std::stable_sort(ordered_.begin(), ordered_.end(),
+                         [](System* a, System* b) { return a->order() < b->order(); });
+        orderDirty_ = false;
+    }
+    // A system added during a phase joins from the next phase.
+    auto list = ordered_;
+    for (System* s : list) f(*s);
+}
+
+void Engine::Post(std::function<void()> fn) {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+void Engine::DrainPosted() {
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard lock(postMutex_);
+        work.swap(posted_);
+    }
+    for (auto& fn : work) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::Exception(e.what());
+        }
+    }
+}
+
+void Engine::Step() {
+    Time::State& ts = Time::state();
+    double real;
+    if (config_.virtualClock) {
+        real = config_.frameTime;
+    } else {
+        int64_t now = NowNs();
+        real = std::min((now - lastRealNs_) * 1e-9, config_.maxRealFrame);
+        lastRealNs_ = now;
+    }
+    ts.unscaledDeltaTime = real;
+    ts.unscaledTime += real;
+    ts.deltaTime = real * ts.timeScale;
+    ts.time += ts.deltaTime;
+
+    Log::DispatchPending();
+    DrainPosted();
+    ForSystems([](System& s) { s.OnFrameStart(); });
+
+    World& w = *world_;
+    w.RunStarts();
+    int steps = stepper_.Advance(ts.deltaTime);
+    for (int i = 0; i < steps; ++i) {
+        ts.inFixedStep = true;
+        w.RunFixedUpdate();
+        ForSystems([](System& s) { s.OnFixedStep(); });
+        ts.inFixedStep = false;
+        w.RunStarts();
+    }
+
+    w.RunStarts();
+    w.RunUpdate();
+    ForSystems([](System& s) { s.OnUpdate(); });
+    w.RunLateUpdate();
+    ForSystems([](System& s) { s.OnLateUpdate(); });
+    ForSystems([](System& s) { s.OnRender(); });
+    w.EndOfFrame();
+    ForSystems([](System& s) { s.OnFrameEnd(); });
+    ++ts.frameCount;
+}
+
+void Engine::Run(int64_t maxFrames, double maxGameSeconds) {
+    lastRealNs_ = NowNs();
+    int64_t frames = 0;
+    while (!quit_) {
+        if (maxFrames > 0 && frames >= maxFrames) break;
+        if (maxGameSeconds > 0 && Time::timeAsDouble() >= maxGameSeconds) break;
+        Step();
+        ++frames;
+    }
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    world_->BroadcastApplicationPause(paused);
+}
+
+void Engine::SetApplicationFocused(bool focused) {
+    if (focused_ == focused) return;
+    focused_ = focused;
+    world_->BroadcastApplicationFocus(focused);
+}
+
+}  // namespace engine

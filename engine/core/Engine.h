@@ -1,0 +1,116 @@
+#pragma once
+// The running engine: the world, the systems that lower layers plug in (input, HTTP, physics,
+// routines, tweens, rendering, audio), the clock and the main loop.
+//
+// One frame, in order:
+//   clock advances (virtual: a set frame time; real: measured), game time by the time scale
+//   posted main-thread work and queued log callbacks run; systems' OnFrameStart
+//   pending Start hooks
+//   for each due fixed step: FixedUpdate, systems' OnFixedStep (physics and its contact hooks)
+//   Update, systems' OnUpdate (routines, tweens), LateUpdate, systems' OnLateUpdate
+//   systems' OnRender
+//   deferred destruction; systems' OnFrameEnd
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+class System {
+public:
+    virtual ~System() = default;
+    // Lower runs earlier within each phase.
+    virtual int order() const { return 0; }
+    virtual void OnFrameStart() {}
+    virtual void OnFixedStep() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnRender() {}
+    virtual void OnFrameEnd() {}
+};
+
+struct EngineConfig {
+    bool virtualClock = true;       // headless runs and tests: each frame advances frameTime
+    double frameTime = 1.0 / 60.0;  // seconds of real time per virtual frame
+    double maxRealFrame = 0.25;     // a real frame longer than this counts as this long
+    int maxFixedStepsPerFrame = 8;
+    uint64_t seed = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static Engine* TryGet();
+
+    const EngineConfig& config() const { return config_; }
+    World& world() { return *world_; }
+
+    // Runs one frame.
+    void Step();
+    // Runs frames until Quit() or a limit (<= 0 means none) is reached.
+    void Run(int64_t maxFrames = 0, double maxGameSeconds = 0);
+    void Quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // Thread-safe: runs fn on the main thread at the start of the next frame.
+    void Post(std::function<void()> fn);
+
+    // Systems: the engine owns them. Get returns the one of type T, creating it on first use.
+    template <class T>
+    T& GetSystem() {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        AddSystem(std::move(owned));
+        return *raw;
+    }
+    template <class T>
+    T* FindSystem() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    void AddSystem(std::unique_ptr<System> system);
+    void RemoveSystem(System* system);
+
+    // Application pause and focus, as the platform reports them; components get their hooks.
+    void SetApplicationPaused(bool paused);
+    void SetApplicationFocused(bool focused);
+    bool applicationPaused() const { return paused_; }
+    bool applicationFocused() const { return focused_; }
+
+    // Real seconds the clock adds next frame; the virtual clock ignores what is measured.
+    void SetFrameTime(double seconds) { config_.frameTime = seconds; }
+
+private:
+    void DrainPosted();
+    template <class F>
+    void ForSystems(F&& f);
+
+    EngineConfig config_;
+    std::unique_ptr<World> world_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::vector<System*> ordered_;
+    bool orderDirty_ = true;
+    FixedStepper stepper_;
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posted_;
+    bool quit_ = false;
+    bool paused_ = false;
+    bool focused_ = true;
+    int64_t lastRealNs_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/core/Math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Color Lerp(const Color& a, const Color& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+Quat EulerDegrees(const Vec3& d) {
+    Vec3 r = glm::radians(d);
+    Quat qx = glm::angleAxis(r.x, kRight);
+    Quat qy = glm::angleAxis(r.y, kUp);
+    Quat qz = glm::angleAxis(r.z, kForward);
+    return qy * qx * qz;
+}
+
+Quat EulerDegrees(float x, float y, float z) {
+    return EulerDegrees(Vec3(x, y, z));
+}
+
+Vec3 ToEulerDegrees(const Quat& q) {
+    // Inverse of qy * qx * qz.
+    Mat4 m = glm::toMat4(q);
+    float sx = -m[2][1];
+    sx = std::clamp(sx, -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    Vec3 deg = glm::degrees(Vec3(x, y, z));
+    for (int i = 0; i < 3; ++i)
+        if (deg[i] < 0) deg[i] += 360.0f;
+    return deg;
+}
+
+Quat LookRotation(const Vec3& forward, const Vec3& up) {
+    float len = glm::length(forward);
+    if (len < 1e-6f) return Quat(1, 0, 0, 0);
+    Vec3 f = forward / len;
+    Vec3 r = glm::cross(up, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(Vec3(0, 0, 1), f);
+    if (glm::length(r) < 1e-6f) r = Vec3(1, 0, 0);
+    r = glm::normalize(r);
+    Vec3 u = glm::cross(f, r);
+    glm::mat3 m(r, u, f);
+    return glm::normalize(glm::quat_cast(m));
+}
+
+}  // namespace engine

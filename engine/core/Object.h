@@ -1,0 +1,63 @@
+#pragma once
+// Base of everything the scene graph owns, and the weak reference that reads as empty once the
+// object is destroyed.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Object {
+public:
+    Object() : life_(std::make_shared<bool>(true)) {}
+    virtual ~Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    bool IsAlive() const { return *life_; }
+    const std::shared_ptr<bool>& lifeToken() const { return life_; }
+
+protected:
+    // Called by the world when the object is really destroyed (end of frame or immediate).
+    void MarkDead() { *life_ = false; }
+    friend class World;
+
+private:
+    std::shared_ptr<bool> life_;
+};
+
+// A non-owning reference to a GameObject, Component or other Object; empty once it is destroyed.
+template <class T>
+class Weak {
+public:
+    Weak() = default;
+    Weak(std::nullptr_t) {}
+    Weak(T* p) { reset(p); }
+    template <class U>
+    Weak(const Weak<U>& other) : life_(other.life_), ptr_(other.ptr_) {}
+
+    void reset(T* p = nullptr) {
+        ptr_ = p;
+        if (p)
+            life_ = static_cast<const Object*>(p)->lifeToken();
+        else
+            life_.reset();
+    }
+    T* get() const {
+        if (!ptr_) return nullptr;
+        auto l = life_.lock();
+        return (l && *l) ? ptr_ : nullptr;
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Weak& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+
+private:
+    template <class U>
+    friend class Weak;
+    std::weak_ptr<bool> life_;
+    T* ptr_ = nullptr;
+};
+
+}  // namespace engine

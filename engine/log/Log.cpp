@@ -1,0 +1,218 @@
+#include "engine/log/Log.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Pending {
+    std::string message;
+    std::string stack;
+    LogType type;
+};
+
+struct LogState {
+    std::mutex mutex;
+    std::shared_ptr<spdlog::logger> logger;
+    std::shared_ptr<spdlog::sinks::sink> console;
+    std::shared_ptr<spdlog::sinks::sink> file;
+    std::vector<std::pair<int, Log::Callback>> callbacks;
+    std::vector<Pending> pending;
+    int nextId = 1;
+    std::thread::id mainThread = std::this_thread::get_id();
+
+    LogState() {
+        console = std::make_shared<spdlog::sinks::stdout_sink_mt>();
+        logger = std::make_shared<spdlog::logger>("engine", console);
+        logger->set_pattern("%v");
+        logger->set_level(spdlog::level::trace);
+        logger->flush_on(spdlog::level::trace);
+    }
+};
+
+thread_local bool tDispatching = false;
+
+LogState& State() {
+    static LogState* state = new LogState();  // never destroyed: logging may happen at exit
+    return *state;
+}
+
+spdlog::level::level_enum LevelOf(LogType type) {
+    switch (type) {
+        case LogType::Log:
+            return spdlog::level::info;
+        case LogType::Warning:
+            return spdlog::level::warn;
+        default:
+            return spdlog::level::err;
+    }
+}
+
+std::string Demangle(const char* symbol) {
+    // backtrace_symbols gives "binary(mangled+0x1f) [0xaddr]".
+    std::string s(symbol);
+    auto open = s.find('(');
+    auto plus = s.find('+', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return s;
+    std::string mangled = s.substr(open + 1, plus - open - 1);
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+    if (status != 0 || !demangled) return s;
+    std::string out = demangled;
+    std::free(demangled);
+    return out;
+}
+
+}  // namespace
+
+const char* LogTypeName(LogType type) {
+    switch (type) {
+        case LogType::Log:
+            return "Log";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Error:
+            return "Error";
+        case LogType::Exception:
+            return "Exception";
+        case LogType::Assert:
+            return "Assert";
+    }
+    return "Log";
+}
+
+void Log::Info(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogType::Error, message);
+}
+void Log::Exception(std::string_view message, std::string_view stackTrace) {
+    Write(LogType::Exception, message, stackTrace);
+}
+void Log::Assert(std::string_view message) {
+    Write(LogType::Assert, message);
+}
+
+void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
+    LogState& st = State();
+    bool wantStack;
+    {
+        std::lock_guard lock(st.mutex);
+        st.logger->log(LevelOf(type), "{}", message);
+        wantStack = !st.callbacks.empty();
+    }
+    if (!wantStack) return;
+    // The trace is only taken when someone listens: it is the costly part of a message.
+    std::string stack = stackTrace.empty() ? CaptureStackTrace(2) : std::string(stackTrace);
+    std::vector<Callback> toCall;
+    {
+        std::lock_guard lock(st.mutex);
+        if (std::this_thread::get_id() != st.mainThread || tDispatching) {
+            st.pending.push_back({std::string(message), std::move(stack), type});
+            return;
+        }
+        for (auto& [id, cb] : st.callbacks) toCall.push_back(cb);
+    }
+    // Callbacks run outside the lock so that they may log themselves; what they log is queued.
+    tDispatching = true;
+    std::string msg(message);
+    for (auto& cb : toCall) cb(msg, stack, type);
+    tDispatching = false;
+}
+
+int Log::AddCallback(Callback callback) {
+    LogState& st = State();
+    std::lock_guard lock(st.mutex);
+    int id = st.nextId++;
+    st.callbacks.emplace_back(id, std::move(callback));
+    return id;
+}
+
+void Log::RemoveCallback(int id) {
+    LogState& st = State();
+    std::lock_guard lock(st.mutex);
+    std::erase_if(st.callbacks, [id](const auto& p) { return p.first == id; });
+}
+
+void Log::DispatchPending() {
+    LogState& st = State();
+    if (std::this_thread::get_id() != st.mainThread || tDispatching) return;
+    std::vector<Pending> pending;
+    std::vector<Callback> toCall;
+    {
+        std::lock_guard lock(st.mutex);
+        pending.swap(st.pending);
+        for (auto& [id, cb] : st.callbacks) toCall.push_back(cb);
+    }
+    tDispatching = true;
+    for (auto& p : pending)
+        for (auto& cb : toCall) cb(p.message, p.stack, p.type);
+    tDispatching = false;
+}
+
+void Log::SetMainThread() {
+    LogState& st = State();
+    std::lock_guard lock(st.mutex);
+    st.mainThread = std::this_thread::get_id();
+}
+
+bool Log::IsMainThread() {
+    return std::this_thread::get_id() == State().mainThread;
+}
+
+bool Log::SetFile(const std::string& path) {
+    LogState& st = State();
+    std::lock_guard lock(st.mutex);
+    auto& sinks = st.logger->sinks();
+    if (st.file) {
+        std::erase(sinks, st.file);
+        st.file.reset();
+    }
+    if (path.empty()) return true;
+    try {
+        st.file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+    } catch (const spdlog::spdlog_ex& e) {
+        st.logger->error("Cannot open log file {}: {}", path, e.what());
+        return false;
+    }
+    sinks.push_back(st.file);
+    return true;
+}
+
+void Log::SetConsole(bool enabled) {
+    LogState& st = State();
+    std::lock_guard lock(st.mutex);
+    auto& sinks = st.logger->sinks();
+    std::erase(sinks, st.console);
+    if (enabled) sinks.insert(sinks.begin(), st.console);
+}
+
+std::string Log::CaptureStackTrace(int skipFrames) {
+    void* frames[48];
+    int n = backtrace(frames, 48);
+    char** symbols = backtrace_symbols(frames, n);
+    std::string out;
+    if (!symbols) return out;
+    for (int i = skipFrames; i < n; ++i) {
+        out += Demangle(symbols[i]);
+        out += '\n';
+    }
+    std::free(symbols);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// The engine log: one plain line per message, kinds as the game expects, a stack trace text with
+// each message, and a message callback raised on the main thread (other threads' messages queue).
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogType { Log, Warning, Error, Exception, Assert };
+
+const char* LogTypeName(LogType type);
+
+class Log {
+public:
+    using Callback = std::function<void(const std::string& message, const std::string& stackTrace,
+                                        LogType type)>;
+
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    static void Exception(std::string_view message, std::string_view stackTrace = {});
+    static void Assert(std::string_view message);
+    static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
+
+    // Callbacks run on the main thread; a message from another thread is delivered at the next
+    // DispatchPending(), which the main loop calls each frame.
+    static int AddCallback(Callback callback);
+    static void RemoveCallback(int id);
+    static void DispatchPending();
+
+    // Marks the calling thread as the main thread (the engine does this when it starts).
+    static void SetMainThread();
+    static bool IsMainThread();
+
+    // Adds a file sink beside the console; an empty path removes it.
+    static bool SetFile(const std::string& path);
+    // Console output on or off (tests keep it on; benchmarks turn it off).
+    static void SetConsole(bool enabled);
+
+    // The current thread's call stack as text, one frame a line.
+    static std::string CaptureStackTrace(int skipFrames = 1);
+};
+
+}  // namespace engine
