@@ -191,6 +191,7 @@ void World::DestroyScene(Scene* scene) {
     for (GameObject* go : roots) DestroyObjectNow(go);
     scene->loaded_ = false;
     std::erase(building_, scene);
+    onSceneUnloaded.Invoke(*scene);
     auto it =
         std::find_if(scenes_.begin(), scenes_.end(), [scene](auto& p) { return p.get() == scene; });
     std::unique_ptr<Scene> doomed;

@@ -80,6 +80,8 @@ public:
     // Raised when a component stops being active (disabled, its object deactivated, destroyed),
     // so that routines and tweens owned by it end.
     Event<Component*> onComponentDeactivated;
+    // Raised when a scene has lost its objects, just before the scene itself is freed.
+    Event<Scene&> onSceneUnloaded;
     // Raised when a component is destroyed, after its OnDestroy.
     Event<Component*> onComponentDestroyed;
 
