@@ -1,0 +1,316 @@
+#include "engine/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unordered_set>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::once_flag g_curlInit;
+
+bool IsHttpUrl(const std::string& url) {
+    auto lower = [&](size_t n) {
+        std::string s = url.substr(0, n);
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return s;
+    };
+    return lower(7) == "http://" || lower(8) == "https://";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+struct HttpClient::Transfer {
+    RequestId id = 0;
+    std::string url;
+    HttpOptions options;
+    bool bytes = false;
+    CURL* easy = nullptr;
+    std::string body;
+    std::string statusLine;
+    bool overCap = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    HttpResponse text;
+    HttpBytesResponse data;
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+    }
+
+    static size_t OnBody(char* ptr, size_t size, size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        size_t n = size * count;
+        if (t->body.size() + n > t->options.maxBytes) {
+            t->overCap = true;
+            return 0;  // aborts the transfer
+        }
+        t->body.append(ptr, n);
+        return n;
+    }
+
+    static size_t OnHeader(char* ptr, size_t size, size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        size_t n = size * count;
+        std::string_view line(ptr, n);
+        // Every response of a redirect chain starts with its status line; the last one counts.
+        if (line.starts_with("HTTP/")) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+                line.remove_suffix(1);
+            t->statusLine = line;
+        }
+        return n;
+    }
+};
+
+HttpClient::HttpClient(HttpOptions defaults) : _defaults(std::move(defaults)) {
+    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (!_defaults.caFile.empty()) {
+        std::string extra = ReadFile(_defaults.caFile);
+        if (extra.empty()) {
+            Log::Error("HTTP: CA file " + _defaults.caFile +
+                       " cannot be read; only the system certificates are trusted");
+        } else {
+            // libcurl takes one bundle, so the system's and ours go in together.
+            std::string system;
+            if (CURL* probe = curl_easy_init()) {
+                char* path = nullptr;
+                if (curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path)
+                    system = ReadFile(path);
+                curl_easy_cleanup(probe);
+            }
+            _caBundle = system + "\n" + extra + "\n";
+        }
+    }
+    _multi = curl_multi_init();
+    if (!_multi) {
+        Log::Error("HTTP: cannot create the transfer queue; requests will fail");
+        return;
+    }
+    _worker = std::thread([this] { Run(); });
+}
+
+HttpClient::~HttpClient() {
+    _stop = true;
+    if (_multi) curl_multi_wakeup(_multi);
+    if (_worker.joinable()) _worker.join();
+    if (_multi) curl_multi_cleanup(_multi);
+}
+
+HttpClient::RequestId HttpClient::GetText(const std::string& url, TextDone done) {
+    return Start(url, _defaults, std::move(done), nullptr);
+}
+HttpClient::RequestId HttpClient::GetText(const std::string& url, const HttpOptions& options,
+                                          TextDone done) {
+    return Start(url, options, std::move(done), nullptr);
+}
+HttpClient::RequestId HttpClient::GetBytes(const std::string& url, BytesDone done) {
+    return Start(url, _defaults, nullptr, std::move(done));
+}
+HttpClient::RequestId HttpClient::GetBytes(const std::string& url, const HttpOptions& options,
+                                           BytesDone done) {
+    return Start(url, options, nullptr, std::move(done));
+}
+
+HttpClient::RequestId HttpClient::Start(const std::string& url, const HttpOptions& options,
+                                        TextDone text, BytesDone bytes) {
+    auto t = std::make_unique<Transfer>();
+    t->url = url;
+    t->options = options;
+    t->bytes = static_cast<bool>(bytes);
+    std::lock_guard lock(_mutex);
+    RequestId id = _nextId++;
+    t->id = id;
+    _callbacks.emplace(id, Callbacks{std::move(text), std::move(bytes)});
+    if (!IsHttpUrl(url) || !_multi) {
+        std::string error = _multi ? "Unsupported URL (only http and https): " + url
+                                   : std::string("HTTP client unavailable");
+        t->text.error = error;
+        t->data.error = error;
+        _done.push_back(std::move(t));
+        return id;
+    }
+    _incoming.push_back(std::move(t));
+    curl_multi_wakeup(_multi);
+    return id;
+}
+
+void HttpClient::Cancel(RequestId id) {
+    Callbacks dropped;
+    {
+        std::lock_guard lock(_mutex);
+        auto it = _callbacks.find(id);
+        if (it == _callbacks.end()) return;
+        dropped = std::move(it->second);
+        _callbacks.erase(it);
+        _cancelled.push_back(id);
+        if (_multi) curl_multi_wakeup(_multi);
+    }
+    // dropped goes out of scope here, outside the lock: its captures may do anything.
+}
+
+std::size_t HttpClient::Pending() const {
+    std::lock_guard lock(_mutex);
+    return _callbacks.size();
+}
+
+int HttpClient::Poll() {
+    std::deque<std::unique_ptr<Transfer>> ready;
+    {
+        std::lock_guard lock(_mutex);
+        ready.swap(_done);
+    }
+    int ran = 0;
+    for (auto& t : ready) {
+        Callbacks cb;
+        {
+            std::lock_guard lock(_mutex);
+            auto it = _callbacks.find(t->id);
+            if (it == _callbacks.end()) continue;  // cancelled
+            cb = std::move(it->second);
+            _callbacks.erase(it);
+        }
+        ++ran;
+        try {
+            if (cb.text) cb.text(t->text);
+            if (cb.bytes) cb.bytes(t->data);
+        } catch (const std::exception& e) {
+            Log::Exception(std::string("HTTP completion of ") + t->url + " threw: " + e.what());
+        }
+    }
+    return ran;
+}
+
+void HttpClient::Run() {
+    CURLM* multi = static_cast<CURLM*>(_multi);
+    std::unordered_map<RequestId, std::unique_ptr<Transfer>> active;
+
+    auto setup = [](Transfer* t) {
+        CURL* e = curl_easy_init();
+        if (!e) return false;
+        t->easy = e;
+        curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
+        curl_easy_setopt(e, CURLOPT_PRIVATE, t);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        // Loopback never goes through a proxy the environment may name.
+        curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t->options.connectTimeoutMs);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, t->options.stallTimeoutSeconds);
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(t->options.maxBytes));
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, t);
+        return true;
+    };
+
+    while (!_stop) {
+        std::vector<std::unique_ptr<Transfer>> incoming;
+        std::vector<RequestId> cancelled;
+        {
+            std::lock_guard lock(_mutex);
+            incoming.swap(_incoming);
+            cancelled.swap(_cancelled);
+        }
+        for (auto& t : incoming) {
+            if (!setup(t.get())) {
+                t->text.error = t->data.error = "HTTP: cannot create a transfer";
+                std::lock_guard lock(_mutex);
+                _done.push_back(std::move(t));
+                continue;
+            }
+            if (!_caBundle.empty()) {
+                curl_blob blob{_caBundle.data(), _caBundle.size(), CURL_BLOB_NOCOPY};
+                curl_easy_setopt(t->easy, CURLOPT_CAINFO_BLOB, &blob);
+            }
+            curl_multi_add_handle(multi, t->easy);
+            RequestId id = t->id;
+            active.emplace(id, std::move(t));
+        }
+        for (RequestId id : cancelled) {
+            auto it = active.find(id);
+            if (it == active.end()) continue;
+            curl_multi_remove_handle(multi, it->second->easy);
+            active.erase(it);
+        }
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            curl_multi_remove_handle(multi, msg->easy_handle);
+            auto it = active.find(t->id);
+            Finish(t, msg->data.result);
+            std::unique_ptr<Transfer> owned = std::move(it->second);
+            active.erase(it);
+            std::lock_guard lock(_mutex);
+            _done.push_back(std::move(owned));
+        }
+        if (_stop) break;
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [id, t] : active) curl_multi_remove_handle(multi, t->easy);
+}
+
+void HttpClient::Finish(Transfer* t, int code) {
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    std::string error;
+    if (code == CURLE_OK) {
+        if (status >= 400)
+            error = t->statusLine.empty() ? "HTTP " + std::to_string(status) : t->statusLine;
+    } else if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
+        error = "Response larger than " + std::to_string(t->options.maxBytes) + " bytes: " + t->url;
+    } else {
+        error =
+            t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(static_cast<CURLcode>(code));
+    }
+    if (!error.empty() && code != CURLE_OK) t->body.clear();
+    curl_easy_cleanup(t->easy);
+    t->easy = nullptr;
+
+    if (t->bytes) {
+        t->data.status = status;
+        t->data.error = std::move(error);
+        t->data.data.assign(t->body.begin(), t->body.end());
+    } else {
+        t->text.status = status;
+        t->text.error = std::move(error);
+        std::string_view bom = "\xEF\xBB\xBF";
+        if (std::string_view(t->body).starts_with(bom)) t->body.erase(0, bom.size());
+        t->text.body = std::move(t->body);
+    }
+    t->body.clear();
+    t->body.shrink_to_fit();
+}
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#include "engine/platform/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ReadAll(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) Log::Warning("Cannot read " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    out.clear();
+    char buf[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            Log::Warning("Cannot read " + path + ": " + std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WriteAll(const std::string& path, const char* data, size_t size) {
+    static std::atomic<unsigned> counter{0};
+    std::string temp =
+        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error("Cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Log::Error("Cannot write " + path + ": " + std::strerror(errno));
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    // The data reaches the kernel before the rename; no fsync, so the frame never waits on the
+    // disk. A process crash cannot tear the file; ext4 also orders a rename over an old file.
+    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+        Log::Error("Cannot write " + path + ": " + std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Files::Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool Files::IsFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool Files::CreateFolder(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (fs::is_directory(path)) return true;
+    Log::Error("Cannot create folder " + path + ": " + ec.message());
+    return false;
+}
+
+std::optional<std::string> Files::ReadText(const std::string& path) {
+    std::string out;
+    if (!ReadAll(path, out)) return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const std::string& path) {
+    std::string out;
+    if (!ReadAll(path, out)) return std::nullopt;
+    return std::vector<std::uint8_t>(out.begin(), out.end());
+}
+
+bool Files::WriteText(const std::string& path, std::string_view text) {
+    return WriteAll(path, text.data(), text.size());
+}
+
+bool Files::WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return WriteAll(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+bool Files::Delete(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    return !ec;
+}
+
+std::string Files::SafeJoin(std::string_view base, std::string_view relative) {
+    if (relative.empty() || relative.find('\0') != std::string_view::npos) return {};
+    fs::path rel{std::string(relative)};
+    if (rel.is_absolute() || rel.has_root_name()) return {};
+    for (const auto& part : rel)
+        if (part == "..") return {};
+    return (fs::path(std::string(base)) / rel).string();
+}
+
+}  // namespace engine

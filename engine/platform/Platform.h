@@ -1,0 +1,82 @@
+#pragma once
+// Application and device facts, from one place. Desktop is the real platform; Android and iOS
+// are simulated on desktop (--platform or [platform] kind) so their branches of the services run
+// against the stand-ins. Configure once at start, then read from the main thread.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class PlatformKind { Desktop, Android, IOS };
+enum class DeviceKind { Unknown, Handheld, Console, Desktop };
+
+const char* PlatformKindName(PlatformKind kind);  // "desktop", "android", "ios"
+std::optional<PlatformKind> ParsePlatformKind(std::string_view name);
+const char* DeviceKindName(DeviceKind kind);  // "Unknown", "Handheld", "Console", "Desktop"
+
+struct PlatformConfig {
+    PlatformKind kind = PlatformKind::Desktop;
+    // Empty: the XDG data home's "Tollbrook" folder.
+    std::string dataDir;
+    // Empty: the assets folder beside the executable, installed, or in the source tree.
+    std::string assetsDir;
+    // Empty: the version of this build.
+    std::string version;
+    std::string bundleId;
+    // Locale text such as "de_DE.UTF-8" or "zh-Hant"; empty: from LC_ALL, LC_MESSAGES, LANG.
+    std::string locale;
+    // Zone name such as "Europe/Berlin"; empty: from TZ, /etc/timezone or /etc/localtime.
+    std::string timeZone;
+    // The program that opens URLs on desktop; it gets the URL as its only argument.
+    std::string urlOpener = "xdg-open";
+};
+
+class Settings;
+
+// The config the settings give: [platform] kind, [app] bundle_id and version. The launcher then
+// applies its command-line overrides (--platform, --data-dir) on top.
+PlatformConfig PlatformConfigFromSettings(const Settings& settings);
+
+class Platform {
+public:
+    // Sets the facts up: creates the data folder, finds the assets, reads or makes the device id.
+    static void Configure(const PlatformConfig& config);
+
+    static PlatformKind Kind();
+    static bool IsAndroid() { return Kind() == PlatformKind::Android; }
+    static bool IsIOS() { return Kind() == PlatformKind::IOS; }
+    static bool IsDesktop() { return Kind() == PlatformKind::Desktop; }
+
+    static const std::string& PersistentDataPath();
+    // The read-only data shipped with the game (the assets folder).
+    static const std::string& ShippedDataPath();
+    static const std::string& Version();
+    static const std::string& BundleId();
+    // A name of the game's language list ("English", "ChineseSimplified", ... or "Unknown").
+    static const std::string& SystemLanguage();
+    // The standard-time name of the local zone, such as "CET" or "EST".
+    static const std::string& TimeZone();
+    // Made once, kept in the data folder: 32 lower-case hex digits.
+    static const std::string& DeviceId();
+    static const std::string& DeviceModel();
+    static DeviceKind Device();
+
+    // Hands an http, https, market or itms-apps URL to the system; anything else is refused
+    // with a log line. The simulated phones log the URL instead of launching anything.
+    static bool OpenURL(std::string_view url);
+
+    // The mapping behind SystemLanguage, for any locale text.
+    static std::string LanguageFromLocale(std::string_view locale);
+    // The standard-time name of a zone, read from the system's zone database; "UTC" when the
+    // zone is unknown.
+    static std::string StandardTimeZoneName(std::string_view zone);
+    // The zone this machine is set to ("Etc/UTC" when nothing says otherwise).
+    static std::string LocalZoneName();
+    // Where the assets folder would be found, without configuring anything (no folder made).
+    static std::string FindShippedDataPath();
+    // The locale text of the environment.
+    static std::string EnvironmentLocale();
+};
+
+}  // namespace engine

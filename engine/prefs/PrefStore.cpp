@@ -1,0 +1,359 @@
+#include "engine/prefs/PrefStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Stamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+std::string ErrorOf(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+// Only a file that SQLite can reach but not make sense of is moved aside. A locked, unreadable
+// or full disk says nothing about the file, and moving it would hide the player's data.
+bool Damaged(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_AUTH:
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+const char* PrefTypeName(PrefType type) {
+    switch (type) {
+        case PrefType::Int:
+            return "int";
+        case PrefType::Float:
+            return "float";
+        case PrefType::String:
+            return "string";
+    }
+    return "int";
+}
+
+std::string PrefStore::PathIn(const std::string& dataDir) {
+    return (fs::path(dataDir) / kFileName).string();
+}
+
+PrefStore::PrefStore() {
+    OpenMemory();
+}
+
+PrefStore::PrefStore(const std::string& path) {
+    std::error_code ec;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+
+    std::string error;
+    if (OpenAt(path, error)) return;
+    bool damaged = Damaged(_db ? sqlite3_errcode(_db) : SQLITE_CANTOPEN) || !_verdictOk;
+    Close();
+    if (damaged && fs::exists(path, ec)) {
+        _setAside = SetAside(path);
+        if (_setAside.empty()) {
+            Log::Error("Preference store " + path + " is unreadable (" + error +
+                       ") and could not be moved aside; using a memory store for this run");
+            OpenMemory();
+            return;
+        }
+        Log::Error("Preference store " + path + " is unreadable (" + error + "); moved to " +
+                   _setAside + " and starting a fresh store");
+        if (OpenAt(path, error)) return;
+        Close();
+    }
+    Log::Error("Preference store " + path + " cannot be opened (" + error +
+               "); using a memory store for this run");
+    OpenMemory();
+}
+
+PrefStore::~PrefStore() {
+    Close();
+}
+
+bool PrefStore::OpenAt(const std::string& path, std::string& error) {
+    _verdictOk = true;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        error = ErrorOf(_db);
+        return false;
+    }
+    // A second process (the prefs command) may hold the lock for a moment.
+    sqlite3_busy_timeout(_db, 100);
+    sqlite3_extended_result_codes(_db, 1);
+
+    // Reading the header and running the check is what finds a damaged or foreign file.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) {
+        error = ErrorOf(_db);
+        return false;
+    }
+    rc = sqlite3_step(check);
+    std::string verdict =
+        rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
+    if (rc != SQLITE_ROW) error = ErrorOf(_db);
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW) return false;
+    if (verdict != "ok") {
+        _verdictOk = false;
+        error = "integrity check: " + verdict;
+        return false;
+    }
+
+    if (!Exec("PRAGMA journal_mode=WAL", error) || !Exec("PRAGMA synchronous=NORMAL", error) ||
+        !Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+              "type INTEGER NOT NULL, value) WITHOUT ROWID",
+              error) ||
+        !Prepare(error) || !Load(error))
+        return false;
+    _path = path;
+    return true;
+}
+
+bool PrefStore::OpenMemory() {
+    std::string error;
+    _path.clear();
+    if (sqlite3_open(":memory:", &_db) == SQLITE_OK &&
+        Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+             "WITHOUT ROWID",
+             error) &&
+        Prepare(error))
+        return true;
+    // Without SQLite at all the cache still answers reads; writes then fail and say so.
+    Log::Error("Preference store: no memory database either: " + error);
+    Close();
+    return false;
+}
+
+void PrefStore::Close() {
+    sqlite3_finalize(_upsert);
+    sqlite3_finalize(_delete);
+    sqlite3_finalize(_deleteAll);
+    _upsert = _delete = _deleteAll = nullptr;
+    if (_db) sqlite3_close_v2(_db);
+    _db = nullptr;
+    _cache.clear();
+}
+
+bool PrefStore::Exec(const char* sql, std::string& error) {
+    char* message = nullptr;
+    if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    error = message ? message : ErrorOf(_db);
+    sqlite3_free(message);
+    return false;
+}
+
+bool PrefStore::Prepare(std::string& error) {
+    const char* upsert =
+        "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+    if (sqlite3_prepare_v3(_db, upsert, -1, SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_prepare_v3(_db, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                           &_delete, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(_db, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &_deleteAll,
+                           nullptr) != SQLITE_OK) {
+        error = ErrorOf(_db);
+        return false;
+    }
+    return true;
+}
+
+bool PrefStore::Load(std::string& error) {
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(_db, "SELECT key, type, value FROM prefs", -1, &select, nullptr) !=
+        SQLITE_OK) {
+        error = ErrorOf(_db);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        switch (sqlite3_column_int(select, 1)) {
+            case static_cast<int>(PrefType::Int):
+                _cache[key] = sqlite3_column_int(select, 2);
+                break;
+            case static_cast<int>(PrefType::Float):
+                _cache[key] = static_cast<float>(sqlite3_column_double(select, 2));
+                break;
+            case static_cast<int>(PrefType::String): {
+                const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+                _cache[key] =
+                    std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+                break;
+            }
+            default:
+                Log::Warning("Preference store: key " + key + " has an unknown type, ignored");
+        }
+    }
+    if (rc != SQLITE_DONE) error = ErrorOf(_db);
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) _cache.clear();
+    return rc == SQLITE_DONE;
+}
+
+std::string PrefStore::SetAside(const std::string& path) {
+    std::string base = path + ".corrupt-" + Stamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) return {};
+    // The log and the index travel with it: the log may hold the latest writes.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
+    }
+    return target;
+}
+
+const PrefValue* PrefStore::Find(std::string_view key) const {
+    auto it = _cache.find(key);
+    return it == _cache.end() ? nullptr : &it->second;
+}
+
+int PrefStore::GetInt(std::string_view key, int fallback) const {
+    const PrefValue* v = Find(key);
+    const int* i = v ? std::get_if<int>(v) : nullptr;
+    return i ? *i : fallback;
+}
+
+float PrefStore::GetFloat(std::string_view key, float fallback) const {
+    const PrefValue* v = Find(key);
+    const float* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : fallback;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view fallback) const {
+    const PrefValue* v = Find(key);
+    const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? *s : std::string(fallback);
+}
+
+bool PrefStore::HasKey(std::string_view key) const {
+    return _cache.find(key) != _cache.end();
+}
+
+bool PrefStore::SetInt(std::string_view key, int value) {
+    return Set(key, PrefValue(value));
+}
+bool PrefStore::SetFloat(std::string_view key, float value) {
+    return Set(key, PrefValue(value));
+}
+bool PrefStore::SetString(std::string_view key, std::string_view value) {
+    return Set(key, PrefValue(std::string(value)));
+}
+
+bool PrefStore::Set(std::string_view key, PrefValue value) {
+    auto it = _cache.find(key);
+    if (it != _cache.end() && it->second == value) return true;  // already stored as is
+    if (!_upsert) {
+        Log::Error("Preference store unavailable: " + std::string(key) + " not set");
+        return false;
+    }
+    sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(_upsert, 2, static_cast<int>(value.index()));
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(_upsert, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_double(_upsert, 3, *f);
+    } else {
+        const auto& s = std::get<std::string>(value);
+        sqlite3_bind_text(_upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    int rc = sqlite3_step(_upsert);
+    sqlite3_reset(_upsert);
+    sqlite3_clear_bindings(_upsert);
+    if (rc != SQLITE_DONE) {
+        Log::Error("Preference write of " + std::string(key) + " failed: " + ErrorOf(_db));
+        return false;
+    }
+    if (it != _cache.end())
+        it->second = std::move(value);
+    else
+        _cache.emplace(std::string(key), std::move(value));
+    return true;
+}
+
+bool PrefStore::DeleteKey(std::string_view key) {
+    auto it = _cache.find(key);
+    if (it == _cache.end()) return true;
+    if (!_delete) return false;
+    sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(_delete);
+    sqlite3_reset(_delete);
+    sqlite3_clear_bindings(_delete);
+    if (rc != SQLITE_DONE) {
+        Log::Error("Preference delete of " + std::string(key) + " failed: " + ErrorOf(_db));
+        return false;
+    }
+    _cache.erase(it);
+    return true;
+}
+
+bool PrefStore::DeleteAll() {
+    if (!_deleteAll) return false;
+    int rc = sqlite3_step(_deleteAll);
+    sqlite3_reset(_deleteAll);
+    if (rc != SQLITE_DONE) {
+        Log::Error(std::string("Preference delete-all failed: ") + ErrorOf(_db));
+        return false;
+    }
+    _cache.clear();
+    return true;
+}
+
+bool PrefStore::Save() {
+    if (!_db || InMemory()) return _db != nullptr;
+    // TRUNCATE syncs the log, copies it into the database, syncs that, and empties the log.
+    int logFrames = 0, copied = 0;
+    int rc =
+        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
+    if (rc != SQLITE_OK) {
+        Log::Warning("Preference save: checkpoint incomplete: " + ErrorOf(_db));
+        return false;
+    }
+    return true;
+}
+
+std::vector<PrefEntry> PrefStore::Entries() const {
+    std::vector<PrefEntry> out;
+    out.reserve(_cache.size());
+    for (const auto& [k, v] : _cache) out.push_back({k, v});
+    std::sort(out.begin(), out.end(),
+              [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
+    return out;
+}
+
+}  // namespace engine

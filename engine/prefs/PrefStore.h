@@ -1,0 +1,97 @@
+#pragma once
+// The persistent key-value store of integers, floats and strings, on SQLite in WAL mode.
+// Reads come from an in-memory copy; every set is committed before it returns, so a killed
+// process keeps what it set. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+enum class PrefType { Int = 0, Float = 1, String = 2 };
+
+const char* PrefTypeName(PrefType type);
+
+using PrefValue = std::variant<int, float, std::string>;
+
+struct PrefEntry {
+    std::string key;
+    PrefValue value;
+    PrefType Type() const { return static_cast<PrefType>(value.index()); }
+};
+
+class PrefStore {
+public:
+    static constexpr const char* kFileName = "prefs.db";
+    static std::string PathIn(const std::string& dataDir);
+
+    // Opens or creates the store at path. A file that cannot be opened or read is renamed aside
+    // (kept for inspection) and a fresh store is created; when even that fails the store lives in
+    // memory for this run. Never fails.
+    explicit PrefStore(const std::string& path);
+    // An in-memory store that writes nothing.
+    PrefStore();
+    ~PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    int GetInt(std::string_view key, int fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+    bool HasKey(std::string_view key) const;
+    const PrefValue* Find(std::string_view key) const;
+
+    // Each set replaces whatever the key held, of any type. false when the write failed; the
+    // stored and the cached value are then unchanged.
+    bool SetInt(std::string_view key, int value);
+    bool SetFloat(std::string_view key, float value);
+    bool SetString(std::string_view key, std::string_view value);
+    bool Set(std::string_view key, PrefValue value);
+    bool DeleteKey(std::string_view key);
+    bool DeleteAll();
+    // Moves the write-ahead log into the database file with a full sync.
+    bool Save();
+
+    // Every entry, sorted by key.
+    std::vector<PrefEntry> Entries() const;
+    size_t Count() const { return _cache.size(); }
+
+    const std::string& Path() const { return _path; }
+    bool InMemory() const { return _path.empty(); }
+    // Where a damaged store was moved at open; empty when none was.
+    const std::string& SetAsidePath() const { return _setAside; }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Cache = std::unordered_map<std::string, PrefValue, Hash, std::equal_to<>>;
+
+    bool OpenAt(const std::string& path, std::string& error);
+    bool OpenMemory();
+    void Close();
+    bool Prepare(std::string& error);
+    bool Load(std::string& error);
+    bool Exec(const char* sql, std::string& error);
+    std::string SetAside(const std::string& path);
+
+    std::string _path;
+    std::string _setAside;
+    bool _verdictOk = true;
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _upsert = nullptr;
+    sqlite3_stmt* _delete = nullptr;
+    sqlite3_stmt* _deleteAll = nullptr;
+    Cache _cache;
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/prefs/PrefsCommand.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+
+namespace engine {
+namespace {
+
+bool Parse(const std::string& type, const std::string& text, PrefValue& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (type == "int") {
+        int v = 0;
+        auto [p, ec] = std::from_chars(begin, end, v);
+        if (ec != std::errc() || p != end || text.empty()) return false;
+        out = v;
+        return true;
+    }
+    if (type == "float") {
+        float v = 0;
+        auto [p, ec] = std::from_chars(begin, end, v);
+        if (ec != std::errc() || p != end || text.empty() || !std::isfinite(v)) return false;
+        out = v;
+        return true;
+    }
+    if (type != "string") return false;
+    out = text;
+    return true;
+}
+
+constexpr const char* kUsage =
+    "usage: prefs list | get KEY | set KEY int|float|string VALUE | delete KEY | clear";
+
+}  // namespace
+
+std::string FormatPrefValue(const PrefEntry& entry) {
+    if (const int* i = std::get_if<int>(&entry.value)) return std::to_string(*i);
+    if (const float* f = std::get_if<float>(&entry.value)) {
+        char buf[32];
+        auto [p, ec] = std::to_chars(buf, buf + sizeof buf, *f);
+        return ec == std::errc() ? std::string(buf, p) : std::string();
+    }
+    return std::get<std::string>(entry.value);
+}
+
+int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir,
+                    std::ostream& out) {
+    return RunPrefsCommand(args, dataDir, out, std::cerr);
+}
+
+int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir,
+                    std::ostream& out, std::ostream& err) {
+    const std::string verb = args.empty() ? std::string() : args[0];
+    const size_t n = args.size();
+    bool shapeOk = (verb == "list" && n == 1) || (verb == "get" && n == 2) ||
+                   (verb == "set" && n == 4) || (verb == "delete" && n == 2) ||
+                   (verb == "clear" && n == 1);
+    if (!shapeOk) {
+        err << kUsage << '\n';
+        return 2;
+    }
+    PrefValue parsed;
+    if (verb == "set") {
+        if (!Parse(args[2], args[3], parsed)) {
+            err << "prefs set: \"" << args[3] << "\" is not a valid " << args[2]
+                << " (types: int, float, string)\n";
+            return 2;
+        }
+    }
+
+    PrefStore store(PrefStore::PathIn(dataDir));
+    if (store.InMemory()) {
+        err << "prefs: the store in " << dataDir << " cannot be opened\n";
+        return 2;
+    }
+    if (verb == "list") {
+        for (const PrefEntry& e : store.Entries())
+            out << e.key << '\t' << PrefTypeName(e.Type()) << '\t' << FormatPrefValue(e) << '\n';
+        return 0;
+    }
+    if (verb == "get") {
+        const PrefValue* v = store.Find(args[1]);
+        if (!v) return 1;
+        out << FormatPrefValue({args[1], *v}) << '\n';
+        return 0;
+    }
+    bool ok = verb == "set"      ? store.Set(args[1], std::move(parsed))
+              : verb == "delete" ? store.DeleteKey(args[1])
+                                 : store.DeleteAll();
+    if (!ok) {
+        err << "prefs " << verb << ": the store could not be written\n";
+        return 2;
+    }
+    store.Save();
+    return 0;
+}
+
+}  // namespace engine

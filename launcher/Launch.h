@@ -1,0 +1,26 @@
+#pragma once
+// The game's start: settings, platform facts, preference store, engine, video, first scene.
+#include <cstdint>
+#include <string>
+
+namespace launcher {
+
+struct Options {
+    bool headless = false;
+    bool offscreen = false;
+    double seconds = 0;
+    int64_t frames = 0;
+    std::string screenshot;
+    std::string dataDir;
+    std::string config;
+    std::string logFile;
+    std::string platform;
+    uint64_t seed = 0;
+    bool autoplay = false;
+    std::string scene;
+};
+
+// Returns the process exit code: 0 after a normal run, 2 when the settings cannot be used.
+int Run(const Options& options);
+
+}  // namespace launcher
