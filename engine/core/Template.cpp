@@ -30,9 +30,11 @@ GameObject* Template::Instantiate(const Vec3& position, const Quat& rotation,
     // The root is held asleep while the recipe runs, then the whole tree wakes together.
     GameObject* root = w.CreateObject(name_, parent, /*held=*/true);
     root->transform()->SetPositionAndRotation(position, rotation);
+    // The recipe or a waking hook may destroy the root at once.
+    Weak<GameObject> alive(root);
     (*recipe_)(*root);
-    w.Release(root);
-    return root->IsAlive() ? root : nullptr;
+    if (alive) w.Release(root);
+    return alive.get();
 }
 
 void Template::Register(const Template& t) {

@@ -30,6 +30,10 @@ World& World::Get() {
     return *g_world;
 }
 
+World* World::TryGet() {
+    return g_world;
+}
+
 GameObject* World::CreateObject(std::string name, Transform* parent, bool held) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* go = owned.get();
@@ -121,8 +125,19 @@ void World::DestroyImmediate(Object* object) {
 }
 
 void World::DestroyComponentNow(Component* c, bool objectGoing) {
-    if (c->destroying_ && !objectGoing) return;
+    if (c->destroying_) return;  // its hooks are running or have run
     c->destroying_ = true;
+    // Going alone, it leaves its object's list first: its hooks may then destroy the object at
+    // once without meeting it again. It is freed when this returns.
+    std::unique_ptr<Component> owned;
+    if (!objectGoing) {
+        auto& list = c->gameObject_->components_;
+        auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+        if (it != list.end()) {
+            owned = std::move(*it);
+            list.erase(it);
+        }
+    }
     if (c->activeAndEnabled_) Deactivate(c);
     if (c->awoken_) {
         try {
@@ -133,20 +148,19 @@ void World::DestroyComponentNow(Component* c, bool objectGoing) {
     }
     c->MarkDead();
     onComponentDestroyed.Invoke(c);
-    if (!objectGoing) {
-        auto& list = c->gameObject_->components_;
-        auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
-        if (it != list.end()) list.erase(it);
-    }
 }
 
 void World::DestroyObjectNow(GameObject* go) {
-    if (!go->IsAlive()) return;
+    // Already going: a hook asked again, and the first call finishes the job.
+    if (!go->IsAlive() || go->destroying_) return;
     // Disable hooks run for the whole subtree first, then destroy hooks, children first.
     go->destroying_ = true;
     go->UpdateActiveInHierarchy();
-    auto kids = go->transform_.children();
-    for (Transform* t : kids) DestroyObjectNow(t->gameObject());
+    // A child's hooks may destroy a sibling at once.
+    std::vector<Weak<GameObject>> kids;
+    for (Transform* t : go->transform_.children()) kids.emplace_back(t->gameObject());
+    for (auto& k : kids)
+        if (GameObject* kid = k.get()) DestroyObjectNow(kid);
     for (size_t i = 0; i < go->components_.size(); ++i)
         DestroyComponentNow(go->components_[i].get(), true);
     go->transform_.DetachFromParent();

@@ -19,6 +19,8 @@ public:
     ~World();
 
     static World& Get();
+    // Null once the world is gone (systems outlive it while the engine shuts down).
+    static World* TryGet();
 
     // A held object stays asleep (inactive in the hierarchy) until Release.
     GameObject* CreateObject(std::string name, Transform* parent, bool held = false);

@@ -185,6 +185,8 @@ bool Log::SetFile(const std::string& path) {
     if (path.empty()) return true;
     try {
         st.file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+        // A sink added later does not take the logger's pattern: keep the file plain too.
+        st.file->set_pattern("%v");
     } catch (const spdlog::spdlog_ex& e) {
         st.logger->error("Cannot open log file {}: {}", path, e.what());
         return false;

@@ -36,7 +36,7 @@ public:
             World::Get().onComponentDeactivated.Add([this](Component* c) { StopOwner(c); });
     }
     ~RoutineScheduler() override {
-        if (Engine* e = Engine::TryGet()) e->world().onComponentDeactivated.Remove(deactivatedId_);
+        if (World* w = World::TryGet()) w->onComponentDeactivated.Remove(deactivatedId_);
         for (auto& e : entries_)
             if (e->root) e->root.destroy();
     }
@@ -98,7 +98,10 @@ public:
         for (size_t i = 0; i < n; ++i) {
             RoutineEntry* e = entries_[i].get();
             if (e->finished || e->stopRequested) continue;
-            if (!e->ownerRef) {
+            // Also catches an owner that went inactive before it was ever enabled (a routine
+            // started from Awake), which raises no deactivation.
+            Component* owner = e->ownerRef.get();
+            if (!owner || !owner->isActiveAndEnabled()) {
                 e->stopRequested = true;
                 continue;
             }
@@ -264,7 +267,9 @@ void RoutineHandle::Stop() {
 
 RoutineHandle StartRoutine(Component* owner, Routine routine) {
     if (!routine.valid()) return {};
-    if (!owner || !owner->IsAlive() || !owner->isActiveAndEnabled()) {
+    // From Awake the owner is not yet enabled in the hierarchy's sense, but it is about to be.
+    if (!owner || !owner->IsAlive() || !owner->enabled() || !owner->gameObject() ||
+        !owner->gameObject()->activeInHierarchy()) {
         Log::Warning("Routine not started: its owner is inactive or gone");
         return {};
     }

@@ -10,8 +10,10 @@
 //   }
 //   handle = engine::StartRoutine(this, Blink(lamp));
 //
-// GCC 12: keep awaited expressions plain. Build a lambda for WaitUntil outside the co_await line,
-// and await a child routine held in a named variable (`auto child = Fly(); co_await child;`).
+// GCC 12: keep awaited expressions plain and build a lambda for WaitUntil outside the co_await
+// line. A child routine may be awaited as a temporary (`co_await Fly();`) or held in a named
+// variable (`auto child = Fly(); co_await child;`); the tests run both under AddressSanitizer.
+// A routine may be started from its owner's Awake.
 #include <coroutine>
 #include <cstdint>
 #include <functional>

@@ -50,8 +50,11 @@ int FixedStepper::Advance(double gameSeconds) {
         accumulator_ -= step_;
         ++steps;
     }
-    if (accumulator_ + eps >= step_)
+    if (accumulator_ + eps >= step_) {
         accumulator_ = std::fmod(accumulator_, step_);  // dropped catch-up
+        // fmod of a near multiple can leave almost a whole step, which would run early.
+        if (accumulator_ + eps >= step_) accumulator_ = 0;
+    }
     if (accumulator_ < 0) accumulator_ = 0;
     return steps;
 }

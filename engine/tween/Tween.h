@@ -75,7 +75,10 @@ public:
     static Tween& To(const void* target, Object* life, std::function<T()> getter,
                      std::function<void(const T&)> setter, T end, float duration) {
         auto from = std::make_shared<T>();
-        auto apply = [from, setter, end](float t) { setter(LerpValue(*from, end, t)); };
+        // The end is set as given: a + (b - a) * 1 can miss b by a rounding.
+        auto apply = [from, setter, end](float t) {
+            setter(t >= 1.0f ? end : LerpValue(*from, end, t));
+        };
         auto start = [from, getter] { *from = getter(); };
         return Add(std::make_unique<Tween>(target, life, duration, apply, start, false));
     }
