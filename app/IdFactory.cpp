@@ -1,0 +1,25 @@
+#include "app/IdFactory.h"
+
+#include <random>
+
+#include "app/HelpExtension.h"
+#include "engine/prefs/Prefs.h"
+
+int IdFactory::NextId() {
+    int next = engine::Prefs::HasKey(PP_ID_KEY) ? engine::Prefs::GetInt(PP_ID_KEY) + 1 : 1;
+    engine::Prefs::SetInt(PP_ID_KEY, next);
+    return next;
+}
+
+std::string IdFactory::RandomString() {
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string result;
+    do {
+        std::mt19937 generator = HelpExtension::NewGenerator();
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof(kChars)) - 2);
+        result.clear();
+        for (int i = 0; i < 8; ++i) result += kChars[pick(generator)];
+    } while (result == _lastRandomString);
+    _lastRandomString = result;
+    return result;
+}

@@ -1,0 +1,186 @@
+#include "content/RateUSPopupTemplate.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "rateus/RateUIController.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr int kStarCount = 5;
+constexpr int kStarPixels = 96;
+
+GameObject* UiChild(const char* name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax,
+                    Vec2 size = {0, 0}, Vec2 position = {0, 0}) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    RectTransform* rect = RectTransform::Of(go);
+    rect->SetAnchors(anchorMin, anchorMax);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return go;
+}
+
+bool InsideStar(float x, float y) {
+    // A five-pointed star as ten corners, outer and inner radius alternating.
+    constexpr float kPi = 3.14159265f;
+    float px[10], py[10];
+    for (int i = 0; i < 10; ++i) {
+        const float r = (i % 2 == 0) ? 0.5f : 0.2f;
+        const float a = -kPi / 2 + static_cast<float>(i) * kPi / 5;
+        px[i] = 0.5f + r * std::cos(a);
+        py[i] = 0.52f + r * std::sin(a);
+    }
+    bool inside = false;
+    for (int i = 0, j = 9; i < 10; j = i++)
+        if ((py[i] > y) != (py[j] > y) &&
+            x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i])
+            inside = !inside;
+    return inside;
+}
+
+engine::Sprite StarSprite(Color fill, const char* name) {
+    std::vector<uint8_t> rgba(size_t{kStarPixels} * kStarPixels * 4, 0);
+    for (int y = 0; y < kStarPixels; ++y)
+        for (int x = 0; x < kStarPixels; ++x) {
+            // Four samples a pixel for a soft edge.
+            int hits = 0;
+            for (int s = 0; s < 4; ++s)
+                hits += InsideStar((static_cast<float>(x) + 0.25f + 0.5f * (s % 2)) / kStarPixels,
+                                   (static_cast<float>(y) + 0.25f + 0.5f * (s / 2)) / kStarPixels);
+            uint8_t* p = &rgba[(size_t{static_cast<size_t>(y)} * kStarPixels + x) * 4];
+            p[0] = static_cast<uint8_t>(fill.r * 255);
+            p[1] = static_cast<uint8_t>(fill.g * 255);
+            p[2] = static_cast<uint8_t>(fill.b * 255);
+            p[3] = static_cast<uint8_t>(fill.a * 255 * hits / 4);
+        }
+    return engine::Sprite::Whole(engine::Texture::FromPixels(kStarPixels, kStarPixels, rgba), name);
+}
+
+const engine::Sprite& FillStar() {
+    static const engine::Sprite sprite = StarSprite(Color(1, 0.78f, 0.1f, 1), "FillStar");
+    return sprite;
+}
+
+const engine::Sprite& NoFillStar() {
+    static const engine::Sprite sprite = StarSprite(Color(0.55f, 0.58f, 0.65f, 1), "NoFillStar");
+    return sprite;
+}
+
+std::shared_ptr<const engine::AnimatorController> PopupAnimations() {
+    static const std::shared_ptr<const engine::AnimatorController> controller = [] {
+        using engine::AnimKey;
+        using engine::AnimProperty;
+        auto idle = std::make_shared<engine::AnimationClip>();
+        idle->name = "Idle";
+        idle->Add("", AnimProperty::LocalScale, {{0, Vec3(1)}});
+        auto show = std::make_shared<engine::AnimationClip>();
+        show->name = "Show";
+        show->Add("", AnimProperty::LocalScale,
+                  {{0, Vec3(0.6f)}, {0.18f, Vec3(1.06f)}, {0.25f, Vec3(1)}});
+        auto hide = std::make_shared<engine::AnimationClip>();
+        hide->name = "Hide";
+        hide->Add("", AnimProperty::LocalScale, {{0, Vec3(1)}, {0.22f, Vec3(0.01f)}});
+
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->AddParameter("Show", engine::AnimParamType::Trigger);
+        c->AddParameter("Hide", engine::AnimParamType::Trigger);
+        c->AddState("Idle", idle);
+        c->AddState("Show", show);
+        c->AddState("Hide", hide);
+        c->AddTransition({"", "Show", {{"Show"}}, 0, false, 1, true});
+        c->AddTransition({"", "Hide", {{"Hide"}}, 0, false, 1, true});
+        return c;
+    }();
+    return controller;
+}
+
+engine::Text* AddText(GameObject* go, const char* text, int size, Color color) {
+    auto* t = go->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    t->color = color;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::Button* AddButton(GameObject* go, Color color) {
+    auto* image = go->AddComponent<engine::Image>();
+    image->color = color;
+    return go->AddComponent<engine::Button>();
+}
+
+void BuildRateUSPopup(GameObject& root) {
+    auto* canvas = root.AddComponent<engine::Canvas>();
+    canvas->sortingOrder = 200;
+    root.AddComponent<engine::CanvasScaler>();
+    auto* controller = root.AddComponent<RateUsSystem::RateUIController>();
+    controller->FillStar = FillStar();
+    controller->NoFillStar = NoFillStar();
+
+    // Catches taps so nothing behind the popup reacts.
+    GameObject* backdrop = UiChild("Backdrop", &root, {0, 0}, {1, 1});
+    backdrop->AddComponent<engine::Image>()->color = Color(0, 0, 0, 0.6f);
+
+    GameObject* popup = UiChild("Popup", &root, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 820});
+    popup->AddComponent<engine::Image>()->color = Color(0.97f, 0.96f, 0.93f, 1);
+    auto* animator = popup->AddComponent<engine::Animator>(PopupAnimations());
+    animator->useUnscaledTime = true;  // the game's time eases to a stop under the popup
+    controller->Popup.reset(popup);
+
+    GameObject* rateText =
+        UiChild("RateDescription", popup, {0.5f, 1}, {0.5f, 1}, {800, 200}, {0, -170});
+    AddText(rateText, "Enjoying Tollbrook?\nTap a star to rate us!", 52, Color(0.2f, 0.2f, 0.25f));
+    controller->RateDescription.reset(rateText);
+
+    GameObject* thanksText =
+        UiChild("ThanksDescription", popup, {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 300}, {0, 60});
+    AddText(thanksText, "Thank you for your feedback!", 60, Color(0.2f, 0.2f, 0.25f));
+    controller->ThanksDescription.reset(thanksText);
+    thanksText->SetActive(false);
+
+    GameObject* stars = UiChild("Stars", popup, {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 150}, {0, 40});
+    engine::Weak<RateUsSystem::RateUIController> owner(controller);
+    for (int i = 0; i < kStarCount; ++i) {
+        const float x = -320.0f + 160.0f * static_cast<float>(i);
+        GameObject* star = UiChild("Star", stars, {0.5f, 0.5f}, {0.5f, 0.5f}, {140, 140}, {x, 0});
+        auto* image = star->AddComponent<engine::Image>();
+        image->sprite = NoFillStar();
+        auto* button = star->AddComponent<engine::Button>();
+        button->onClick.Add([owner, i] {
+            if (auto* c = owner.get()) c->StarClicked(i);
+        });
+        controller->Stars.emplace_back(image);
+    }
+
+    GameObject* rate = UiChild("Rate", popup, {0.5f, 0}, {0.5f, 0}, {620, 140}, {0, 150});
+    controller->Rate.reset(AddButton(rate, Color(0.18f, 0.62f, 0.32f, 1)));
+    AddText(UiChild("Text", rate, {0, 0}, {1, 1}), "GIVE US 5 STARS", 56, Color::White());
+
+    GameObject* close = UiChild("Close", popup, {1, 1}, {1, 1}, {110, 110}, {-30, -30});
+    controller->Close.reset(AddButton(close, Color(0.8f, 0.3f, 0.28f, 1)));
+    AddText(UiChild("Text", close, {0, 0}, {1, 1}), "X", 60, Color::White());
+    close->SetActive(false);
+}
+
+}  // namespace
+
+void RegisterRateUSPopupTemplate() {
+    engine::Template::Register(engine::Template("RateUSPopup", &BuildRateUSPopup));
+}

@@ -1,0 +1,116 @@
+// Locomotives and carts in three styles, the coin pickup and the starting car.
+#include <string>
+
+#include "app/FakeModelFlip.h"
+#include "app/ObjectRotator.h"
+#include "content/GameContent.h"
+#include "content/Templates.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "gameplay/Pickup.h"
+#include "gameplay/TracksMovement.h"
+#include "gameplay/Train.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+
+GameObject* Variant(const char* name, GameObject& root, const std::shared_ptr<engine::Mesh>& mesh,
+                    const GameContent& c, bool shown) {
+    GameObject* go = GameObject::Create(name, root.transform());
+    go->AddComponent<engine::MeshRenderer>(mesh, c.vertexLit);
+    go->SetActive(shown);
+    return go;
+}
+
+// Placed by the train in each physics step: a kinematic body, so cars touching it report.
+void Body(GameObject& root, const engine::Vec3& size) {
+    auto* body = root.AddComponent<engine::Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    auto* box = root.AddComponent<engine::BoxCollider>();
+    box->SetSize(size);
+    box->SetCentre({0, size.y * 0.5f + 0.1f, 0});
+}
+
+}  // namespace
+
+std::vector<engine::Template> TrainHeadTemplates(std::shared_ptr<const GameContent> c) {
+    std::vector<engine::Template> out;
+    for (size_t s = 0; s < c->trains.size(); ++s) {
+        out.emplace_back("TrainHead_" + std::string(c->trains[s].name), [c, s](GameObject& root) {
+            const TrainStyle& style = c->trains[s];
+            root.SetTag(style.tag);
+            root.AddComponent<Train>();
+            Body(root, {0.6f, 0.85f, 1.45f});
+            auto* flip = root.AddComponent<FakeModelFlip>();
+            flip->ClockState = Variant("Clock", root, style.headClock, *c, true);
+            flip->ReverseState = Variant("Reverse", root, style.headReverse, *c, false);
+            // Only the first train of a stage is heard; the stage switches the others off.
+            auto* sound = root.AddComponent<engine::AudioSource>();
+            sound->clip = engine::AudioClip::Load("sounds/train.wav");
+            sound->loop = true;
+            sound->SetVolume(0.35f);
+        });
+    }
+    return out;
+}
+
+std::vector<engine::Template> TrainCartTemplates(std::shared_ptr<const GameContent> c) {
+    std::vector<engine::Template> out;
+    for (size_t s = 0; s < c->trains.size(); ++s) {
+        out.emplace_back("TrainCart_" + std::string(c->trains[s].name), [c, s](GameObject& root) {
+            const TrainStyle& style = c->trains[s];
+            root.SetTag(style.tag);
+            Body(root, {0.62f, 0.8f, 1.35f});
+            auto* flip = root.AddComponent<FakeModelFlip>();
+            flip->ClockState = Variant("Clock", root, style.cartClock, *c, true);
+            flip->ReverseState = Variant("Reverse", root, style.cartReverse, *c, false);
+            flip->EndState = Variant("End", root, style.cartEnd, *c, false);
+            flip->EndReverseState = Variant("EndReverse", root, style.cartEndReverse, *c, false);
+        });
+    }
+    return out;
+}
+
+engine::Template CoinTemplate(std::shared_ptr<const GameContent> c) {
+    return engine::Template("CoinPickup", [c](GameObject& root) {
+        root.AddComponent<Pickup>();
+        auto* body = root.AddComponent<engine::Rigidbody>();
+        body->SetIsKinematic(true);
+        body->SetUseGravity(false);
+        auto* sphere = root.AddComponent<engine::SphereCollider>();
+        sphere->SetRadius(0.4f);
+        sphere->SetCentre({0, 0.55f, 0});
+        GameObject* model = GameObject::Create("Coin", root.transform());
+        model->AddComponent<engine::MeshRenderer>(c->coinMesh, c->coin);
+        auto* spin = model->AddComponent<ObjectRotator>();
+        spin->_rotationSpeed = 12;
+        spin->_y = true;
+    });
+}
+
+engine::Template StarterCarTemplate(std::shared_ptr<const GameContent> c) {
+    return engine::Template("Car_Teal", [c](GameObject& root) {
+        root.SetTag("Car");
+        auto* mover = root.AddComponent<TracksMovement>();
+        mover->isCar = true;
+        auto* body = root.AddComponent<engine::Rigidbody>();
+        body->SetIsKinematic(true);
+        body->SetUseGravity(false);
+        auto* box = root.AddComponent<engine::BoxCollider>();
+        box->SetSize({0.78f, 0.7f, 1.45f});
+        box->SetCentre({0, 0.4f, 0});
+        GameObject* model = GameObject::Create("Model", root.transform());
+        model->AddComponent<engine::MeshRenderer>(c->car, c->vertexLit);
+    });
+}
+
+}  // namespace content

@@ -1,0 +1,20 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+Vec3 Physics::gravity() {
+    return PhysicsWorld::Get().gravity();
+}
+
+void Physics::SetGravity(const Vec3& gravity) {
+    PhysicsWorld::Get().SetGravity(gravity);
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                      bool hitTriggers) {
+    return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, hit, hitTriggers);
+}
+
+}  // namespace engine

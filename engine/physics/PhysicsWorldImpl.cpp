@@ -1,0 +1,878 @@
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+namespace {
+
+// Broadphase groups: statics meet only what has a body, so static-static pairs never form.
+constexpr int kStaticSolid = 1 << 6;
+constexpr int kBodySolid = 1 << 7;
+constexpr int kStaticTrigger = 1 << 8;
+constexpr int kBodyTrigger = 1 << 9;
+constexpr int kAllGroups = kStaticSolid | kBodySolid | kStaticTrigger | kBodyTrigger;
+constexpr int kBodyGroups = kBodySolid | kBodyTrigger;
+
+// Colliders closer than this touch. A resting contact hovers around zero, so the slack keeps a
+// touch from flickering; it is well inside Bullet's contact breaking threshold.
+constexpr float kTouchDistance = 0.01f;
+constexpr float kMinExtent = 0.001f;
+constexpr float kFriction = 0.6f;
+
+btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 ToVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat ToQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+btTransform PoseOf(const Transform* t) {
+    return btTransform(ToBt(t->rotation()), ToBt(t->position()));
+}
+
+bool Near(const Vec3& a, const Vec3& b) {
+    return glm::all(glm::lessThanEqual(glm::abs(a - b), Vec3(1e-6f)));
+}
+bool Near(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() <= 1e-12f &&
+           std::abs(a.getRotation().dot(b.getRotation())) >= 1 - 1e-7f;
+}
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    return (uint64_t(std::min(a, b)) << 32) | std::max(a, b);
+}
+
+PhysicsUnit* UnitOf(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsUnit*>(o->getUserPointer()) : nullptr;
+}
+
+Collider* MemberAt(const PhysicsUnit* u, int index) {
+    if (!u || u->members.empty()) return nullptr;
+    if (u->members.size() == 1) return u->members[0].collider;
+    if (index >= 0 && index < static_cast<int>(u->members.size()))
+        return u->members[index].collider;
+    return nullptr;
+}
+
+float MaxOf(const Vec3& v) {
+    return std::max(v.x, std::max(v.y, v.z));
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider* c, const Vec3& scale) {
+    const Vec3 s = glm::abs(scale);
+    switch (c->shape()) {
+        case Collider::Shape::Box: {
+            const auto* box = static_cast<const BoxCollider*>(c);
+            Vec3 half = glm::max(box->size() * s * 0.5f, Vec3(kMinExtent));
+            auto shape = std::make_unique<btBoxShape>(ToBt(half));
+            // The margin lives inside the box; small pieces need a smaller one.
+            float smallest = std::min(half.x, std::min(half.y, half.z));
+            shape->setMargin(std::min(0.04f, 0.2f * smallest));
+            return shape;
+        }
+        case Collider::Shape::Sphere: {
+            const auto* sphere = static_cast<const SphereCollider*>(c);
+            return std::make_unique<btSphereShape>(
+                std::max(sphere->radius() * MaxOf(s), kMinExtent));
+        }
+        case Collider::Shape::Capsule: {
+            const auto* cap = static_cast<const CapsuleCollider*>(c);
+            int axis = cap->direction();
+            float across = 0;
+            for (int i = 0; i < 3; ++i)
+                if (i != axis) across = std::max(across, s[i]);
+            float r = std::max(cap->radius() * across, kMinExtent);
+            float cylinder = std::max(0.0f, cap->height() * s[axis] - 2 * r);
+            if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            return std::make_unique<btCapsuleShape>(r, cylinder);
+        }
+    }
+    return std::make_unique<btSphereShape>(kMinExtent);
+}
+
+// Calls f on each enabled component of an object that is not on its way out; f returns false
+// to stop (the report went stale under a hook).
+template <class F>
+void ForEachEnabled(GameObject* go, F&& f) {
+    if (!go || !go->activeInHierarchy() || go->isDestroying()) return;
+    std::vector<Weak<Component>> list;
+    list.reserve(go->components().size());
+    for (auto& c : go->components())
+        if (c->isActiveAndEnabled()) list.emplace_back(c.get());
+    for (auto& w : list) {
+        Component* c = w.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!f(*c)) return;
+    }
+}
+
+}  // namespace
+
+bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    const PhysicsUnit* u0 = UnitOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+    const PhysicsUnit* u1 = UnitOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    return !(u0 && u1 && u0->body && u0->body == u1->body);
+}
+
+PhysicsWorldImpl::PhysicsWorldImpl()
+    : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    world.setGravity(gravity);
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Moved proxies are paired in one pass at the start of the step's collision detection,
+    // rather than one tree query per move.
+    broadphase.m_deferedcollide = true;
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+    for (auto& u : units) RemoveFromWorld(u.get());
+    // Components outliving the world lose their link quietly.
+    for (Rigidbody* b : bodies) {
+        b->world_ = nullptr;
+        b->unit_ = nullptr;
+    }
+    for (Collider* c : colliders) {
+        c->world_ = nullptr;
+        c->unit_ = nullptr;
+        c->memberIndex_ = -1;
+        c->id_ = 0;
+    }
+    units.clear();
+}
+
+// ---- registration ---------------------------------------------------------------------------
+
+void PhysicsWorldImpl::AddBody(Rigidbody* body) {
+    body->world_ = owner;
+    PhysicsUnit* u = NewUnit(PhysicsUnit::Kind::Body);
+    u->body = body;
+    body->unit_ = u;
+    bodies.push_back(body);
+    replaceAll = true;
+}
+
+void PhysicsWorldImpl::RemoveBody(Rigidbody* body) {
+    if (PhysicsUnit* u = body->unit_) {
+        for (auto& m : u->members) {
+            m.collider->unit_ = nullptr;
+            m.collider->memberIndex_ = -1;
+            unplaced.push_back(m.collider);
+        }
+        u->members.clear();
+        // Triggers that rode on the body become static until the next step places them.
+        for (auto& other : units) {
+            if (other->kind == PhysicsUnit::Kind::Trigger && other->body == body) {
+                RemoveFromWorld(other.get());
+                other->body = nullptr;
+                other->needsBuild = true;
+                unplaced.push_back(other->members[0].collider);
+            }
+        }
+        DestroyUnit(u);
+    }
+    body->unit_ = nullptr;
+    body->world_ = nullptr;
+    body->velocity_ = body->angularVelocity_ = Vec3(0);
+    body->pendingForce_ = body->pendingTorque_ = body->pendingTorqueImpulse_ = Vec3(0);
+    std::erase(bodies, body);
+    replaceAll = true;
+}
+
+void PhysicsWorldImpl::AddCollider(Collider* c) {
+    c->world_ = owner;
+    c->id_ = nextColliderId++;
+    if (nextColliderId == 0) nextColliderId = 1;
+    colliders.push_back(c);
+    unplaced.push_back(c);
+}
+
+void PhysicsWorldImpl::RemoveCollider(Collider* c) {
+    std::vector<Event> exits;
+    PurgePairs(c, exits);
+    Detach(c);
+    std::erase(colliders, c);
+    std::erase(unplaced, c);
+    c->world_ = nullptr;
+    c->id_ = 0;
+    // Last: the hooks may do anything, including enabling this collider again.
+    Dispatch(exits);
+}
+
+void PhysicsWorldImpl::ShapeChanged(Collider* c) {
+    if (PhysicsUnit* u = c->unit_) u->needsBuild = true;
+}
+
+void PhysicsWorldImpl::BodyModeChanged(Rigidbody* body) {
+    PhysicsUnit* u = body->unit_;
+    if (!u || !u->rigid) return;  // applied when built
+    const bool wasIn = u->inWorld;
+    RemoveFromWorld(u);
+    ApplyBodyMode(u);
+    if (body->kinematic_) {
+        // Stop where it is; the next move starts from here.
+        u->rigid->setInterpolationWorldTransform(u->rigid->getWorldTransform());
+    }
+    if (wasIn && !u->needsBuild) AddToWorld(u);
+}
+
+// ---- placement ------------------------------------------------------------------------------
+
+Rigidbody* PhysicsWorldImpl::FindOwner(const Collider* c) {
+    for (const GameObject* g = c->gameObject(); g;
+         g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
+        for (auto& comp : g->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+                if (rb->world_) return rb;
+    }
+    return nullptr;
+}
+
+Rigidbody* PhysicsWorldImpl::BodyOf(const Collider* c) const {
+    if (c->unit_) return c->unit_->body;
+    return c->world_ ? FindOwner(c) : nullptr;
+}
+
+PhysicsUnit* PhysicsWorldImpl::NewUnit(PhysicsUnit::Kind kind) {
+    auto u = std::make_unique<PhysicsUnit>();
+    u->kind = kind;
+    u->slot = units.size();
+    units.push_back(std::move(u));
+    return units.back().get();
+}
+
+void PhysicsWorldImpl::DestroyUnit(PhysicsUnit* u) {
+    RemoveFromWorld(u);
+    const size_t slot = u->slot;
+    if (slot != units.size() - 1) {
+        units[slot] = std::move(units.back());
+        units[slot]->slot = slot;
+        units.pop_back();
+        return;
+    }
+    units.pop_back();
+}
+
+void PhysicsWorldImpl::Resolve(Collider* c) {
+    if (!c->world_) return;
+    Rigidbody* owner = FindOwner(c);
+    PhysicsUnit* u = c->unit_;
+    PhysicsUnit* target = nullptr;
+    if (c->trigger_) {
+        if (u && u->kind == PhysicsUnit::Kind::Trigger && u->body == owner) return;
+        Detach(c);
+        target = NewUnit(PhysicsUnit::Kind::Trigger);
+        target->body = owner;
+    } else if (owner) {
+        if (u && u == owner->unit_) return;
+        Detach(c);
+        target = owner->unit_;
+        RemoveFromWorld(target);
+    } else {
+        if (u && u->kind == PhysicsUnit::Kind::Static) return;
+        Detach(c);
+        target = NewUnit(PhysicsUnit::Kind::Static);
+    }
+    PhysicsMember m;
+    m.collider = c;
+    target->members.push_back(std::move(m));
+    target->needsBuild = true;
+    c->unit_ = target;
+    c->memberIndex_ = static_cast<int32_t>(target->members.size() - 1);
+}
+
+void PhysicsWorldImpl::Detach(Collider* c) {
+    PhysicsUnit* u = c->unit_;
+    if (!u) return;
+    c->unit_ = nullptr;
+    const int32_t index = c->memberIndex_;
+    c->memberIndex_ = -1;
+    if (u->kind != PhysicsUnit::Kind::Body) {
+        u->members.clear();
+        DestroyUnit(u);
+        return;
+    }
+    // Out of the world until rebuilt: its shape may be the one going away.
+    RemoveFromWorld(u);
+    u->needsBuild = true;
+    if (index >= 0 && index < static_cast<int32_t>(u->members.size())) {
+        u->members.erase(u->members.begin() + index);
+        for (size_t i = index; i < u->members.size(); ++i)
+            u->members[i].collider->memberIndex_ = static_cast<int32_t>(i);
+    }
+}
+
+// ---- building -------------------------------------------------------------------------------
+
+PhysicsWorldImpl::MemberChange PhysicsWorldImpl::UpdateMember(PhysicsUnit* u, PhysicsMember& m,
+                                                              bool force) {
+    const Collider* c = m.collider;
+    const Transform* ct = c->transform();
+    const Vec3 lossy = ct->lossyScale();
+    const Vec3 scale = glm::abs(lossy);
+    btTransform local;
+    if (u->kind != PhysicsUnit::Kind::Body || c->gameObject() == u->body->gameObject()) {
+        local = btTransform(btQuaternion::getIdentity(), ToBt(lossy * c->centre_));
+    } else {
+        const Transform* bt = u->body->transform();
+        const Quat inv = glm::inverse(bt->rotation());
+        const Vec3 p = inv * (ct->TransformPoint(c->centre_) - bt->position());
+        const Quat r = glm::normalize(inv * ct->rotation());
+        local = btTransform(ToBt(r), ToBt(p));
+    }
+    if (force || !Near(scale, m.scale)) {
+        m.scale = scale;
+        m.local = local;
+        return MemberChange::Rebuild;
+    }
+    if (Near(local, m.local)) return MemberChange::Same;
+    m.local = local;
+    return MemberChange::Moved;
+}
+
+void PhysicsWorldImpl::Build(PhysicsUnit* u) {
+    RemoveFromWorld(u);
+    const bool isBody = u->kind == PhysicsUnit::Kind::Body;
+    const Transform* anchor = isBody ? u->body->transform() : u->members[0].collider->transform();
+    const btTransform pose = PoseOf(anchor);
+
+    for (auto& m : u->members) {
+        UpdateMember(u, m, true);
+        m.version = m.collider->transform()->version();
+        m.shape = MakeShape(m.collider, m.scale);
+    }
+    // One collider at the unit's origin is used as it is; anything else goes into a compound
+    // (a handful of children: a linear pass beats an AABB tree).
+    std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* shape = nullptr;
+    if (u->members.size() == 1 && Near(u->members[0].local, btTransform::getIdentity())) {
+        shape = u->members[0].shape.get();
+    } else if (!u->members.empty()) {
+        compound = std::make_unique<btCompoundShape>(u->members.size() > 8,
+                                                     static_cast<int>(u->members.size()));
+        for (auto& m : u->members) compound->addChildShape(m.local, m.shape.get());
+        shape = compound.get();
+    }
+
+    if (isBody) {
+        Rigidbody* rb = u->body;
+        if (!shape) {
+            if (!u->placeholder) u->placeholder = std::make_unique<btSphereShape>(0.05f);
+            shape = u->placeholder.get();
+        }
+        if (!u->rigid) {
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
+            info.m_startWorldTransform = pose;
+            info.m_friction = kFriction;
+            info.m_restitution = 0;
+            auto body = std::make_unique<btRigidBody>(info);
+            u->rigid = body.get();
+            u->object = std::move(body);
+            u->compound = std::move(compound);
+            ApplyBodyMode(u);
+            if (!rb->kinematic_) {
+                u->rigid->setLinearVelocity(ToBt(rb->velocity_));
+                u->rigid->setAngularVelocity(ToBt(rb->angularVelocity_));
+                u->rigid->applyCentralForce(ToBt(rb->pendingForce_));
+                u->rigid->applyTorque(ToBt(rb->pendingTorque_));
+                u->rigid->applyTorqueImpulse(ToBt(rb->pendingTorqueImpulse_));
+            }
+            rb->velocity_ = rb->angularVelocity_ = Vec3(0);
+            rb->pendingForce_ = rb->pendingTorque_ = rb->pendingTorqueImpulse_ = Vec3(0);
+        } else {
+            u->rigid->setCollisionShape(shape);
+            u->compound = std::move(compound);  // the old one goes only now, out of the world
+            if (rb->kinematic_) {
+                u->rigid->setWorldTransform(pose);
+            } else {
+                u->rigid->setWorldTransform(pose);
+                u->rigid->setInterpolationWorldTransform(pose);
+            }
+            ApplyBodyMode(u);
+        }
+        u->anchorVersion = anchor->version();
+    } else {
+        if (!u->object) u->object = std::make_unique<btCollisionObject>();
+        btCollisionObject* o = u->object.get();
+        o->setCollisionShape(shape);
+        u->compound = std::move(compound);
+        o->setWorldTransform(pose);
+        o->setInterpolationWorldTransform(pose);
+        o->setFriction(kFriction);
+        int flags = o->getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (u->kind == PhysicsUnit::Kind::Trigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (u->kind == PhysicsUnit::Kind::Trigger && u->body) {
+            // Rides on a body: always awake, so it meets sleeping and static colliders too.
+            o->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            o->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            o->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+            o->forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+    u->needsBuild = false;
+    AddToWorld(u);
+}
+
+void PhysicsWorldImpl::ApplyBodyMode(PhysicsUnit* u) {
+    btRigidBody* r = u->rigid;
+    const Rigidbody* rb = u->body;
+    int flags = r->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (rb->kinematic_) {
+        r->setMassProps(0, btVector3(0, 0, 0));
+        r->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        r->setLinearVelocity(btVector3(0, 0, 0));
+        r->setAngularVelocity(btVector3(0, 0, 0));
+        // Kinematic bodies never sleep: a sleeping one would stop reporting contacts.
+        r->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        if (u->members.empty())
+            inertia.setValue(rb->mass_ / 6, rb->mass_ / 6, rb->mass_ / 6);
+        else
+            r->getCollisionShape()->calculateLocalInertia(rb->mass_, inertia);
+        r->setMassProps(rb->mass_, inertia);
+        r->setCollisionFlags(flags);
+        if (r->getActivationState() == DISABLE_DEACTIVATION) r->forceActivationState(ACTIVE_TAG);
+        r->activate(true);
+    }
+    r->setDamping(rb->drag_, rb->angularDrag_);
+    if (rb->useGravity_ && !rb->kinematic_) {
+        r->setFlags(r->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        r->setGravity(gravity);
+    } else {
+        r->setFlags(r->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        r->setGravity(btVector3(0, 0, 0));
+    }
+    r->updateInertiaTensor();
+}
+
+void PhysicsWorldImpl::AddToWorld(PhysicsUnit* u) {
+    if (u->inWorld || !u->object) return;
+    u->object->setUserPointer(u);
+    switch (u->kind) {
+        case PhysicsUnit::Kind::Body:
+            if (u->members.empty())
+                world.addRigidBody(u->rigid, 0, 0);  // nothing to touch with
+            else
+                world.addRigidBody(u->rigid, kBodySolid, kAllGroups);
+            break;
+        case PhysicsUnit::Kind::Static:
+            world.addCollisionObject(u->object.get(), kStaticSolid, kBodyGroups);
+            break;
+        case PhysicsUnit::Kind::Trigger:
+            if (u->body)
+                world.addCollisionObject(u->object.get(), kBodyTrigger, kAllGroups);
+            else
+                world.addCollisionObject(u->object.get(), kStaticTrigger, kBodyGroups);
+            break;
+    }
+    u->inWorld = true;
+}
+
+void PhysicsWorldImpl::RemoveFromWorld(PhysicsUnit* u) {
+    if (!u->inWorld) return;
+    if (u->rigid)
+        world.removeRigidBody(u->rigid);
+    else
+        world.removeCollisionObject(u->object.get());
+    u->inWorld = false;
+}
+
+// ---- the step -------------------------------------------------------------------------------
+
+void PhysicsWorldImpl::Prepare() {
+    if (replaceAll) {
+        replaceAll = false;
+        unplaced.clear();
+        for (size_t i = 0; i < colliders.size(); ++i) Resolve(colliders[i]);
+    } else {
+        // A collider off its body's object may have been moved under another body, or out.
+        for (Collider* c : colliders) {
+            const PhysicsUnit* u = c->unit_;
+            if (!u || c->memberIndex_ < 0) continue;
+            if (u->kind == PhysicsUnit::Kind::Body && c->gameObject() == u->body->gameObject())
+                continue;
+            if (c->transform()->version() == u->members[c->memberIndex_].version) continue;
+            if (FindOwner(c) != u->body) unplaced.push_back(c);
+        }
+        std::vector<Collider*> work;
+        work.swap(unplaced);
+        for (Collider* c : work) Resolve(c);
+    }
+    for (size_t i = 0; i < units.size(); ++i)
+        if (units[i]->needsBuild) Build(units[i].get());
+    SyncPoses();
+}
+
+void PhysicsWorldImpl::SyncPoses() {
+    for (auto& owned : units) {
+        PhysicsUnit* u = owned.get();
+        if (!u->inWorld) continue;
+        if (u->kind == PhysicsUnit::Kind::Body) {
+            const Rigidbody* rb = u->body;
+            const Transform* t = rb->transform();
+            bool rebuild = false;
+            bool moved = false;
+            for (auto& m : u->members) {
+                const uint64_t v = m.collider->transform()->version();
+                if (v == m.version) continue;
+                m.version = v;
+                MemberChange change = UpdateMember(u, m, false);
+                rebuild |= change == MemberChange::Rebuild;
+                moved |= change == MemberChange::Moved;
+            }
+            if (rebuild || (moved && !u->compound)) {
+                Build(u);
+            } else if (moved) {
+                for (size_t i = 0; i < u->members.size(); ++i)
+                    u->compound->updateChildTransform(static_cast<int>(i), u->members[i].local,
+                                                      false);
+                u->compound->recalculateLocalAabb();
+            }
+            if (t->version() != u->anchorVersion) {
+                u->anchorVersion = t->version();
+                const btTransform pose = PoseOf(t);
+                // A kinematic body keeps its previous pose as the start of the move, so the
+                // step gives it the velocity of that move.
+                u->rigid->setWorldTransform(pose);
+                if (!rb->kinematic_) {
+                    u->rigid->setInterpolationWorldTransform(pose);
+                    u->rigid->activate();
+                }
+            }
+            u->awake = u->rigid->isActive();
+            if (!rb->kinematic_) {
+                u->stepLinear = u->rigid->getLinearVelocity();
+                u->stepAngular = u->rigid->getAngularVelocity();
+            }
+        } else {
+            PhysicsMember& m = u->members[0];
+            const Transform* ct = m.collider->transform();
+            const uint64_t v = ct->version();
+            if (v == m.version) continue;
+            m.version = v;
+            MemberChange change = UpdateMember(u, m, false);
+            if (change == MemberChange::Rebuild ||
+                (change == MemberChange::Moved && !u->compound)) {
+                Build(u);
+                continue;
+            }
+            if (change == MemberChange::Moved) {
+                u->compound->updateChildTransform(0, m.local, true);
+            }
+            u->object->setWorldTransform(PoseOf(ct));
+        }
+    }
+}
+
+void PhysicsWorldImpl::WriteBack() {
+    written.clear();
+    auto write = [](PhysicsUnit* u) {
+        const btTransform& tr = u->rigid->getWorldTransform();
+        Transform* t = u->body->transform();
+        t->SetPositionAndRotation(ToVec(tr.getOrigin()), ToQuat(tr.getRotation()));
+        u->anchorVersion = t->version();  // our own write is not a teleport
+    };
+    for (auto& owned : units) {
+        PhysicsUnit* u = owned.get();
+        if (u->kind != PhysicsUnit::Kind::Body || !u->inWorld || u->body->kinematic_) continue;
+        if (!u->awake && !u->rigid->isActive()) continue;
+        write(u);
+        written.push_back(u);
+    }
+    // A dynamic body below another one keeps its own pose: write it again where the write of
+    // a body above moved it.
+    for (int pass = 0; pass < 8; ++pass) {
+        bool again = false;
+        for (PhysicsUnit* u : written) {
+            if (u->body->transform()->version() == u->anchorVersion) continue;
+            write(u);
+            again = true;
+        }
+        if (!again) break;
+    }
+    for (PhysicsUnit* u : written)
+        for (auto& m : u->members) m.version = m.collider->transform()->version();
+}
+
+void PhysicsWorldImpl::Step(float dt) {
+    Prepare();
+    world.stepSimulation(dt, 0, dt);
+    WriteBack();
+    FindTouches();
+    std::vector<Event> events;
+    DiffPairs(events);
+    Dispatch(events);
+}
+
+// ---- contacts -------------------------------------------------------------------------------
+
+void PhysicsWorldImpl::FindTouches() {
+    touches.clear();
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int count = m->getNumContacts();
+        int best = -1;
+        float bestDistance = kTouchDistance;
+        for (int j = 0; j < count; ++j) {
+            const float d = m->getContactPoint(j).getDistance();
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = j;
+            }
+        }
+        if (best < 0) continue;
+        const btManifoldPoint& p = m->getContactPoint(best);
+        Collider* c0 = MemberAt(UnitOf(m->getBody0()), p.m_index0);
+        Collider* c1 = MemberAt(UnitOf(m->getBody1()), p.m_index1);
+        if (!c0 || !c1 || c0 == c1) continue;
+        const bool zeroFirst = c0->id_ < c1->id_;
+        touches.push_back(
+            {PairKey(c0->id_, c1->id_), zeroFirst ? c0 : c1, zeroFirst ? c1 : c0, m, zeroFirst});
+    }
+    std::sort(touches.begin(), touches.end(),
+              [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    touches.erase(std::unique(touches.begin(), touches.end(),
+                              [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                  touches.end());
+}
+
+void PhysicsWorldImpl::DiffPairs(std::vector<Event>& events) {
+    nextPairs.clear();
+    size_t i = 0;
+    size_t j = 0;
+    while (i < pairs.size() || j < touches.size()) {
+        if (j == touches.size() || (i < pairs.size() && pairs[i].key < touches[j].key)) {
+            const Pair& p = pairs[i++];
+            if (p.trigger && p.told) {
+                Event e{EventKind::TriggerExit, p.key, p.serial, p.told, p.a, p.b, {}, {}};
+                events.push_back(std::move(e));
+            }
+        } else if (i == pairs.size() || touches[j].key < pairs[i].key) {
+            const Touch& t = touches[j++];
+            const bool trigger = t.a->trigger_ || t.b->trigger_;
+            Pair p{t.key, t.a, t.b, nextSerial++, trigger, 0};
+            if (nextSerial == 0) nextSerial = 1;
+            nextPairs.push_back(p);
+            Event e{trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter,
+                    p.key,
+                    p.serial,
+                    0,
+                    t.a,
+                    t.b,
+                    {},
+                    {}};
+            if (!trigger) FillContacts(t, e);
+            events.push_back(std::move(e));
+        } else {
+            nextPairs.push_back(pairs[i]);
+            ++i;
+            ++j;
+        }
+    }
+    pairs.swap(nextPairs);
+}
+
+Vec3 PhysicsWorldImpl::PointVelocity(const Collider* c, const btVector3& point) const {
+    const Rigidbody* rb = BodyOf(c);
+    if (!rb || !rb->unit_ || !rb->unit_->rigid) return Vec3(0);
+    const PhysicsUnit* bu = rb->unit_;
+    const btRigidBody* r = bu->rigid;
+    // A kinematic body's velocity is the one of this step's move; a dynamic one's is taken
+    // from before the step, as the contact found it.
+    const btVector3 lin = rb->kinematic_ ? r->getLinearVelocity() : bu->stepLinear;
+    const btVector3 ang = rb->kinematic_ ? r->getAngularVelocity() : bu->stepAngular;
+    return ToVec(lin + ang.cross(point - r->getCenterOfMassPosition()));
+}
+
+void PhysicsWorldImpl::FillContacts(const Touch& t, Event& e) {
+    const btPersistentManifold* m = t.manifold;
+    const int count = m->getNumContacts();
+    for (int j = 0; j < count; ++j) {
+        const btManifoldPoint& p = m->getContactPoint(j);
+        if (p.getDistance() >= kTouchDistance) continue;
+        const btVector3 mid = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+        // Bullet's normal points from body 1 towards body 0.
+        const btVector3 n = t.aIsBody0 ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+        if (e.contacts.empty())
+            e.relativeVelocity = PointVelocity(t.b, mid) - PointVelocity(t.a, mid);
+        e.contacts.push_back({ToVec(mid), ToVec(n), p.getDistance(), t.a, t.b});
+    }
+}
+
+PhysicsWorldImpl::Pair* PhysicsWorldImpl::FindPair(uint64_t key) {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                               [](const Pair& p, uint64_t k) { return p.key < k; });
+    return (it != pairs.end() && it->key == key) ? &*it : nullptr;
+}
+
+void PhysicsWorldImpl::PurgePairs(Collider* c, std::vector<Event>& exits) {
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (it->a != c && it->b != c) {
+            ++it;
+            continue;
+        }
+        if (it->trigger && it->told) {
+            Event e{EventKind::TriggerExit, it->key, it->serial, it->told, it->a, it->b, {}, {}};
+            exits.push_back(std::move(e));
+        }
+        it = pairs.erase(it);
+    }
+}
+
+void PhysicsWorldImpl::Dispatch(std::vector<Event>& events) {
+    for (Event& e : events) {
+        DeliverSide(e, true);
+        DeliverSide(e, false);
+    }
+}
+
+void PhysicsWorldImpl::DeliverSide(Event& e, bool sideA) {
+    const Weak<Collider>& selfRef = sideA ? e.a : e.b;
+    const Weak<Collider>& otherRef = sideA ? e.b : e.a;
+    Collider* self = selfRef.get();
+    if (!self || !otherRef) return;
+    const uint8_t bit = sideA ? 1 : 2;
+    if (e.kind == EventKind::TriggerExit) {
+        if (!(e.told & bit)) return;
+    } else {
+        Pair* p = FindPair(e.key);
+        if (!p || p->serial != e.serial) return;
+        p->told |= bit;
+    }
+    // Still worth telling: the other collider lives and, for an enter, the touch has not been
+    // ended by an earlier hook.
+    auto live = [&]() -> Collider* {
+        Collider* other = otherRef.get();
+        if (!other) return nullptr;
+        if (e.kind != EventKind::TriggerExit) {
+            Pair* p = FindPair(e.key);
+            if (!p || p->serial != e.serial) return nullptr;
+        }
+        return other;
+    };
+
+    GameObject* targets[2] = {self->gameObject(), nullptr};
+    if (Rigidbody* rb = BodyOf(self); rb && rb->gameObject() != targets[0])
+        targets[1] = rb->gameObject();
+    Weak<GameObject> second(targets[1]);
+
+    std::vector<ContactPoint> contacts;
+    Vec3 relative(0);
+    if (e.kind == EventKind::CollisionEnter) {
+        contacts = e.contacts;
+        relative = sideA ? e.relativeVelocity : -e.relativeVelocity;
+        if (!sideA)
+            for (auto& cp : contacts) {
+                cp.normal = -cp.normal;
+                std::swap(cp.thisCollider, cp.otherCollider);
+            }
+    }
+
+    for (int k = 0; k < 2; ++k) {
+        GameObject* go = k == 0 ? targets[0] : second.get();
+        if (k == 0 && !selfRef) return;
+        if (!go) continue;
+        ForEachEnabled(go, [&](Component& comp) {
+            Collider* other = live();
+            if (!other) return false;
+            try {
+                switch (e.kind) {
+                    case EventKind::CollisionEnter:
+                        comp.OnCollisionEnter(Collision(other, BodyOf(other), relative, contacts));
+                        break;
+                    case EventKind::TriggerEnter:
+                        comp.OnTriggerEnter(*other);
+                        break;
+                    case EventKind::TriggerExit:
+                        comp.OnTriggerExit(*other);
+                        break;
+                }
+            } catch (const std::exception& ex) {
+                Log::Exception(std::string("physics report: ") + ex.what());
+            }
+            return true;
+        });
+    }
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                               RaycastHit* hit, bool hitTriggers) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-9f) || !(maxDistance > 0)) return false;
+    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    Prepare();
+    world.updateAabbs();
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + direction / len * reach);
+
+    struct Closest : btCollisionWorld::ClosestRayResultCallback {
+        Closest(const btVector3& a, const btVector3& b, bool t)
+            : ClosestRayResultCallback(a, b), triggers(t) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return triggers || o->hasContactResponse();
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+        }
+        bool triggers;
+        int child = -1;
+    } cb(from, to, hitTriggers);
+    // Our groups: the ray passes as something with a body, so statics answer too.
+    cb.m_collisionFilterGroup = kBodySolid;
+    cb.m_collisionFilterMask = kAllGroups;
+    world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    Collider* c = MemberAt(UnitOf(cb.m_collisionObject), cb.child);
+    if (!c) return false;
+    if (hit) {
+        hit->point = ToVec(cb.m_hitPointWorld);
+        hit->normal = ToVec(cb.m_hitNormalWorld.normalized());
+        hit->distance = cb.m_closestHitFraction * reach;
+        hit->collider = c;
+        hit->rigidbody = BodyOf(c);
+    }
+    return true;
+}
+
+void PhysicsWorldImpl::SetGravity(const Vec3& g) {
+    gravity = ToBt(g);
+    world.setGravity(gravity);
+    for (Rigidbody* rb : bodies) {
+        PhysicsUnit* u = rb->unit_;
+        if (!u || !u->rigid || rb->kinematic_ || !rb->useGravity_) continue;
+        u->rigid->setGravity(gravity);
+        u->rigid->activate();
+    }
+}
+
+}  // namespace engine

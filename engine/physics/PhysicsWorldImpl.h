@@ -1,0 +1,157 @@
+#pragma once
+// The Bullet side of the physics world; private to engine/physics.
+//
+// Colliders are gathered into units, one Bullet collision object each: a body with its solid
+// colliders as children of one compound shape, or a single static collider, or a single trigger
+// collider (a no-response object that follows its own transform). Contact bookkeeping is keyed by
+// collider pairs, so rebuilding a unit does not restart a touch.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collision.h"
+
+namespace engine {
+
+class Collider;
+class Component;
+class PhysicsWorld;
+class GameObject;
+class Rigidbody;
+class Transform;
+
+// A collider's share of its unit.
+struct PhysicsMember {
+    Collider* collider = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    btTransform local = btTransform::getIdentity();  // in the unit's space
+    Vec3 scale{1, 1, 1};                             // the lossy scale the shape was built for
+    uint64_t version = ~uint64_t(0);                 // collider transform version last applied
+};
+
+struct PhysicsUnit {
+    enum class Kind : uint8_t { Body, Static, Trigger };
+    Kind kind = Kind::Static;
+    Rigidbody* body = nullptr;  // Body: its body; Trigger: the body it belongs to, if any
+    std::vector<PhysicsMember> members;
+    std::unique_ptr<btCompoundShape> compound;      // null when the one member is used directly
+    std::unique_ptr<btCollisionShape> placeholder;  // a body without solid colliders
+    std::unique_ptr<btCollisionObject> object;      // a btRigidBody for Body units
+    btRigidBody* rigid = nullptr;
+    size_t slot = 0;
+    uint64_t anchorVersion = ~uint64_t(0);  // Body: body transform version last applied
+    bool needsBuild = true;
+    bool inWorld = false;
+    bool awake = false;  // a dynamic body was awake going into the step
+    // A dynamic body's velocities before the step, for the reports.
+    btVector3 stepLinear{0, 0, 0};
+    btVector3 stepAngular{0, 0, 0};
+};
+
+// Keeps pairs apart that must never meet: a body's own colliders, and static with static.
+struct PhysicsPairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorldImpl {
+    PhysicsWorldImpl();
+    ~PhysicsWorldImpl();
+    PhysicsWorldImpl(const PhysicsWorldImpl&) = delete;
+    PhysicsWorldImpl& operator=(const PhysicsWorldImpl&) = delete;
+
+    // Registration, from the components.
+    void AddBody(Rigidbody* body);
+    void RemoveBody(Rigidbody* body);
+    void AddCollider(Collider* collider);
+    void RemoveCollider(Collider* collider);
+    void ShapeChanged(Collider* collider);
+    void BodyModeChanged(Rigidbody* body);
+
+    void Step(float dt);
+    // Places, builds and moves everything to where the transforms say, without stepping.
+    void Prepare();
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                 struct RaycastHit* hit, bool hitTriggers);
+    void SetGravity(const Vec3& g);
+
+    Rigidbody* BodyOf(const Collider* c) const;
+    static Rigidbody* FindOwner(const Collider* c);
+
+    // Placement and building.
+    void Resolve(Collider* c);
+    void Detach(Collider* c);
+    PhysicsUnit* NewUnit(PhysicsUnit::Kind kind);
+    void DestroyUnit(PhysicsUnit* u);
+    void Build(PhysicsUnit* u);
+    void RemoveFromWorld(PhysicsUnit* u);
+    void AddToWorld(PhysicsUnit* u);
+    void ApplyBodyMode(PhysicsUnit* u);
+    void SyncPoses();
+    void WriteBack();
+    enum class MemberChange : uint8_t { Same, Moved, Rebuild };
+    // Recomputes where a member sits in its unit; `force` takes the new values as built.
+    MemberChange UpdateMember(PhysicsUnit* u, PhysicsMember& m, bool force);
+
+    // Contacts.
+    struct Pair {
+        uint64_t key;
+        Collider* a;  // lower id
+        Collider* b;
+        uint32_t serial;
+        bool trigger;
+        uint8_t told;  // sides told of the enter: 1 = a, 2 = b
+    };
+    struct Touch {
+        uint64_t key;
+        Collider* a;
+        Collider* b;
+        const btPersistentManifold* manifold;
+        bool aIsBody0;
+    };
+    enum class EventKind : uint8_t { CollisionEnter, TriggerEnter, TriggerExit };
+    struct Event {
+        EventKind kind;
+        uint64_t key;
+        uint32_t serial;
+        uint8_t told;  // exits: the sides to tell
+        Weak<Collider> a, b;
+        std::vector<ContactPoint> contacts;  // as seen from a
+        Vec3 relativeVelocity{0, 0, 0};      // b's minus a's
+    };
+    void FindTouches();
+    void DiffPairs(std::vector<Event>& events);
+    void FillContacts(const Touch& t, Event& e);
+    void Dispatch(std::vector<Event>& events);
+    void DeliverSide(Event& e, bool sideA);
+    Pair* FindPair(uint64_t key);
+    void PurgePairs(Collider* c, std::vector<Event>& exits);
+    Vec3 PointVelocity(const Collider* c, const btVector3& point) const;
+
+    PhysicsWorld* owner = nullptr;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    PhysicsPairFilter filter;
+    btVector3 gravity{0, -9.81f, 0};
+
+    std::vector<std::unique_ptr<PhysicsUnit>> units;
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<Collider*> unplaced;
+    bool replaceAll = false;  // a body came or went: every collider checks where it belongs
+    uint32_t nextColliderId = 1;
+    uint32_t nextSerial = 1;
+
+    std::vector<Pair> pairs;  // sorted by key
+    std::vector<Pair> nextPairs;
+    std::vector<Touch> touches;
+    std::vector<PhysicsUnit*> written;
+};
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#pragma once
+// The OpenGL 3.3 side of the renderer (internal): programs, GPU copies of meshes and textures,
+// the frame's render targets (multisampled, then resolved), and the draw calls themselves.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UiDraw.h"
+
+namespace engine {
+
+// Per-instance data as the mesh program reads it: model matrix, then normal matrix columns.
+struct InstanceData {
+    float model[16];
+    float normal[9];
+};
+
+struct FrameLights {
+    int dirCount = 0;
+    Vec3 dirToLight[2];
+    Vec3 dirColor[2];
+    int localCount = 0;
+    Vec3 localPos[8];
+    Vec3 localDir[8];
+    Vec3 localColor[8];
+    Vec4 localParams[8];
+    Vec3 ambientSky{0}, ambientGround{0};
+};
+
+class GlDevice {
+public:
+    // Needs a current GL 3.3 context. ok() is false (and the reason logged) when setup failed.
+    explicit GlDevice(int msaaSamples);
+    ~GlDevice();
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    bool ok() const { return ok_; }
+    int samples() const { return samples_; }
+    const std::string& rendererName() const { return rendererName_; }
+
+    void BeginFrame(int width, int height);
+    void Clear(bool color, bool depth, const Color& c);
+    void SetCamera(const Mat4& viewProj, const FrameLights& lights);
+    void UploadInstances(const std::vector<InstanceData>& instances);
+    // Instances [first, first + count) of the last upload.
+    void DrawMesh(Mesh& mesh, const Material& material, size_t first, size_t count);
+    void DrawSky(const Material& sky);
+    void DrawDynamic(const Material& material, const std::vector<Vertex>& vertices,
+                     const std::vector<uint32_t>& indices, bool defaultParticleTexture);
+    void DrawUi(const UiDrawList& list, int width, int height);
+    // Resolves the frame into the readable target; windowed, also copies it to the back buffer.
+    void EndFrame(bool toWindow);
+
+    // The last resolved frame, rows from the top.
+    std::vector<uint8_t> ReadPixels(int& width, int& height);
+
+    int drawCalls() const { return drawCalls_; }
+    int uiDrawCalls() const { return uiDrawCalls_; }
+    int64_t triangles() const { return triangles_; }
+
+    void ForgetMesh(Mesh* mesh);
+    void ForgetTexture(Texture* texture);
+    static GlDevice* current();
+
+private:
+    struct Program;
+    bool Setup();
+    void EnsureTargets(int width, int height);
+    void DestroyTargets();
+    void Prepare(Mesh& mesh);
+    uint32_t TextureHandle(Texture* texture);
+    void UseMaterial(const Program& p, const Material& material, bool particleTexture);
+    void SetBlend(bool transparent);
+
+    bool ok_ = false;
+    int samples_ = 0;
+    std::string rendererName_;
+    std::unique_ptr<Program> lit_, unlit_, sky_, ui_;
+    uint32_t emptyVao_ = 0;
+    uint32_t instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    uint32_t dynVao_ = 0, dynVbo_ = 0, dynEbo_ = 0;
+    uint32_t uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
+    size_t uiIndexQuads_ = 0;
+    uint32_t whiteTex_ = 0;
+    std::shared_ptr<Texture> particleTex_;
+    // Targets: msFbo_ (multisampled colour + depth) resolves into frameFbo_ (a texture).
+    uint32_t msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+    uint32_t frameFbo_ = 0, frameTex_ = 0, frameDepth_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+    int frameW_ = 0, frameH_ = 0;
+    Mat4 viewProj_{1.0f};
+    FrameLights lights_;
+    int drawCalls_ = 0, uiDrawCalls_ = 0;
+    int64_t triangles_ = 0;
+    std::unordered_set<Mesh*> meshes_;
+    std::unordered_set<Texture*> textures_;
+};
+
+}  // namespace engine

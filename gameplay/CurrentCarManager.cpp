@@ -1,0 +1,66 @@
+#include "gameplay/CurrentCarManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Text.h"
+#include "gameplay/SceneInstance.h"
+
+CurrentCarManager* CurrentCarManager::Instance() {
+    return SceneInstance<CurrentCarManager>::Get();
+}
+
+void CurrentCarManager::Init() {
+    if (inited) return;
+    inited = true;
+    _points = std::max(0, engine::Prefs::GetInt("Money", StartingMoney));
+    for (size_t i = 0; i < avaialableCars.size(); ++i) {
+        const int fallback = i == 0 ? 1 : 0;
+        const std::string index = std::to_string(i);
+        avaialableCars[i].wasBought = engine::Prefs::GetInt("Car" + index, fallback) > 0;
+        avaialableCars[i].used = engine::Prefs::GetInt("CarUse" + index, fallback) > 0;
+    }
+    ShowBalance();
+}
+
+void CurrentCarManager::SetPoints(int32_t value) {
+    if (value == _points) return;
+    _points = std::max(value, 0);
+    ShowBalance();
+    engine::Prefs::SetInt("Money", _points);
+}
+
+void CurrentCarManager::ShowBalance() {
+    const std::string text = std::to_string(_points);
+    if (inGameCoinsDisplay) inGameCoinsDisplay->text = text;
+    if (shopCoinsDisplay) shopCoinsDisplay->text = text;
+}
+
+engine::GameObject* CurrentCarManager::GetCurrentCarInstance(const engine::Vec3& position,
+                                                             const engine::Quat& rotation,
+                                                             engine::Transform* parent) {
+    if (avaialableCars.empty()) return nullptr;
+    std::vector<size_t> inUse;
+    for (size_t i = 0; i < avaialableCars.size(); ++i)
+        if (avaialableCars[i].used) inUse.push_back(i);
+    size_t pick = 0;
+    if (!inUse.empty())
+        pick = inUse[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(inUse.size())))];
+    const CarDefinition& car = avaialableCars[pick];
+    engine::GameObject* instance = car.prefab.Instantiate(position, rotation, parent);
+    if (!instance) return nullptr;
+    auto* container = instance->AddComponent<CarDefinitionContainer>();
+    container->carIndex = static_cast<int32_t>(pick);
+    container->CarDefinition = car;
+    return instance;
+}
+
+void CurrentCarManager::ResetBoughtCars() {
+    for (size_t i = 1; i < avaialableCars.size(); ++i) {
+        engine::Prefs::SetInt("Car" + std::to_string(i), 0);
+        engine::Prefs::SetInt("CarUse" + std::to_string(i), 0);
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The coin balance and the cars the player owns and uses, all kept in the preference store. The
+// cars in use are the ones that appear in the queue, one picked at random for each new car.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "gameplay/CarDefinition.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+class Transform;
+}  // namespace engine
+
+class CurrentCarManager : public engine::Component {
+public:
+    CurrentCarManager() { SetTicks(kTickNone); }
+    static CurrentCarManager* Instance();
+
+    static constexpr int32_t StartingMoney = 1000;
+
+    std::vector<CarDefinition> avaialableCars;
+    engine::Text* inGameCoinsDisplay = nullptr;
+    engine::Text* shopCoinsDisplay = nullptr;
+    engine::Image* newCarOne = nullptr;
+    engine::Image* newCarTwo = nullptr;
+    engine::Image* previewCar = nullptr;
+    int32_t _points = 0;
+    bool inited = false;
+
+    int32_t points() const { return _points; }
+    // Stores max(value, 0), shows it and saves "Money"; the same value changes nothing.
+    void SetPoints(int32_t value);
+
+    // Loads the balance and the cars' flags once.
+    void Init();
+    // A random car in use (car 0 when none is) at the pose under parent, marked with its record.
+    engine::GameObject* GetCurrentCarInstance(const engine::Vec3& position,
+                                              const engine::Quat& rotation,
+                                              engine::Transform* parent);
+    // Clears the stored ownership of every car but the first; takes effect at the next start.
+    void ResetBoughtCars();
+
+    void Awake() override { Init(); }
+
+private:
+    void ShowBalance();
+};

@@ -1,0 +1,112 @@
+#include "gameplay/LevelLoader.h"
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/net/WebGet.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Settings.h"
+#include "gameplay/LevelFile.h"
+#include "gameplay/LevelSettings.h"
+
+void LevelLoader::Awake() {
+    if (!s_instance) {
+        s_instance = this;
+        engine::DontDestroyOnLoad(gameObject());
+    }
+    configURL = engine::Settings::Current().GetString("endpoints.levels") + kPath;
+}
+
+void LevelLoader::Start() {
+    if (s_instance.get() != this) engine::Destroy(gameObject());
+}
+
+void LevelLoader::OnDestroy() {
+    FlushWrites();
+}
+
+std::string LevelLoader::CachePath() {
+    const bool phone = engine::Platform::IsAndroid() || engine::Platform::IsIOS();
+    return (phone ? engine::Platform::PersistentDataPath() : engine::Platform::ShippedDataPath()) +
+           "/levels.json";
+}
+
+void LevelLoader::GetRemoveLevelsAtStart() {
+    ProcessJsonNotForced(GetJson(), false);
+    engine::StartRoutine(this, DownloadAtStart());
+}
+
+engine::Routine LevelLoader::DownloadAtStart() {
+    auto download = DownloadJson(true);
+    co_await download;
+}
+
+void LevelLoader::UpdateLevels() {
+    if (!_loading) engine::StartRoutine(this, DownloadJson(false));
+}
+
+std::string LevelLoader::GetJson() const {
+    const std::string path = CachePath();
+    if (!engine::Files::Exists(path)) return {};
+    return engine::Files::ReadText(path).value_or(std::string());
+}
+
+void LevelLoader::ProcessJsonNotForced(const std::string& jsonString, bool save) {
+    if (jsonString.empty()) return;
+    LevelSettings* settings = LevelSettings::Instance();
+    if (!settings) {
+        engine::Log::Error("Error load levels: no level settings in the scene");
+        return;
+    }
+    std::string error;
+    if (!LevelFile::Apply(*settings, jsonString, error)) {
+        engine::Log::Warning("Error load levels: " + error);
+        return;
+    }
+    SaveJson(jsonString, save);
+}
+
+void LevelLoader::SaveJson(const std::string& json, bool save) {
+    const std::string path = CachePath();
+    if (engine::Files::Exists(path) && !save) return;
+    // One write at a time, in order.
+    FlushWrites();
+    _write = std::async(std::launch::async, [path, json] {
+        if (!engine::Files::WriteText(path, json))
+            engine::Log::Warning("The level file could not be cached at " + path);
+    });
+}
+
+void LevelLoader::FlushWrites() {
+    if (_write.valid()) _write.wait();
+}
+
+engine::Routine LevelLoader::DownloadJson(bool save) {
+    _loading = true;
+    struct Answer {
+        bool done = false;
+        std::string body, error;
+    };
+    auto answer = std::make_shared<Answer>();
+    engine::WebGet::Get(
+        configURL,
+        [answer](const std::string& body) {
+            answer->body = body;
+            answer->done = true;
+        },
+        [answer](const std::string& error) {
+            answer->error = error.empty() ? std::string("request failed") : error;
+            answer->done = true;
+        });
+    auto arrived = [answer] { return answer->done; };
+    engine::WaitUntil untilArrived{arrived};
+    co_await untilArrived;
+    if (!answer->error.empty())
+        engine::Log::Warning("ERROR: " + answer->error);
+    else
+        ProcessJsonNotForced(answer->body, save);
+    _loading = false;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Loads the level file: applies the cached copy at start, downloads the current one from the
+// level-file endpoint, applies it and caches it. Survives scene loads; a second loader that
+// comes with a reloaded scene removes itself.
+#include <future>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+class LevelLoader : public engine::Component {
+public:
+    LevelLoader() { SetTicks(kTickNone); }
+    static LevelLoader* Instance() { return s_instance.get(); }
+
+    // The served path of the level file below the endpoint's base address.
+    static constexpr const char* kPath = "/storage/Tollbrook/levels.json";
+    // The level-file endpoint (the setting [endpoints] levels) followed by kPath.
+    static inline std::string configURL;
+    bool _loading = false;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Applies the cached file, then starts its download (and waits for it in a routine).
+    void GetRemoveLevelsAtStart();
+    // A fresh download, when none is running; caches it only where no cache exists yet.
+    void UpdateLevels();
+    // The cached file's text; empty when there is none (or it cannot be read).
+    std::string GetJson() const;
+    // Applies a text to the level settings and then saves it; an empty text does nothing, and a
+    // text that fails to apply is logged and neither applied nor saved.
+    void ProcessJsonNotForced(const std::string& jsonString, bool save);
+    // Writes the cache file, unless it exists and save is false. The write runs off the main
+    // thread; a failure is logged and the game goes on.
+    void SaveJson(const std::string& json, bool save);
+    engine::Routine DownloadJson(bool save);
+
+    // Where the cache lives: the persistent data folder on the phones, the shipped data folder
+    // elsewhere.
+    static std::string CachePath();
+    // Waits for a cache write in flight (tests and shutdown).
+    void FlushWrites();
+
+private:
+    engine::Routine DownloadAtStart();
+    static inline engine::Weak<LevelLoader> s_instance;
+    std::future<void> _write;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Marks a locomotive or cart as part of a train, with its place behind the locomotive.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+class Train;
+
+class TrainCart : public engine::Component {
+public:
+    TrainCart() { SetTicks(kTickNone); }
+
+    engine::Weak<Train> parentTrain;
+    // 0 for the locomotive and for the first cart behind it.
+    int32_t cartIndex = 0;
+    bool isMainLocomotive = false;
+};

@@ -1,0 +1,78 @@
+#include "sdk/Zelvane.h"
+
+#include "ads/AdsConfig.h"
+#include "app/RunScoped.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "sdk/Logger.h"
+#include "sdk/Utils.h"
+
+namespace ZelvaneSDK {
+namespace {
+
+struct ZelvaneState {
+    bool _inited = false;
+};
+
+ZelvaneState& S() {
+    return RunScoped<ZelvaneState>::Get();
+}
+
+const char* TrueFalse(bool b) {
+    return b ? "True" : "False";
+}
+
+}  // namespace
+
+bool Zelvane::IsInited() {
+    return S()._inited;
+}
+bool Zelvane::HasInternet() {
+    return Utils::HasInternet();
+}
+void Zelvane::SetEnableLogger(bool enabled) {
+    Logger::SetEnabled(enabled);
+}
+void Zelvane::SetEnableUtils(bool enabled) {
+    Utils::SetEnabled(enabled);
+}
+std::string Zelvane::GetPlacementByKey(const std::string& key) {
+    return Utils::GetPlacementByKey(key);
+}
+AdsSystem::AdsRequestType Zelvane::GetAdRequestType() {
+    return Utils::GetAdRequestType();
+}
+
+void Zelvane::Init() {
+    if (S()._inited) return;
+    SetEnableUtils(true);
+    SetEnableLogger(true);
+    Utils::SetClassPath(_androidNativeClassPath);
+    Logger::SetClassPath(_androidNativeClassPath);
+    engine::Log::Info(std::string("Enable Utils: ") + TrueFalse(Utils::Enabled()));
+    engine::Log::Info(std::string("Enable Logger: ") + TrueFalse(Logger::Enabled()));
+    Logger::Init();
+    Utils::Init();
+    if (EnableDayPlacementTest && engine::Platform::IsIOS()) {
+        if (DayPlacementStarter) DayPlacementStarter();
+        engine::Log::Info(std::string("Enable Day Placement Test: ") +
+                          TrueFalse(EnableDayPlacementTest));
+    }
+    SetUpAdIds();
+    S()._inited = true;
+}
+
+void Zelvane::SetUpAdIds() {
+    if (!engine::Platform::IsAndroid()) return;
+    AdsSystem::AdsRequestType type = GetAdRequestType();
+    if (AdsRequestTypeSink) AdsRequestTypeSink(type);
+    using AdsSystem::AdsConfig;
+    AdsConfig::AdMob().RewardPlatformID.SetAndroidId(GetPlacementByKey("admob_rewarded"));
+    AdsConfig::AdMob().InterstitialPlatformID.SetAndroidId(GetPlacementByKey("admob_inter"));
+    AdsConfig::AdMob().BannerPlatformID.SetAndroidId(GetPlacementByKey("admob_banner"));
+    AdsConfig::Facebook().BannerPlatformID.SetAndroidId(GetPlacementByKey("facebook_banner"));
+    AdsConfig::Facebook().InterstitialPlatformID.SetAndroidId(GetPlacementByKey("facebook_inter"));
+    AdsConfig::Facebook().RewardPlatformID.SetAndroidId(GetPlacementByKey("facebook_rewarded"));
+}
+
+}  // namespace ZelvaneSDK

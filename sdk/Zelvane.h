@@ -1,0 +1,39 @@
+#pragma once
+// Boots the maker's SDK: switches on the event logger and the utility bridge and, on Android,
+// copies the plug-in's ad request order and ad ids into the ad layer. Every global ad controller
+// calls Init first in its own set-up; repeated calls are harmless.
+#include <functional>
+#include <string>
+
+#include "ads/AdsEnums.h"
+
+namespace ZelvaneSDK {
+
+class Zelvane {
+public:
+    static void Init();
+    // Re-reads the plug-in's request order and ad ids (Android only); may run any number of times.
+    static void SetUpAdIds();
+    static std::string GetPlacementByKey(const std::string& key);
+    static AdsSystem::AdsRequestType GetAdRequestType();
+
+    static bool HasInternet();
+    static void SetEnableLogger(bool enabled);
+    static void SetEnableUtils(bool enabled);
+
+    static bool IsInited();
+
+    // On iOS, Init starts the day-placement service.
+    static inline bool EnableDayPlacementTest = true;
+
+    // The ad layer sits above the SDK, so it plugs its two entry points in here: where the
+    // request order read from the plug-in goes, and how the day-placement service starts.
+    static inline std::function<void(AdsSystem::AdsRequestType)> AdsRequestTypeSink;
+    static inline std::function<void()> DayPlacementStarter;
+
+private:
+    // Package of the plug-in's metric classes. The inited flag lives with the run (Zelvane.cpp).
+    static constexpr const char* _androidNativeClassPath = "com.quabe.metric";
+};
+
+}  // namespace ZelvaneSDK

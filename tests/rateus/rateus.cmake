@@ -1,0 +1,3 @@
+tb_test(rateus_tests LABEL rateus
+  SOURCES ${TB_TEST_DIR}/rateus_test.cpp
+  LIBS rateus content)
