@@ -2,19 +2,23 @@
 
 #include <iostream>
 
+#include "content/AppPreLoadingScene.h"
+#include "content/GameScene.h"
+#include "content/RateUSPopupTemplate.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebGet.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
+#include "standins/PluginStandin.h"
 
 namespace launcher {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 int Run(const Options& opt) {
     if (!opt.logFile.empty() && !engine::Log::SetFile(opt.logFile)) {
@@ -31,7 +35,8 @@ int Run(const Options& opt) {
     }
 
     engine::PlatformConfig pc = engine::PlatformConfigFromSettings(settings);
-    std::string kind = opt.platform.empty() ? settings.GetString("platform.kind", "desktop") : opt.platform;
+    std::string kind =
+        opt.platform.empty() ? settings.GetString("platform.kind", "desktop") : opt.platform;
     auto parsed = engine::ParsePlatformKind(kind);
     if (!parsed) {
         std::cerr << "tollbrook: platform.kind: unknown platform '" << kind
@@ -52,14 +57,36 @@ int Run(const Options& opt) {
     int code = 0;
     {
         engine::Engine eng(ec);
-        std::string first = opt.scene.empty() ? std::string("AppPreLoading") : opt.scene;
-        if (engine::SceneService::IsRegistered(first)) {
-            engine::SceneService::LoadScene(first);
-        } else {
-            engine::Log::Error("Scene '" + first + "' is not registered");
-            if (!opt.scene.empty()) code = 2;
+        engine::VideoMode mode = opt.headless    ? engine::VideoMode::Headless
+                                 : opt.offscreen ? engine::VideoMode::Offscreen
+                                                 : engine::VideoMode::Window;
+        engine::Renderer* renderer = engine::CreateVideo(mode);
+        if (!renderer) {
+            std::cerr << "tollbrook: cannot open "
+                      << (mode == engine::VideoMode::Window ? "a window" : "an offscreen context")
+                      << " (see the log); --headless runs without one\n";
+            code = 1;
         }
-        if (code == 0) eng.Run(opt.frames, opt.seconds);
+        engine::Audio::SetDataFolder(engine::Platform::ShippedDataPath());
+        engine::Audio::Open(opt.headless ? engine::AudioBackendKind::Null
+                                         : engine::AudioBackendKind::Device);
+        // A simulated phone talks to our stand-in of the maker's plug-in.
+        std::shared_ptr<standins::PluginStandin> plugin;
+        if (engine::Platform::IsAndroid()) plugin = standins::PluginStandin::Install();
+
+        RegisterAppPreLoadingScene();
+        RegisterRateUSPopupTemplate();
+        RegisterGameScene();
+
+        std::string first = opt.scene.empty() ? std::string("AppPreLoading") : opt.scene;
+        if (code == 0 && !engine::SceneService::LoadScene(first)) code = 2;
+        if (code == 0) {
+            eng.Run(opt.frames, opt.seconds);
+            if (!opt.screenshot.empty() && !renderer->SaveScreenshot(opt.screenshot)) {
+                std::cerr << "tollbrook: cannot write the screenshot " << opt.screenshot << "\n";
+                code = 1;
+            }
+        }
     }
     engine::Prefs::Close();
     return code;

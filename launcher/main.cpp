@@ -18,9 +18,11 @@ int main(int argc, char** argv) {
     app.set_help_flag("-h,--help", "show this help and exit");
 
     launcher::Options opt;
-    app.add_flag("--headless", opt.headless, "no window, no GPU: null renderer and audio, virtual clock");
+    app.add_flag("--headless", opt.headless,
+                 "no window, no GPU: null renderer and audio, virtual clock");
     app.add_flag("--offscreen", opt.offscreen, "render for real without a visible window");
-    app.add_option("--seconds", opt.seconds, "stop after S seconds of game time")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", opt.seconds, "stop after S seconds of game time")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--frames", opt.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
     app.add_option("--screenshot", opt.screenshot, "write the last frame as a PNG");
     app.add_option("--data-dir", opt.dataDir, "the persistent data folder");
@@ -29,12 +31,14 @@ int main(int argc, char** argv) {
     app.add_option("--platform", opt.platform, "desktop, android or ios")
         ->check(CLI::IsMember({"desktop", "android", "ios"}));
     app.add_option("--seed", opt.seed, "seed of every random generator");
-    app.add_flag("--autoplay", opt.autoplay, "a bot holds and releases the tap as a careful player would");
+    app.add_flag("--autoplay", opt.autoplay,
+                 "a bot holds and releases the tap as a careful player would");
     app.add_option("--scene", opt.scene, "start in this scene instead of the start-up scene");
 
     std::vector<std::string> prefsArgs;
-    CLI::App* prefs = app.add_subcommand("prefs", "inspect and edit the preference store: list | get KEY | "
-                                                  "set KEY int|float|string VALUE | delete KEY | clear");
+    CLI::App* prefs = app.add_subcommand("prefs",
+                                         "inspect and edit the preference store: list | get KEY | "
+                                         "set KEY int|float|string VALUE | delete KEY | clear");
     prefs->add_option("args", prefsArgs, "the prefs command and its arguments")->required();
     prefs->fallthrough();  // --data-dir may stand after "prefs" too
 
