@@ -1,8 +1,9 @@
 // The renderer on a game-sized frame: 300 meshes and 50 UI quads, offscreen on this machine's
 // GL (Mesa llvmpipe here). Counters: draw calls of a frame (exact); the renderer's CPU time per
-// frame on the main thread; its wall time (on a software GL that includes waiting for the
-// rasteriser threads when the frame is resolved); and the wall time of building and issuing the
-// draws alone (submit).
+// frame on the main thread, split into its own work and the time inside the GL driver (llvmpipe
+// shades vertices and sets triangles up on the calling thread); its wall time (which includes
+// waiting for the rasteriser threads when the frame is resolved); and the wall time of building
+// and issuing the draws alone (submit).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -72,11 +73,13 @@ int BuildScene() {
     }
 
     auto box = Mesh::Box();
-    auto car = Mesh::Combine({{box, glm::scale(Mat4(1), {0.7f, 0.3f, 1.3f})},
-                              {Mesh::Cylinder(0.18f, 0.12f, 12), glm::translate(Mat4(1), {0.36f, -0.1f, 0.4f})}},
-                             "Car");
+    auto car = Mesh::Combine(
+        {{box, glm::scale(Mat4(1), {0.7f, 0.3f, 1.3f})},
+         {Mesh::Cylinder(0.18f, 0.12f, 12), glm::translate(Mat4(1), {0.36f, -0.1f, 0.4f})}},
+        "Car");
     auto tree = Mesh::Combine({{Mesh::Cylinder(0.1f, 0.6f, 8), Mat4(1), {0.5f, 0.35f, 0.2f, 1}},
-                               {Mesh::Sphere(0.45f, 10, 6), glm::translate(Mat4(1), {0, 0.6f, 0}),
+                               {Mesh::Sphere(0.45f, 10, 6),
+                                glm::translate(Mat4(1), {0, 0.6f, 0}),
                                 {0.3f, 0.7f, 0.3f, 1}}},
                               "Tree");
     auto fade = Lit({0.6f, 0.9f, 1, 0.4f});
@@ -91,8 +94,10 @@ int BuildScene() {
     auto ring = Mesh::Torus(3, 0.05f, 64, 6);
     n += Place(2, ring, Lit({0.75f, 0.75f, 0.8f, 1}), 0.1f, 0.1f, false);
     n += Place(20, Mesh::Box({1, 0.03f, 0.08f}), Lit(Color::White()), 4, 0.02f, false);
-    const Color paints[] = {{0.2f, 0.5f, 0.95f, 1}, {0.95f, 0.8f, 0.2f, 1},
-                            {0.9f, 0.3f, 0.3f, 1}, {0.4f, 0.85f, 0.5f, 1}};
+    const Color paints[] = {{0.2f, 0.5f, 0.95f, 1},
+                            {0.95f, 0.8f, 0.2f, 1},
+                            {0.9f, 0.3f, 0.3f, 1},
+                            {0.4f, 0.85f, 0.5f, 1}};
     for (const Color& p : paints) n += Place(10, car, Lit(p), 5, 0.2f, true);
     n += Place(15, Mesh::Box({0.55f, 0.5f, 1}), Lit({0.9f, 0.25f, 0.22f, 1}), 3, 0.35f, true);
     n += Place(15, Mesh::Box({0.55f, 0.5f, 1}), Lit({0.98f, 0.88f, 0.62f, 1}), 3.0f, 0.36f, true);
@@ -121,8 +126,7 @@ UiDrawList BuildUi(std::vector<std::shared_ptr<Texture>>& keep) {
         return &ui.quads.back();
     };
     for (int i = 0; i < 10; ++i) quad(10, 10 + i * 90.0f, 200, 80, {0, 0, 0, 0.4f}, nullptr);
-    for (int i = 0; i < 20; ++i)
-        quad(20, 15 + i * 45.0f, 32, 32, Color::White(), atlas)->u1 = 0.5f;
+    for (int i = 0; i < 20; ++i) quad(20, 15 + i * 45.0f, 32, 32, Color::White(), atlas)->u1 = 0.5f;
     for (int i = 0; i < 15; ++i) {
         auto label = Texture::FromPixels(96, 24, std::vector<uint8_t>(96 * 24 * 4, 255));
         keep.push_back(label);
@@ -153,12 +157,13 @@ void RunFrames(benchmark::State& state, VideoMode mode, int msaa) {
     UiDrawList ui = BuildUi(keep);
     r->SetUiSource([&ui](int, int) -> const UiDrawList& { return ui; });
     for (int i = 0; i < 5; ++i) engine.Step();  // uploads done before timing
-    double cpu = 0, wall = 0, submit = 0;
+    double cpu = 0, wall = 0, submit = 0, driver = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         engine.Step();
         cpu += r->stats().cpuMs;
         wall += r->stats().wallMs;
+        driver += r->stats().driverCpuMs;
         submit += r->stats().submitMs;
         ++frames;
     }
@@ -167,8 +172,11 @@ void RunFrames(benchmark::State& state, VideoMode mode, int msaa) {
     state.counters["draw_calls"] = r->stats().drawCalls;
     state.counters["ui_draw_calls"] = r->stats().uiDrawCalls;
     state.counters["culled"] = r->stats().culled;
+    state.counters["triangles"] = double(r->stats().triangles);
     state.counters["renderer_cpu_ms"] = frames ? cpu / double(frames) : 0;
     state.counters["renderer_wall_ms"] = frames ? wall / double(frames) : 0;
+    state.counters["own_cpu_ms"] = frames ? (cpu - driver) / double(frames) : 0;
+    state.counters["driver_cpu_ms"] = frames ? driver / double(frames) : 0;
     state.counters["submit_ms"] = frames ? submit / double(frames) : 0;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TestScene.h"
 #include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
 #include "standins/PluginStandin.h"
@@ -52,7 +53,8 @@ int Run(const Options& opt) {
     engine::HttpSystem::SetDefaultOptions(http);
 
     engine::EngineConfig ec;
-    ec.virtualClock = opt.headless;
+    // Offscreen runs make screenshots: the virtual clock keeps them repeatable.
+    ec.virtualClock = opt.headless || opt.offscreen;
     ec.seed = opt.seed;
     int code = 0;
     {
@@ -77,6 +79,7 @@ int Run(const Options& opt) {
         RegisterAppPreLoadingScene();
         RegisterRateUSPopupTemplate();
         RegisterGameScene();
+        engine::RegisterTestScene();
 
         std::string first = opt.scene.empty() ? std::string("AppPreLoading") : opt.scene;
         if (code == 0 && !engine::SceneService::LoadScene(first)) code = 2;

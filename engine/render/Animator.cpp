@@ -12,9 +12,12 @@ namespace {
 
 Vec3 Read(const Transform* t, AnimProperty p) {
     switch (p) {
-        case AnimProperty::LocalPosition: return t->localPosition();
-        case AnimProperty::LocalEulerAngles: return t->localEulerAngles();
-        case AnimProperty::LocalScale: return t->localScale();
+        case AnimProperty::LocalPosition:
+            return t->localPosition();
+        case AnimProperty::LocalEulerAngles:
+            return t->localEulerAngles();
+        case AnimProperty::LocalScale:
+            return t->localScale();
     }
     return Vec3(0);
 }
@@ -179,8 +182,8 @@ void Animator::Enter(std::string_view name, float time, float fade) {
                 continue;
             }
             // The pose as it stands is where the cross-fade starts.
-            bindings_.push_back({&c, Weak<GameObject>(t->gameObject()), Read(t, c.property),
-                                 t->localRotation()});
+            bindings_.push_back(
+                {&c, Weak<GameObject>(t->gameObject()), Read(t, c.property), t->localRotation()});
         }
     }
     Apply();
@@ -191,11 +194,16 @@ bool Animator::Holds(const AnimCondition& c) const {
     if (i < 0) return false;
     float v = values_[size_t(i)];
     switch (c.mode) {
-        case AnimConditionMode::If: return v != 0;
-        case AnimConditionMode::IfNot: return v == 0;
-        case AnimConditionMode::Greater: return v > c.threshold;
-        case AnimConditionMode::Less: return v < c.threshold;
-        case AnimConditionMode::Equals: return v == c.threshold;
+        case AnimConditionMode::If:
+            return v != 0;
+        case AnimConditionMode::IfNot:
+            return v == 0;
+        case AnimConditionMode::Greater:
+            return v > c.threshold;
+        case AnimConditionMode::Less:
+            return v < c.threshold;
+        case AnimConditionMode::Equals:
+            return v == c.threshold;
     }
     return false;
 }

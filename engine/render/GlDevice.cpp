@@ -409,8 +409,8 @@ uint32_t GlDevice::TextureHandle(Texture* t) {
     }
     glBindTexture(GL_TEXTURE_2D, t->gpuHandle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, t->pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixels().data());
     if (fresh) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -476,11 +476,11 @@ void GlDevice::DrawMesh(Mesh& mesh, const Material& material, size_t first, size
         glVertexAttribPointer(kInstanceAttrib + i, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
     for (GLuint i = 0; i < 3; ++i)
-        glVertexAttribPointer(kInstanceAttrib + 4 + i, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, normal) +
-                                                      i * 3 * sizeof(float)));
-    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(mesh.indices().size()), GL_UNSIGNED_INT,
-                            nullptr, GLsizei(count));
+        glVertexAttribPointer(
+            kInstanceAttrib + 4 + i, 3, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + i * 3 * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(mesh.indices().size()), GL_UNSIGNED_INT, nullptr,
+                            GLsizei(count));
     ++drawCalls_;
     triangles_ += int64_t(mesh.triangleCount() * count);
 }
@@ -534,7 +534,9 @@ void GlDevice::DrawUi(const UiDrawList& list, int width, int height) {
     verts.reserve(list.quads.size() * 4);
     std::vector<Batch> batches;
     auto pushVertex = [&verts](float x, float y, float u, float v, uint32_t rgba, float slot,
-                               float grey) { verts.push_back({x, y, u, v, rgba, slot, grey}); };
+                               float grey) {
+        verts.push_back({x, y, u, v, rgba, slot, grey});
+    };
     for (size_t qi = 0; qi < list.quads.size(); ++qi) {
         const UiQuad& q = list.quads[qi];
         bool scissor = q.clipW >= 0 && q.clipH >= 0;
@@ -589,8 +591,8 @@ void GlDevice::DrawUi(const UiDrawList& list, int width, int height) {
             idx.insert(idx.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)),
-                     idx.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
     }
     glUseProgram(ui_->id);
     glUniform2f(ui_->screen, float(width), float(height));
@@ -632,6 +634,10 @@ void GlDevice::EndFrame(bool toWindow) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, frameW_, frameH_, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
+    } else {
+        // Nothing is swapped offscreen; without a flush a software driver queues frame after
+        // frame (and the buffers they hold) without end.
+        glFlush();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

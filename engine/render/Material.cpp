@@ -9,22 +9,29 @@ namespace {
 
 template <class T>
 auto FindNamed(std::vector<std::pair<std::string, T>>& list, std::string_view name) {
-    return std::find_if(list.begin(), list.end(), [name](const auto& p) { return p.first == name; });
+    return std::find_if(list.begin(), list.end(),
+                        [name](const auto& p) { return p.first == name; });
 }
 template <class T>
 auto FindNamed(const std::vector<std::pair<std::string, T>>& list, std::string_view name) {
-    return std::find_if(list.begin(), list.end(), [name](const auto& p) { return p.first == name; });
+    return std::find_if(list.begin(), list.end(),
+                        [name](const auto& p) { return p.first == name; });
 }
 
 }  // namespace
 
 const char* ShaderKindName(ShaderKind kind) {
     switch (kind) {
-        case ShaderKind::Lit: return "Lit";
-        case ShaderKind::Unlit: return "Unlit";
-        case ShaderKind::Sky: return "Sky";
-        case ShaderKind::Ui: return "Ui";
-        case ShaderKind::UiGreyscale: return "UiGreyscale";
+        case ShaderKind::Lit:
+            return "Lit";
+        case ShaderKind::Unlit:
+            return "Unlit";
+        case ShaderKind::Sky:
+            return "Sky";
+        case ShaderKind::Ui:
+            return "Ui";
+        case ShaderKind::UiGreyscale:
+            return "UiGreyscale";
     }
     return "Unknown";
 }

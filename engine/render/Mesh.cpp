@@ -191,8 +191,7 @@ std::shared_ptr<Mesh> Mesh::Torus(float majorRadius, float minorRadius, int majo
     return b.Make("Torus");
 }
 
-std::shared_ptr<Mesh> Mesh::Ring(float innerRadius, float outerRadius, float height,
-                                 int segments) {
+std::shared_ptr<Mesh> Mesh::Ring(float innerRadius, float outerRadius, float height, int segments) {
     segments = std::max(segments, 3);
     if (outerRadius < innerRadius) std::swap(innerRadius, outerRadius);
     Builder b;
@@ -297,8 +296,8 @@ std::shared_ptr<Mesh> Mesh::Combine(const std::vector<Part>& parts, std::string 
             float len = glm::length(n);
             vx.normal = len > 1e-8f ? n / len : Vec3(0, 1, 0);
             Color c = UnpackColor(vx.color);
-            vx.color = PackColor({c.r * part.color.r, c.g * part.color.g, c.b * part.color.b,
-                                  c.a * part.color.a});
+            vx.color = PackColor(
+                {c.r * part.color.r, c.g * part.color.g, c.b * part.color.b, c.a * part.color.a});
             verts.push_back(vx);
         }
         const auto& src = part.mesh->indices();

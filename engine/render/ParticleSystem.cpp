@@ -113,14 +113,16 @@ void ParticleSystem::Emit(int count) {
                 break;
             }
             case ParticleShape::Sphere:
-            default: dir = RandomUnit(); break;
+            default:
+                dir = RandomUnit();
+                break;
         }
         Particle p;
         p.position = origin + dir * (shapeRadius * Random::Value());
-        p.velocity = dir * startSpeed.Pick() +
-                     Vec3(Random::Range(-velocitySpread.x, velocitySpread.x),
-                          Random::Range(-velocitySpread.y, velocitySpread.y),
-                          Random::Range(-velocitySpread.z, velocitySpread.z));
+        p.velocity =
+            dir * startSpeed.Pick() + Vec3(Random::Range(-velocitySpread.x, velocitySpread.x),
+                                           Random::Range(-velocitySpread.y, velocitySpread.y),
+                                           Random::Range(-velocitySpread.z, velocitySpread.z));
         p.age = 0;
         p.lifetime = std::max(startLifetime.Pick(), 1e-3f);
         p.size = startSize.Pick();
@@ -176,9 +178,14 @@ void ParticleSystem::Simulate(float dt) {
 void ParticleSystem::Finish() {
     finished_ = true;
     switch (stopAction) {
-        case ParticleStopAction::Disable: gameObject()->SetActive(false); break;
-        case ParticleStopAction::Destroy: Destroy(gameObject()); break;
-        case ParticleStopAction::None: break;
+        case ParticleStopAction::Disable:
+            gameObject()->SetActive(false);
+            break;
+        case ParticleStopAction::Destroy:
+            Destroy(gameObject());
+            break;
+        case ParticleStopAction::None:
+            break;
     }
 }
 

@@ -14,14 +14,14 @@ public:
     // "_TopColor" and "_BottomColor" may change every frame.
     static inline std::shared_ptr<Material> skybox;
     // Hemisphere ambient: surfaces facing up get the sky colour, facing down the ground colour.
-    static inline Color ambientSkyColor{0.62f, 0.66f, 0.74f, 1};
-    static inline Color ambientGroundColor{0.36f, 0.33f, 0.32f, 1};
+    static inline Color ambientSkyColor{0.58f, 0.62f, 0.70f, 1};
+    static inline Color ambientGroundColor{0.32f, 0.30f, 0.30f, 1};
     static inline float ambientIntensity = 1;
 
     static void Reset() {
         skybox.reset();
-        ambientSkyColor = {0.62f, 0.66f, 0.74f, 1};
-        ambientGroundColor = {0.36f, 0.33f, 0.32f, 1};
+        ambientSkyColor = {0.58f, 0.62f, 0.70f, 1};
+        ambientGroundColor = {0.32f, 0.30f, 0.30f, 1};
         ambientIntensity = 1;
     }
 };

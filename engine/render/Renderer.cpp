@@ -74,6 +74,19 @@ void Fill(InstanceData& d, const Mat4& world) {
     std::memcpy(d.normal, &n[0][0], sizeof d.normal);
 }
 
+// Adds the calling thread's CPU time of a scope to a total.
+class CpuTimer {
+public:
+    explicit CpuTimer(double& total) : total_(total), start_(ThreadCpuMs()) {}
+    ~CpuTimer() { total_ += ThreadCpuMs() - start_; }
+    CpuTimer(const CpuTimer&) = delete;
+    CpuTimer& operator=(const CpuTimer&) = delete;
+
+private:
+    double& total_;
+    double start_;
+};
+
 bool DrawsAsMesh(const Material& m) {
     return m.shader() == ShaderKind::Lit || m.shader() == ShaderKind::Unlit;
 }
@@ -104,12 +117,11 @@ struct Renderer::Frame {
     std::vector<Dyn> dynamic;
     std::vector<Vertex> dynVerts;
     std::vector<uint32_t> dynIdx;
-    std::shared_ptr<Material> defaultDynamic =
-        [] {
-            auto m = Material::Create(ShaderKind::Unlit, Color::White(), "Default-Particle");
-            m->SetRenderMode(RenderMode::Fade);
-            return m;
-        }();
+    std::shared_ptr<Material> defaultDynamic = [] {
+        auto m = Material::Create(ShaderKind::Unlit, Color::White(), "Default-Particle");
+        m->SetRenderMode(RenderMode::Fade);
+        return m;
+    }();
 };
 
 Renderer::Renderer() : frame_(std::make_unique<Frame>()) {
@@ -159,19 +171,34 @@ void Renderer::OnRender() {
     Screen::Set(w, h, window_->pixelScale());
 
     stats_.meshRenderers = stats_.culled = stats_.instancedBatches = 0;
-    device_->BeginFrame(w, h);
+    stats_.driverCpuMs = 0;
+    double& driver = stats_.driverCpuMs;
+    {
+        CpuTimer t(driver);
+        device_->BeginFrame(w, h);
+    }
     Frame& f = *frame_;
     f.cameras = Camera::allCameras();
     std::stable_sort(f.cameras.begin(), f.cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    if (f.cameras.empty()) device_->Clear(true, true, Color::Black());
+    if (f.cameras.empty()) {
+        CpuTimer t(driver);
+        device_->Clear(true, true, Color::Black());
+    }
     for (Camera* cam : f.cameras) RenderCamera(*cam, f);
 
-    if (uiSource_) device_->DrawUi(uiSource_(w, h), w, h);
+    if (uiSource_) {
+        const UiDrawList& ui = uiSource_(w, h);
+        CpuTimer t(driver);
+        device_->DrawUi(ui, w, h);
+    }
     stats_.submitMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    device_->EndFrame(!window_->offscreen());
-    if (!window_->offscreen()) window_->SwapBuffers();
+    {
+        CpuTimer t(driver);
+        device_->EndFrame(!window_->offscreen());
+        if (!window_->offscreen()) window_->SwapBuffers();
+    }
     rendered_ = true;
 
     stats_.drawCalls = device_->drawCalls();
@@ -269,28 +296,37 @@ void Renderer::RenderCamera(Camera& cam, Frame& f) {
     };
     buildRuns(f.opaque, 0, f.opaqueRuns);
     buildRuns(f.fade, f.opaque.size(), f.fadeRuns);
-    device_->UploadInstances(f.instances);
-    device_->SetCamera(viewProj, lights);
+    double& driver = stats_.driverCpuMs;
+    {
+        CpuTimer gl(driver);
+        device_->UploadInstances(f.instances);
+        device_->SetCamera(viewProj, lights);
 
-    const Material* sky = RenderSettings::skybox.get();
-    bool drawSky = cam.clearFlags == CameraClearFlags::Skybox && sky;
-    switch (cam.clearFlags) {
-        case CameraClearFlags::Skybox:
-            device_->Clear(!drawSky, true, cam.backgroundColor);
-            break;
-        case CameraClearFlags::SolidColor: device_->Clear(true, true, cam.backgroundColor); break;
-        case CameraClearFlags::Depth: device_->Clear(false, true, cam.backgroundColor); break;
-        case CameraClearFlags::Nothing: break;
-    }
+        const Material* sky = RenderSettings::skybox.get();
+        bool drawSky = cam.clearFlags == CameraClearFlags::Skybox && sky;
+        switch (cam.clearFlags) {
+            case CameraClearFlags::Skybox:
+                device_->Clear(!drawSky, true, cam.backgroundColor);
+                break;
+            case CameraClearFlags::SolidColor:
+                device_->Clear(true, true, cam.backgroundColor);
+                break;
+            case CameraClearFlags::Depth:
+                device_->Clear(false, true, cam.backgroundColor);
+                break;
+            case CameraClearFlags::Nothing:
+                break;
+        }
 
-    for (const Frame::Run& r : f.opaqueRuns) {
-        device_->DrawMesh(*r.mesh, *r.material, r.first, r.count);
-        if (r.count > 1) ++stats_.instancedBatches;
-    }
-    if (drawSky) device_->DrawSky(*sky);
-    for (const Frame::Run& r : f.fadeRuns) {
-        device_->DrawMesh(*r.mesh, *r.material, r.first, r.count);
-        if (r.count > 1) ++stats_.instancedBatches;
+        for (const Frame::Run& r : f.opaqueRuns) {
+            device_->DrawMesh(*r.mesh, *r.material, r.first, r.count);
+            if (r.count > 1) ++stats_.instancedBatches;
+        }
+        if (drawSky) device_->DrawSky(*sky);
+        for (const Frame::Run& r : f.fadeRuns) {
+            device_->DrawMesh(*r.mesh, *r.material, r.first, r.count);
+            if (r.count > 1) ++stats_.instancedBatches;
+        }
     }
 
     // Trails and particles: world-space geometry, one draw per material.
@@ -325,6 +361,7 @@ void Renderer::RenderCamera(Camera& cam, Frame& f) {
                 if (d.trail) d.trail->AppendGeometry(camPos, f.dynVerts, f.dynIdx);
                 if (d.particles) d.particles->AppendGeometry(right, up, f.dynVerts, f.dynIdx);
             }
+            CpuTimer t(driver);
             device_->DrawDynamic(*m, f.dynVerts, f.dynIdx, billboard == 1);
         }
         while (i < f.dynamic.size() && f.dynamic[i].material == m) ++i;

@@ -24,7 +24,7 @@ class Camera;
 
 struct RenderStats {
     int64_t frame = 0;
-    int drawCalls = 0;     // every draw call of the last frame, UI included
+    int drawCalls = 0;  // every draw call of the last frame, UI included
     int uiDrawCalls = 0;
     int meshRenderers = 0;  // drawn (after culling)
     int culled = 0;
@@ -34,6 +34,9 @@ struct RenderStats {
     // includes waiting for its rasteriser threads); both with presenting included.
     double cpuMs = 0;
     double wallMs = 0;
+    // Of cpuMs, the part spent inside the GL driver (on a software GL: vertex shading and
+    // triangle setup, which run on the calling thread); the rest is the renderer's own work.
+    double driverCpuMs = 0;
     double submitMs = 0;  // wall time of building and issuing the draw calls
 };
 

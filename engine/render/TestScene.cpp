@@ -5,7 +5,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
-#include "engine/time/Time.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -13,6 +12,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/scene/SceneService.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 namespace {
@@ -94,8 +95,8 @@ std::shared_ptr<Mesh> RailRing(float radius) {
     std::vector<Mesh::Part> parts;
     const Color steel{0.72f, 0.74f, 0.78f, 1}, wood{0.45f, 0.30f, 0.20f, 1};
     for (float r : {radius - 0.22f, radius + 0.22f})
-        parts.push_back({Mesh::Torus(r, 0.045f, 72, 6), glm::translate(Mat4(1), Vec3(0, 0.1f, 0)),
-                         steel});
+        parts.push_back(
+            {Mesh::Torus(r, 0.045f, 72, 6), glm::translate(Mat4(1), Vec3(0, 0.1f, 0)), steel});
     const int sleepers = 48;
     for (int i = 0; i < sleepers; ++i) {
         float a = 2 * kPi * float(i) / float(sleepers);
@@ -112,8 +113,8 @@ std::shared_ptr<Mesh> CarMesh(const Color& body) {
     std::vector<Mesh::Part> parts{
         {box, glm::translate(Mat4(1), Vec3(0, 0.28f, 0)) * glm::scale(Mat4(1), {0.7f, 0.3f, 1.3f}),
          body},
-        {box, glm::translate(Mat4(1), Vec3(0, 0.55f, -0.1f)) *
-                  glm::scale(Mat4(1), {0.6f, 0.26f, 0.7f}),
+        {box,
+         glm::translate(Mat4(1), Vec3(0, 0.55f, -0.1f)) * glm::scale(Mat4(1), {0.6f, 0.26f, 0.7f}),
          Color(0.85f, 0.93f, 1.0f, 1)},
     };
     for (float x : {-0.36f, 0.36f})
@@ -140,7 +141,7 @@ void Recipe(GameObject& root) {
     GameObject* sun = Child(root, "Sun", {0, 10, 0}, {52, -35, 0});
     auto* sunLight = sun->AddComponent<Light>(LightType::Directional);
     sunLight->color = {1, 0.96f, 0.88f, 1};
-    sunLight->intensity = 1.05f;
+    sunLight->intensity = 1.15f;
 
     GameObject* signal = Child(root, "Signal Light", {2.6f, 3.2f, -3.6f}, {90, 0, 0});
     auto* spot = signal->AddComponent<Light>(LightType::Spot);
@@ -244,12 +245,11 @@ void Recipe(GameObject& root) {
 }  // namespace
 
 void RegisterTestScene() {
-    Template::Register(Template("RenderTestScene", Recipe));
+    SceneService::Register("RenderTest", [](Scene&) { BuildRenderTestScene(); });
 }
 
 GameObject* BuildRenderTestScene() {
-    RegisterTestScene();
-    return Template::Find("RenderTestScene").Instantiate();
+    return Template("RenderTestScene", Recipe).Instantiate();
 }
 
 }  // namespace engine

@@ -6,10 +6,11 @@ namespace engine {
 
 class GameObject;
 
-// Registers the template "RenderTestScene" (harmless to repeat).
+// Registers the scene "RenderTest" with the scene service (harmless to repeat); loading it builds
+// the objects below.
 void RegisterTestScene();
-// Creates the scene's objects in the current scene under one root, sets the sky, and returns
-// the root.
+// Creates the scene's objects in the current scene (or the one being built) under one root named
+// "RenderTestScene", sets the sky, and returns the root.
 GameObject* BuildRenderTestScene();
 
 }  // namespace engine

@@ -181,11 +181,15 @@ void Window::HandleEvent(const SDL_Event& e) {
                     minimised_ = false;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: UpdateScreen(); break;
-                default: break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateScreen();
+                    break;
+                default:
+                    break;
             }
             return;
-        default: break;
+        default:
+            break;
     }
     EventSpace space;
     space.drawableWidth = drawableWidth();

@@ -5,10 +5,14 @@ namespace {
 
 int Button(uint8_t sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -20,20 +24,32 @@ KeyCode KeyFromSdl(SDL_Keycode key) {
     if (key >= SDLK_0 && key <= SDLK_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
     switch (key) {
-        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
         // Android's back button arrives as AC_BACK; the game treats it like Escape.
-        case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_SPACE:
+            return KeyCode::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -54,11 +70,9 @@ std::optional<InputEvent> TranslateSdlEvent(const SDL_Event& e, const EventSpace
         case SDL_MOUSEMOTION:
             return InputEvent::MouseMove(point(float(e.motion.x), float(e.motion.y)));
         case SDL_FINGERDOWN:
-            return InputEvent::TouchDown(e.tfinger.fingerId,
-                                         touchPoint(e.tfinger.x, e.tfinger.y));
+            return InputEvent::TouchDown(e.tfinger.fingerId, touchPoint(e.tfinger.x, e.tfinger.y));
         case SDL_FINGERMOTION:
-            return InputEvent::TouchMove(e.tfinger.fingerId,
-                                         touchPoint(e.tfinger.x, e.tfinger.y));
+            return InputEvent::TouchMove(e.tfinger.fingerId, touchPoint(e.tfinger.x, e.tfinger.y));
         case SDL_FINGERUP:
             return InputEvent::TouchUp(e.tfinger.fingerId, touchPoint(e.tfinger.x, e.tfinger.y));
         case SDL_KEYDOWN:
@@ -68,8 +82,10 @@ std::optional<InputEvent> TranslateSdlEvent(const SDL_Event& e, const EventSpace
             if (k == KeyCode::None) return std::nullopt;
             return e.type == SDL_KEYDOWN ? InputEvent::KeyDown(k) : InputEvent::KeyUp(k);
         }
-        case SDL_TEXTINPUT: return InputEvent::Text(e.text.text);
-        default: return std::nullopt;
+        case SDL_TEXTINPUT:
+            return InputEvent::Text(e.text.text);
+        default:
+            return std::nullopt;
     }
 }
 

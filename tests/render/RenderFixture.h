@@ -60,8 +60,8 @@ protected:
         cam->backgroundColor = background;
         return cam;
     }
-    GameObject* MakeMesh(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
-                         const Vec3& pos, const Vec3& euler = Vec3(0)) {
+    GameObject* MakeMesh(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, const Vec3& pos,
+                         const Vec3& euler = Vec3(0)) {
         GameObject* go = GameObject::Create(mesh->name());
         go->transform()->SetPosition(pos);
         go->transform()->SetEulerAngles(euler);

@@ -47,7 +47,8 @@ TEST_F(RenderTest, LitSurfaceFollowsLambertInLinearLight) {
         Frame();
         float lambert = std::max(0.0f, std::cos(glm::radians(r.degreesFromVertical))) * r.intensity;
         float k = std::pow(lambert, 1 / 2.2f);
-        EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {albedo.r * k, albedo.g * k, albedo.b * k}))
+        EXPECT_TRUE(
+            Near(Pixel(kWidth / 2, kHeight / 2), {albedo.r * k, albedo.g * k, albedo.b * k}))
             << r.degreesFromVertical << " degrees, intensity " << r.intensity;
     }
 }
@@ -185,8 +186,8 @@ TEST_F(RenderTest, PrimitivesFaceOutwardFromEveryDirection) {
         for (const Vec3& t : turns) {
             go->transform()->SetEulerAngles(t);
             Frame();
-            EXPECT_TRUE(Near(PixelAt({0, 0, 4}), kGreen)) << s.name << " turned " << t.x << ","
-                                                          << t.y << "," << t.z;
+            EXPECT_TRUE(Near(PixelAt({0, 0, 4}), kGreen))
+                << s.name << " turned " << t.x << "," << t.y << "," << t.z;
         }
         DestroyImmediate(go);
     }
@@ -215,8 +216,9 @@ TEST_F(RenderTest, FlatShapesShowOnlyTheirFront) {
 TEST_F(RenderTest, TextureMapsWithItsTopRowAtTheTopOfTheMesh) {
     MakeCamera();
     // Rows from the top: red green / blue white.
-    auto tex = Texture::FromPixels(2, 2, {255, 0, 0, 255, 0, 255, 0, 255,  //
-                                          0, 0, 255, 255, 255, 255, 255, 255});
+    auto tex = Texture::FromPixels(2, 2,
+                                   {255, 0, 0, 255, 0, 255, 0, 255,  //
+                                    0, 0, 255, 255, 255, 255, 255, 255});
     auto mat = Unlit(Color::White());
     mat->SetMainTexture(tex);
     MakeMesh(Mesh::Quad(2, 2), mat, {0, 0, 4});
@@ -275,8 +277,8 @@ TEST_F(RenderTest, ObjectsOutsideTheViewAreCulled) {
     MakeCamera();
     auto mat = Unlit(kRed);
     MakeMesh(Mesh::Box(), mat, {0, 0, 5});
-    MakeMesh(Mesh::Box(), mat, {0, 0, -5});   // behind
-    MakeMesh(Mesh::Box(), mat, {50, 0, 5});   // far to the right
+    MakeMesh(Mesh::Box(), mat, {0, 0, -5});    // behind
+    MakeMesh(Mesh::Box(), mat, {50, 0, 5});    // far to the right
     MakeMesh(Mesh::Box(), mat, {0, 0, 2000});  // beyond the far plane
     Frame();
     EXPECT_EQ(renderer_->stats().meshRenderers, 1);

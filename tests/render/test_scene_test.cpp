@@ -5,12 +5,15 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TestScene.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/scene/SceneService.h"
 
 namespace engine::test {
 namespace {
 
 TEST_F(RenderTest, TestSceneDrawsItsPartsUnderTheSky) {
-    GameObject* root = BuildRenderTestScene();
+    RegisterTestScene();
+    ASSERT_NE(SceneService::LoadScene("RenderTest"), nullptr);
+    GameObject* root = World::Get().Find("RenderTestScene");
     ASSERT_NE(root, nullptr);
     ASSERT_NE(Camera::main(), nullptr);
     ASSERT_NE(RenderSettings::skybox, nullptr);

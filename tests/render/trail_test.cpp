@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(TrailTest, RecordsAPointEachMinimumDistance) {
-    Drive(24);  // 3 units
+    Drive(24);                              // 3 units
     EXPECT_EQ(trail_->positionCount(), 6);  // every 0.5 from 0.125
     for (int i = 1; i < trail_->positionCount(); ++i)
         EXPECT_NEAR(glm::distance(trail_->GetPosition(i), trail_->GetPosition(i - 1)), 0.5f, 1e-3f);

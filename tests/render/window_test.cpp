@@ -15,12 +15,8 @@ namespace {
 class HookRecorder : public Component {
 public:
     std::vector<std::string> calls;
-    void OnApplicationPause(bool paused) override {
-        calls.push_back(paused ? "pause" : "resume");
-    }
-    void OnApplicationFocus(bool focused) override {
-        calls.push_back(focused ? "focus" : "blur");
-    }
+    void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationFocus(bool focused) override { calls.push_back(focused ? "focus" : "blur"); }
 };
 
 class WindowTest : public RenderTest {
@@ -113,8 +109,8 @@ TEST_F(WindowTest, FocusMinimiseBackgroundAndQuitReachTheEngine) {
     Push(bg);
     Frame();
     EXPECT_FALSE(engine_->applicationPaused());
-    EXPECT_EQ(rec->calls, (std::vector<std::string>{"blur", "focus", "pause", "resume", "pause",
-                                                    "resume"}));
+    EXPECT_EQ(rec->calls,
+              (std::vector<std::string>{"blur", "focus", "pause", "resume", "pause", "resume"}));
     EXPECT_FALSE(engine_->quitRequested());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -152,10 +148,14 @@ TEST(WindowEvents, PointsScaleToDrawablePixelsOnHighDpiScreens) {
 
 TEST(WindowEvents, KeysMapToTheEngineCodes) {
     const std::pair<SDL_Keycode, KeyCode> rows[] = {
-        {SDLK_a, KeyCode::A},           {SDLK_z, KeyCode::Z},
-        {SDLK_0, KeyCode::Alpha0},      {SDLK_9, KeyCode::Alpha9},
-        {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_AC_BACK, KeyCode::Escape},
-        {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_LEFT, KeyCode::LeftArrow},
+        {SDLK_a, KeyCode::A},
+        {SDLK_z, KeyCode::Z},
+        {SDLK_0, KeyCode::Alpha0},
+        {SDLK_9, KeyCode::Alpha9},
+        {SDLK_ESCAPE, KeyCode::Escape},
+        {SDLK_AC_BACK, KeyCode::Escape},
+        {SDLK_KP_ENTER, KeyCode::Return},
+        {SDLK_LEFT, KeyCode::LeftArrow},
         {SDLK_F1, KeyCode::None},
     };
     for (auto [sdl, code] : rows) EXPECT_EQ(KeyFromSdl(sdl), code) << SDL_GetKeyName(sdl);
