@@ -21,44 +21,51 @@ void WebRequestHandle::Cancel() {
     if (auto client = _client.lock()) client->Cancel(_id);
 }
 
-WebRequestHandle WebGet::Get(const std::string& url,
-                             std::function<void(const std::string& body)> onSuccess,
-                             Failure onError) {
+namespace {
+
+// Both kinds of GET differ only in the client call and the payload handed on.
+using Started = std::pair<std::weak_ptr<HttpClient>, HttpClient::RequestId>;
+
+template <class Payload, class Start, class Take>
+Started Fetch(const std::string& url, std::function<void(const Payload&)> onSuccess,
+              WebGet::Failure onError, Start start, Take take) {
     Engine* engine = Engine::TryGet();
     if (!engine) {
         if (onError) onError("No engine is running");
-        return {};
+        return {std::weak_ptr<HttpClient>(), HttpClient::RequestId{}};
     }
     HttpSystem& http = engine->GetSystem<HttpSystem>();
-    auto id = http.client().GetText(
-        url, [ok = std::move(onSuccess), fail = std::move(onError)](const HttpResponse& r) {
-            if (r.Ok()) {
-                if (ok) ok(r.body);
-            } else if (fail) {
-                fail(r.error);
-            }
-        });
-    return WebRequestHandle(http.weakClient(), id);
+    auto id = start(http.client(), url,
+                    [ok = std::move(onSuccess), fail = std::move(onError), take](const auto& r) {
+                        if (r.Ok()) {
+                            if (ok) ok(take(r));
+                        } else if (fail) {
+                            fail(r.error);
+                        }
+                    });
+    return {http.weakClient(), id};
+}
+
+}  // namespace
+
+WebRequestHandle WebGet::Get(const std::string& url,
+                             std::function<void(const std::string& body)> onSuccess,
+                             Failure onError) {
+    auto [client, id] = Fetch<std::string>(
+        url, std::move(onSuccess), std::move(onError),
+        [](HttpClient& c, const std::string& u, auto done) { return c.GetText(u, done); },
+        [](const HttpResponse& r) -> const std::string& { return r.body; });
+    return WebRequestHandle(client, id);
 }
 
 WebRequestHandle WebGet::GetBytes(const std::string& url,
                                   std::function<void(const std::vector<std::uint8_t>&)> onSuccess,
                                   Failure onError) {
-    Engine* engine = Engine::TryGet();
-    if (!engine) {
-        if (onError) onError("No engine is running");
-        return {};
-    }
-    HttpSystem& http = engine->GetSystem<HttpSystem>();
-    auto id = http.client().GetBytes(
-        url, [ok = std::move(onSuccess), fail = std::move(onError)](const HttpBytesResponse& r) {
-            if (r.Ok()) {
-                if (ok) ok(r.data);
-            } else if (fail) {
-                fail(r.error);
-            }
-        });
-    return WebRequestHandle(http.weakClient(), id);
+    auto [client, id] = Fetch<std::vector<std::uint8_t>>(
+        url, std::move(onSuccess), std::move(onError),
+        [](HttpClient& c, const std::string& u, auto done) { return c.GetBytes(u, done); },
+        [](const HttpBytesResponse& r) -> const std::vector<std::uint8_t>& { return r.data; });
+    return WebRequestHandle(client, id);
 }
 
 }  // namespace engine
