@@ -21,8 +21,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 const Color kGrass = Hex(0x86CF5A);
 const Color kGrassDark = Hex(0x6BB545);
 const Color kSoil = Hex(0xB9824F);
-const Color kRock = Hex(0xA8714A);
-const Color kRockDark = Hex(0x7E5236);
+const Color kRock = Hex(0xD39A63);
+const Color kRockDark = Hex(0xB27B4E);
 const Color kAsphalt = Hex(0x4A5264);
 const Color kAsphaltLight = Hex(0x5A6377);
 const Color kMarking = Hex(0xF4F2EA);
@@ -112,12 +112,6 @@ MeshKit Street(bool withExit) {
     const float laneEnd = withExit ? L::kExitEndX : 9.2f;
     k.Box({laneEnd + 9.2f, 0.03f, L::kLaneHalfWidth * 2},
           {(laneEnd - 9.2f) * 0.5f, 0.015f, L::kLaneZ}, kAsphalt);
-    // The parking rows.
-    k.Box({15.4f, 0.02f, L::kStallDepth + 0.1f}, {0, 0.01f, L::kLaneZ + 1 + L::kStallDepth * 0.5f},
-          kAsphaltLight);
-    for (float side : {-1.0f, 1.0f})
-        k.Box({7.6f, 0.02f, L::kStallDepth + 0.1f},
-              {side * 4.95f, 0.01f, L::kLaneZ - 1 - L::kStallDepth * 0.5f}, kAsphaltLight);
     // Edge lines and centre dashes.
     for (float side : {-1.0f, 1.0f})
         k.Box({0.07f, 0.012f, L::kBarrierZ - roadFrom},
@@ -247,16 +241,19 @@ MeshKit Scenery() {
     return k;
 }
 
-MeshKit Stall() {
+// farEnd: +1 when the stall's closed end lies toward +z (beyond the lane), -1 otherwise.
+MeshKit StallPad(float farEnd) {
     // Built around the space object, which stands 2.7 below the ground (parked cars sit at
-    // local height 2.7 in it).
+    // local height 2.7 in it). Only the spaces a stage opens are shown, each as its own pad.
     const float y = 2.7f;
+    const float w = L::kStallWidth, d = L::kStallDepth;
     MeshKit k;
-    k.Box({L::kStallWidth - 0.12f, 0.012f, L::kStallDepth - 0.1f}, {0, y + 0.03f, 0},
-          Hex(0x6E7890));
+    k.Box({w, 0.03f, d}, {0, y + 0.015f, 0}, Hex(0x7C88A3));
+    // Side lines and the end line away from the lane; the lane side stays open.
     for (float side : {-1.0f, 1.0f})
-        k.Box({0.08f, 0.016f, L::kStallDepth},
-              {side * (L::kStallWidth * 0.5f - 0.04f), y + 0.04f, 0}, kWhite);
+        k.Box({0.1f, 0.012f, d}, {side * (w * 0.5f - 0.05f), y + 0.036f, 0}, kWhite);
+    k.Box({w, 0.012f, 0.1f}, {0, y + 0.036f, farEnd * (d * 0.5f - 0.05f)}, kWhite);
+    k.Box({0.5f, 0.1f, 0.14f}, {0, y + 0.05f, farEnd * (d * 0.5f - 0.3f)}, Hex(0xFFC928));
     return k;
 }
 
@@ -291,8 +288,15 @@ struct Colours {
 
 // outward: -1 when the outside of the ring is the part's -x side (running clockwise), +1 when
 // reversed. The livery stripe and the number plates face outward, toward the player.
-std::shared_ptr<engine::Mesh> Locomotive(const Colours& c, float outward, const char* name) {
+// end: the variant that closes a train (a locomotive pushing from behind shows red lamps at its
+// rear as well).
+std::shared_ptr<engine::Mesh> Locomotive(const Colours& c, float outward, bool end,
+                                         const char* name) {
     MeshKit k;
+    if (end) {
+        k.Box({0.12f, 0.12f, 0.05f}, {-0.2f, 0.5f, -0.76f}, Hex(0xFF2A2A));
+        k.Box({0.12f, 0.12f, 0.05f}, {0.2f, 0.5f, -0.76f}, Hex(0xFF2A2A));
+    }
     Bogies(k, 1.5f);
     if (c.freight) {
         k.Box({0.56f, 0.5f, 1.0f}, {0, 0.52f, 0.2f}, c.loco);
@@ -342,9 +346,11 @@ std::shared_ptr<engine::Mesh> Cart(const Colours& c, float outward, bool end, co
 }
 
 TrainStyle Style(const char* name, const char* tag, const Colours& c) {
-    TrainStyle s{name, tag, {}, {}, {}, {}, {}, {}};
-    s.headClock = Locomotive(c, -1, "head-clock");
-    s.headReverse = Locomotive(c, 1, "head-reverse");
+    TrainStyle s{name, tag, {}, {}, {}, {}, {}, {}, {}, {}};
+    s.headClock = Locomotive(c, -1, false, "head-clock");
+    s.headReverse = Locomotive(c, 1, false, "head-reverse");
+    s.headEnd = Locomotive(c, -1, true, "head-end");
+    s.headEndReverse = Locomotive(c, 1, true, "head-end-reverse");
     s.cartClock = Cart(c, -1, false, "cart-clock");
     s.cartReverse = Cart(c, 1, false, "cart-reverse");
     s.cartEnd = Cart(c, -1, true, "cart-end");
@@ -427,11 +433,9 @@ std::shared_ptr<const GameContent> BuildGameContent() {
     signal.Box({0.3f, 0.05f, 0.18f}, {0, 2.06f, -0.15f}, kBlack);
     c->signalPost = signal.Build("signal-post");
     c->lamp = engine::Mesh::Sphere(0.13f, 10, 7);
-    MeshKit housing;
-    housing.Box({0.5f, 0.18f, 0.5f}, {0, 0, 0}, kBlack);
-    c->spotHousing = housing.Build("spot-housing");
 
-    c->stall = Stall().Build("stall");
+    c->stall = StallPad(1).Build("stall");
+    c->stallNear = StallPad(-1).Build("stall-near");
 
     MeshKit balloon;
     balloon.Sphere(1.1f, {0, 1.6f, 0}, Hex(0xFF7A59), 10, 8);

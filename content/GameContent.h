@@ -37,7 +37,7 @@ constexpr float kNextPlatformZ = 58.0f;
 struct TrainStyle {
     const char* name;
     const char* tag;  // what the crossing zone reads
-    std::shared_ptr<engine::Mesh> headClock, headReverse;
+    std::shared_ptr<engine::Mesh> headClock, headReverse, headEnd, headEndReverse;
     std::shared_ptr<engine::Mesh> cartClock, cartReverse, cartEnd, cartEndReverse;
 };
 
@@ -54,8 +54,8 @@ struct GameContent {
     std::array<std::shared_ptr<engine::Mesh>, 3> tracks;  // single, double, triple layouts
     std::shared_ptr<engine::Mesh> scenery;                // trees, bushes, the station hut
     std::shared_ptr<engine::Mesh> barrierPost, barrierArm;
-    std::shared_ptr<engine::Mesh> signalPost, lamp, spotHousing;
-    std::shared_ptr<engine::Mesh> stall;
+    std::shared_ptr<engine::Mesh> signalPost, lamp;
+    std::shared_ptr<engine::Mesh> stall, stallNear;  // beyond the lane, and before it
     std::shared_ptr<engine::Mesh> balloon;
     std::shared_ptr<engine::Mesh> coinMesh;
     std::shared_ptr<engine::Mesh> car;

@@ -6,6 +6,7 @@
 #include "content/GameContent.h"
 #include "content/Icons.h"
 #include "content/MeshKit.h"
+#include "content/TapHint.h"
 #include "content/Templates.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -168,7 +169,10 @@ void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
                                        if (GameManager* g = weakGame.get()) g->ShowMainMenu(true);
                                    });
     GameObject* hint = Ui("Hint", overlay, {0.5f, 0}, {0.5f, 0}, {900, 90}, {0, 120});
-    Label(hint, "Hold to open the barrier", 44, Hex(0xFFFFFF, 0.85f));
+    Label(hint, "Hold to open the barrier", 44, Hex(0xFFFFFF, 0.9f));
+    auto* hintGroup = hint->AddComponent<engine::CanvasGroup>();
+    hintGroup->blocksRaycasts = false;
+    hint->AddComponent<content::TapHint>()->group = hintGroup;
 
     // The coin counter.
     GameObject* coins = Ui("Coins", canvasObject, {1, 1}, {1, 1}, {300, 100}, {-175, -110});
@@ -279,7 +283,7 @@ void BuildGame(engine::Scene&) {
 
     engine::RenderSettings::skybox = c->sky;
     engine::RenderSettings::ambientSkyColor = Hex(0xC4D8F0);
-    engine::RenderSettings::ambientGroundColor = Hex(0x7D6E62);
+    engine::RenderSettings::ambientGroundColor = Hex(0xA08E80);
     engine::RenderSettings::ambientIntensity = 0.85f;
 
     GameObject* sun = GameObject::Create("Sun");
@@ -349,9 +353,9 @@ void BuildGame(engine::Scene&) {
     }
 
     GameObject* menuPos = GameObject::Create("CameraMenuPos");
-    const Vec3 menuAt{-21, 21, -30};
+    const Vec3 menuAt{-27, 24, -41};
     menuPos->transform()->SetPositionAndRotation(
-        menuAt, engine::LookRotation(Vec3(0.5f, -3.5f, -1.5f) - menuAt));
+        menuAt, engine::LookRotation(Vec3(2.5f, -6.0f, 3.0f) - menuAt));
     BuildCamera(game, menuPos);
 
     GameObject* progress = GameObject::Create("LevelInfoManager");

@@ -130,8 +130,8 @@ void BuildPlatform(const GameContent& c, GameObject& root) {
     Drawn("RedLamp", signal->transform(), {0, 2.27f, -0.12f}, c.lamp, c.redLight);
     Drawn("GreenLamp", signal->transform(), {0, 1.93f, -0.12f}, c.lamp, c.greenLight);
     const Vec3 spotAt{0, 6.0f, L::kBarrierZ - 4.0f};
-    GameObject* spot =
-        Drawn("SignalSpot", original->transform(), spotAt, c.spotHousing, c.vertexLit);
+    // Hung out of sight above the road, so only its glow on the asphalt shows.
+    GameObject* spot = Node("SignalSpot", original->transform(), spotAt);
     spot->transform()->SetLocalRotation(
         engine::LookRotation(Vec3(0, 0, L::kBarrierZ + 2.2f) - spotAt));
     auto* light = spot->AddComponent<engine::Light>(engine::LightType::Spot);
@@ -145,8 +145,9 @@ void BuildPlatform(const GameContent& c, GameObject& root) {
     GameObject* active = Node("ActiveElements", r, {0, 0, 0});
     level->activeElements = active;
     level->middlePos = Node("MiddlePos", r, {0, L::kRailTop - 1.01f, 0})->transform();
-    GameObject* cam = Node("CameraPos", r, {0, 36, -17});
-    cam->transform()->SetLocalRotation(engine::LookRotation(Vec3(0, 0, -0.5f) - Vec3(0, 36, -17)));
+    const Vec3 eye{0, 38, -23.5f};
+    GameObject* cam = Node("CameraPos", r, eye);
+    cam->transform()->SetLocalRotation(engine::LookRotation(Vec3(0, 0, -3.5f) - eye));
     level->cameraPos = cam->transform();
     level->nextLevelPos = Node("NextLevelPos", r, {0, 0, L::kNextPlatformZ})->transform();
 
@@ -165,7 +166,7 @@ void BuildPlatform(const GameContent& c, GameObject& root) {
         StallPlace s = Stall(i);
         const Vec3 at{s.x, -2.7f, s.z};
         GameObject* space = Drawn("ParkingSpace" + std::to_string(i), places->transform(), at,
-                                  c.stall, c.parkingMaterial);
+                                  s.beyondLane ? c.stall : c.stallNear, c.parkingMaterial);
         // Beyond the lane the car drives on into +z; before it, back toward the rings.
         const float in = s.beyondLane ? 1.0f : -1.0f;
         const float edge = s.z - in * L::kStallDepth * 0.5f;

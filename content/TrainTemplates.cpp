@@ -53,6 +53,8 @@ std::vector<engine::Template> TrainHeadTemplates(std::shared_ptr<const GameConte
             auto* flip = root.AddComponent<FakeModelFlip>();
             flip->ClockState = Variant("Clock", root, style.headClock, *c, true);
             flip->ReverseState = Variant("Reverse", root, style.headReverse, *c, false);
+            flip->EndState = Variant("End", root, style.headEnd, *c, false);
+            flip->EndReverseState = Variant("EndReverse", root, style.headEndReverse, *c, false);
             // Only the first train of a stage is heard; the stage switches the others off.
             auto* sound = root.AddComponent<engine::AudioSource>();
             sound->clip = engine::AudioClip::Load("sounds/train.wav");

@@ -5,8 +5,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gameplay/GameLevel.h"
+#include "gameplay/GameManager.h"
 #include "gameplay/SceneInstance.h"
 
 CurrentCarManager* CurrentCarManager::Instance() {
@@ -39,6 +44,19 @@ void CurrentCarManager::ShowBalance() {
     if (shopCoinsDisplay) shopCoinsDisplay->text = text;
 }
 
+bool CurrentCarManager::isNewCarAvailable() const {
+    return std::any_of(avaialableCars.begin(), avaialableCars.end(), [this](const auto& car) {
+        return !car.wasBought && car.cost > 0 && car.cost <= _points;
+    });
+}
+
+void CurrentCarManager::Update() {
+    const bool badge = isNewCarAvailable();
+    for (engine::Image* image : {newCarOne, newCarTwo})
+        if (image && image->gameObject()->activeSelf() != badge)
+            image->gameObject()->SetActive(badge);
+}
+
 engine::GameObject* CurrentCarManager::GetCurrentCarInstance(const engine::Vec3& position,
                                                              const engine::Quat& rotation,
                                                              engine::Transform* parent) {
@@ -63,4 +81,46 @@ void CurrentCarManager::ResetBoughtCars() {
         engine::Prefs::SetInt("Car" + std::to_string(i), 0);
         engine::Prefs::SetInt("CarUse" + std::to_string(i), 0);
     }
+}
+
+bool CurrentCarManager::TryConfirmPurchase(int32_t amount) {
+    if (_points < amount) return false;
+    SetPoints(_points - amount);
+    return true;
+}
+
+void CurrentCarManager::SetCarBought(int32_t index, bool bought) {
+    if (!Valid(index)) return;
+    avaialableCars[static_cast<size_t>(index)].wasBought = bought;
+    engine::Prefs::SetInt("Car" + std::to_string(index), bought ? 1 : 0);
+}
+
+void CurrentCarManager::SetCarUse(int32_t index, bool use) {
+    if (!Valid(index)) return;
+    const auto inUse = std::count_if(avaialableCars.begin(), avaialableCars.end(),
+                                     [](const auto& car) { return car.used; });
+    if (inUse <= 1 && !use) return;
+    avaialableCars[static_cast<size_t>(index)].used = use;
+    engine::Prefs::SetInt("CarUse" + std::to_string(index), use ? 1 : 0);
+    ChangeCar(index);
+}
+
+void CurrentCarManager::ChangeCar(int32_t index) {
+    GameManager* game = GameManager::Instance();
+    GameLevel* platform = game ? game->GetCurrentPlatform() : nullptr;
+    if (platform) {
+        std::vector<engine::Weak<engine::GameObject>> fresh;
+        for (auto& waiting : platform->carQueue) {
+            engine::GameObject* old = waiting.get();
+            if (!old) continue;
+            engine::Transform* t = old->transform();
+            if (engine::GameObject* car =
+                    GetCurrentCarInstance(t->position(), t->rotation(), game->carQueueParent))
+                fresh.emplace_back(car);
+            engine::Destroy(old);
+        }
+        platform->carQueue = std::move(fresh);
+    }
+    if (previewCar && Valid(index))
+        previewCar->sprite = avaialableCars[static_cast<size_t>(index)].sprite;
 }

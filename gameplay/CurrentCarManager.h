@@ -1,6 +1,9 @@
 #pragma once
 // The coin balance and the cars the player owns and uses, all kept in the preference store. The
 // cars in use are the ones that appear in the queue, one picked at random for each new car.
+//
+// Hooks: Awake loads the balance and the cars' flags; Update shows the new-car badges while a
+// car can be bought.
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +20,7 @@ class Transform;
 
 class CurrentCarManager : public engine::Component {
 public:
-    CurrentCarManager() { SetTicks(kTickNone); }
+    CurrentCarManager() { SetTicks(kTickUpdate); }
     static CurrentCarManager* Instance();
 
     static constexpr int32_t StartingMoney = 1000;
@@ -37,15 +40,28 @@ public:
 
     // Loads the balance and the cars' flags once.
     void Init();
+    // Some car is not owned, costs something and costs no more than the balance.
+    bool isNewCarAvailable() const;
     // A random car in use (car 0 when none is) at the pose under parent, marked with its record.
     engine::GameObject* GetCurrentCarInstance(const engine::Vec3& position,
                                               const engine::Quat& rotation,
                                               engine::Transform* parent);
     // Clears the stored ownership of every car but the first; takes effect at the next start.
     void ResetBoughtCars();
+    // Spends amount when the balance allows it.
+    bool TryConfirmPurchase(int32_t amount);
+    void SetCarBought(int32_t index, bool bought);
+    // Switches a car in or out of use; the last car in use cannot be switched off. The waiting
+    // queue is rebuilt at once with the new selection.
+    void SetCarUse(int32_t index, bool use);
 
     void Awake() override { Init(); }
+    void Update() override;
 
 private:
     void ShowBalance();
+    void ChangeCar(int32_t index);
+    bool Valid(int32_t index) const {
+        return index >= 0 && static_cast<size_t>(index) < avaialableCars.size();
+    }
 };

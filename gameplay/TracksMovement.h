@@ -1,6 +1,11 @@
 #pragma once
 // Moves its object along a RailTrack: cars from the barrier into their space (and off along the
 // exit road after a won stage), and the platform's own decorative movers around their loops.
+//
+// Hooks: Awake finds the tyre marks among the children; OnEnable stamps the start time; Start
+// resets the segment and listens for the end of a displayed level; FixedUpdate advances one
+// step; the contact hooks (cars only) crash into trains, smash them when leaving, and collect
+// coins.
 #include <cstdint>
 #include <functional>
 
@@ -9,13 +14,16 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class GameObject;
 class Transform;
-}
+}  // namespace engine
 class RailTrack;
 class WayTracesEffect;
 
 class TracksMovement : public engine::Component {
 public:
+    TracksMovement() { SetTicks(kTickFixed); }
+
     engine::Weak<RailTrack> track;
     engine::Transform* gameCentre = nullptr;
     bool interpolateRotation = false;
@@ -40,4 +48,26 @@ public:
     bool crashed = false;
     float startTime = 0;
     WayTracesEffect* _wayTracesEffect = nullptr;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDestroy() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    // Sends a parked car off along its (new) path as a leaving car, moving it one step at once.
+    void RestartCarMovement();
+    void ForceCrash();
+    // Smashes the touched train part and the carts behind it (the whole train for a locomotive).
+    void DestroyTrain(engine::GameObject* colliderBeingHit);
+    // The tyre marks fade when a displayed level is completed.
+    void ResetWayEffect();
+
+private:
+    void Step(float dt);
+    void HandleContact(engine::GameObject* other);
+
+    int _levelEndHandler = 0;
 };

@@ -6,8 +6,8 @@
 #include "app/FakeModelFlip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/time/Time.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelSettings.h"
@@ -103,28 +103,41 @@ void Train::UpdateMovement() {
     if (angle > 360) angle -= 360;
     if (angle < 0) angle += 360;
 
-    Place(transform(), angle);
+    const engine::Vec3 centre =
+        platformCentrePoint ? platformCentrePoint->position() : engine::Vec3(0, 0, 0);
+    Place(transform(), centre, angle);
     for (size_t k = 0; k < trainCarts.size(); ++k) {
         engine::GameObject* cart = trainCarts[k].get();
         if (!cart) continue;
         const float slot = static_cast<float>(k);
         const float offset = reversedDirection ? (slot + 1.05f) * trainCartAngleOffsetReverse
                                                : (slot + 1) * trainCartAngleOffset;
-        Place(cart->transform(), angle - offset);
+        Place(cart->transform(), centre, angle - offset);
     }
     if (!pickups.empty()) {
         if (engine::GameObject* coin = pickups.front().get()) {
             const float c = static_cast<float>(trainCarts.size());
             const float offset = reversedDirection ? (c + 1.05f) * trainCartAngleOffsetReverse
                                                    : (c + 1) * trainCartAngleOffset;
-            Place(coin->transform(), angle - offset);
+            Place(coin->transform(), centre, angle - offset);
         }
     }
 }
 
-void Train::Place(engine::Transform* part, float angle) const {
-    part->SetPosition(GetPositionOnCirlce(angle, movementRingRadius));
-    RotateTrainObjectTowardsCentre(part);
+float Train::TangentYaw(const engine::Vec3& outward) const {
+    // The yaw of a look rotation along outward with the part's up (parts only ever turn about
+    // the vertical), a quarter turn to the side the train runs to.
+    const float yaw = glm::degrees(std::atan2(outward.x, outward.z));
+    return yaw + (reversedDirection ? -90.0f : 90.0f);
+}
+
+void Train::Place(engine::Transform* part, const engine::Vec3& centre, float angle) const {
+    const float rad = glm::radians(angle);
+    const engine::Vec3 radial(movementRingRadius * std::sin(rad), 0,
+                              movementRingRadius * std::cos(rad));
+    const engine::Vec3 position = centre + movementOffset + radial;
+    const float yaw = glm::radians(TangentYaw(position - centre));
+    part->SetPositionAndRotation(position, glm::angleAxis(yaw, engine::kUp));
 }
 
 engine::Vec3 Train::GetPositionOnCirlce(float angle, float radius) const {
@@ -138,10 +151,8 @@ engine::Vec3 Train::GetPositionOnCirlce(float angle, float radius) const {
 void Train::RotateTrainObjectTowardsCentre(engine::Transform* trainObject) const {
     const engine::Vec3 centre =
         platformCentrePoint ? platformCentrePoint->position() : engine::Vec3(0, 0, 0);
-    const engine::Quat look =
-        engine::LookRotation(trainObject->position() - centre, trainObject->up());
-    const float yaw = engine::ToEulerDegrees(look).y + (reversedDirection ? -90.0f : 90.0f);
-    trainObject->SetRotation(engine::EulerDegrees(0, yaw, 0));
+    trainObject->SetRotation(
+        engine::EulerDegrees(0, TangentYaw(trainObject->position() - centre), 0));
 }
 
 void Train::DestroyCart(engine::GameObject* cartBeingHit, int cartIndex, bool mainLoco,

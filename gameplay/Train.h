@@ -54,5 +54,6 @@ public:
 
 private:
     void SmashCart(engine::GameObject* part);
-    void Place(engine::Transform* part, float angle) const;
+    void Place(engine::Transform* part, const engine::Vec3& centre, float angle) const;
+    float TangentYaw(const engine::Vec3& outward) const;
 };

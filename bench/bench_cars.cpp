@@ -1,0 +1,222 @@
+// Car benchmarks: the fixed step of the busiest moment of a stage (20 cars driving, 10 trains of
+// 10 carts, 20 coins lying, 10 wrecks fading, 20 coins flying), and a headless autoplay run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "content/GameScene.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Resources.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneService.h"
+#include "engine/time/Time.h"
+#include "gameplay/AutoPlayer.h"
+#include "gameplay/CurrentCarManager.h"
+#include "gameplay/EffectsManager.h"
+#include "gameplay/GameLevel.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelSettings.h"
+#include "gameplay/RagdollBit.h"
+#include "gameplay/RailTrack.h"
+#include "gameplay/TracksMovement.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Shipped() {
+    std::ifstream in(std::string(TB_SOURCE_DIR) + "/assets/levels.json", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Times the part of a frame from the fixed steps' start to the end of the last one: the starts
+// of new components, every FixedUpdate, the physics step and its contact hooks.
+class StepProbe : public engine::System {
+public:
+    // After every other frame-start system, and after the physics step.
+    class Begin : public engine::System {
+    public:
+        explicit Begin(StepProbe* probe) : probe_(probe) {}
+        int order() const override { return 1 << 20; }
+        void OnFrameStart() override {
+            probe_->steps_ = 0;
+            probe_->start_ = Clock::now();
+        }
+
+    private:
+        StepProbe* probe_;
+    };
+    int order() const override { return 1 << 20; }
+    void OnFixedStep() override {
+        end_ = Clock::now();
+        ++steps_;
+    }
+    // Per step, for the frame just run; 0 when it ran none.
+    double Seconds() const {
+        return steps_ ? std::chrono::duration<double>(end_ - start_).count() / steps_ : 0;
+    }
+    int steps() const { return steps_; }
+
+private:
+    Clock::time_point start_{}, end_{};
+    int steps_ = 0;
+};
+
+// The game scene headless, its data in a folder of its own.
+class Game {
+public:
+    explicit Game(double frameTime, uint64_t seed = 11) {
+        char pattern[] = "/tmp/tb-bench-cars-XXXXXX";
+        dir_ = mkdtemp(pattern) ? pattern : "/tmp";
+        std::filesystem::create_directories(dir_ + "/assets");
+        std::ofstream(dir_ + "/assets/levels.json") << Shipped();
+        engine::Log::SetConsole(false);
+        engine::PlatformConfig pc;
+        pc.dataDir = dir_ + "/data";
+        pc.assetsDir = dir_ + "/assets";
+        engine::Platform::Configure(pc);
+        engine::Resources::SetRoot(pc.assetsDir);
+        engine::Prefs::Open(pc.dataDir);
+        engine::Audio::SetDataFolder(std::string(TB_SOURCE_DIR) + "/assets");
+        engine::EngineConfig cfg;
+        cfg.frameTime = frameTime;
+        cfg.seed = seed;
+        engine_ = std::make_unique<engine::Engine>(cfg);
+        RegisterGameScene();
+        engine::SceneService::LoadScene("Game");
+        engine_->Step();
+    }
+    ~Game() {
+        engine_.reset();
+        engine::Prefs::Close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    engine::Engine& engine() { return *engine_; }
+    GameManager* game() { return GameManager::Instance(); }
+
+private:
+    std::string dir_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+// Stage 4 rebuilt as the busiest moment: every space open with a coin on it, ten trains of ten
+// carts on the three rings, twenty cars spread along their roads, ten wrecks in mid-fade and
+// twenty coins on their way to the counter.
+void BuildBusiestMoment(Game& g) {
+    GameManager* game = g.game();
+    LevelEntry busy;
+    busy.levelType = LevelType::Triple;
+    busy.numberOfParkings = 20;
+    for (int k = 0; k < 10; ++k) {
+        TrainEntry t;
+        t.numberOfCarts = 10;
+        t.trackType = static_cast<LevelType>(k % 3);
+        t.trainSpeed = 0.5f;
+        t.normalDirection = k % 2 == 1;
+        busy.trains.push_back(t);
+    }
+    for (auto& level : LevelSettings::Instance()->levels) level = busy;
+    game->SetActiveLevel(4, false, true);
+    g.engine().Step();
+    game->HideAndPlay();
+    GameLevel* platform = game->GetCurrentPlatform();
+    for (RailTrack* track : platform->tracks)
+        if (track->nodes[3]->childCount() == 0) game->SpawnCoinOnPark(track->nodes[3]);
+
+    for (int i = 0; i < 20; ++i) {
+        game->SpawnCar();
+        game->DriveCar();
+    }
+    // Spread along the road: some still before the rings, some on them, some on the lane.
+    int i = 0;
+    for (auto& weak : game->presentCars) {
+        if (auto* mover = weak ? weak->GetComponent<TracksMovement>() : nullptr) {
+            mover->currentRailSegmentIndex = i % 3 == 2 ? 1 : 0;
+            mover->currentRailSegmentRatio = 0.05f * static_cast<float>(i % 10);
+        }
+        ++i;
+    }
+    for (int w = 0; w < 10; ++w) {
+        const engine::Vec3 at{-8.0f + 1.6f * static_cast<float>(w), 0, -15};
+        engine::GameObject* wreck = game->carRagdoll.Instantiate(at, engine::Quat(1, 0, 0, 0));
+        for (RagdollBit* bit : wreck->GetComponentsInChildren<RagdollBit>(true)) {
+            bit->SetStartColor(engine::Color(0.6f, 0.2f, 0.2f, 1));
+            // Already fading, and for longer than a measured run lasts.
+            bit->timeBeforeDisappear = 0;
+            bit->timeDisappear = 100;
+        }
+        game->ragdolls.emplace_back(wreck);
+    }
+    EffectsManager* effects = EffectsManager::Instance();
+    for (int c = 0; c < 20; ++c)
+        effects->CreateCoin({-6.0f + 0.6f * static_cast<float>(c), 0.5f, 12}, 10);
+    // The new objects start outside the measure.
+    g.engine().Step();
+}
+
+void BM_BusiestMomentFixedStep(benchmark::State& state) {
+    Game g(0.02);  // one fixed step per frame
+    auto& probe = g.engine().GetSystem<StepProbe>();
+    g.engine().AddSystem(std::make_unique<StepProbe::Begin>(&probe));
+    BuildBusiestMoment(g);
+    int frames = 0;
+    double frameSeconds = 0;
+    for (auto _ : state) {
+        // A second of play, then the moment is set up again (cars crash, coins arrive).
+        if (frames > 0 && frames % 50 == 0) BuildBusiestMoment(g);
+        const auto t0 = Clock::now();
+        g.engine().Step();
+        frameSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        ++frames;
+        state.SetIterationTime(probe.Seconds());
+    }
+    state.counters["whole_frame_us"] = 1e6 * frameSeconds / frames;
+    state.counters["bodies"] = static_cast<double>(engine::PhysicsWorld::Get().bodyCount());
+    state.counters["colliders"] = static_cast<double>(engine::PhysicsWorld::Get().colliderCount());
+}
+BENCHMARK(BM_BusiestMomentFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_Autoplay120s(benchmark::State& state) {
+    int parked = 0, stages = 0, crashes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Game g(1.0 / 60, 5);
+            AutoPlayer::Install(g.engine(), 5);
+            state.ResumeTiming();
+            while (engine::Time::timeAsDouble() < 120) g.engine().Step();
+            state.PauseTiming();
+            GameManager* game = g.game();
+            stages = game->activeLevel;
+            parked = game->parkingsSecured;
+            crashes = game->maxCards - game->carCount;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["game_seconds"] = 120;
+    state.counters["speedup"] = benchmark::Counter(
+        120.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["stage_reached"] = stages;
+    state.counters["parked_in_stage"] = parked;
+    state.counters["crashes_in_stage"] = crashes;
+}
+BENCHMARK(BM_Autoplay120s)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

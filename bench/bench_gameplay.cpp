@@ -1,0 +1,141 @@
+// Gameplay benchmarks: applying a large level file, building a busy stage, and the game logic of
+// one fixed step of that stage.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "content/GameScene.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Resources.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneService.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelFile.h"
+#include "gameplay/LevelSettings.h"
+
+namespace {
+
+std::string Shipped() {
+    std::ifstream in(std::string(TB_SOURCE_DIR) + "/assets/levels.json", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A file of n stages made of the shipped designs, in the layout the game itself writes.
+std::string LargeFile(size_t n) {
+    LevelFileData shipped;
+    std::string error;
+    LevelFile::Apply(shipped, Shipped(), error);
+    LevelFileData big = shipped;
+    big.levels.clear();
+    for (size_t i = 0; i < n; ++i) {
+        LevelEntry e = shipped.levels[i % shipped.levels.size()];
+        e.numLevel = static_cast<int32_t>(i);
+        big.levels.push_back(e);
+    }
+    return LevelFile::Write(big);
+}
+
+void BM_ApplyLevelFile1000(benchmark::State& state) {
+    const std::string text = LargeFile(1000);
+    LevelFileData data;
+    for (auto _ : state) {
+        std::string error;
+        bool ok = LevelFile::Apply(data, text, error);
+        benchmark::DoNotOptimize(ok);
+        if (!ok) state.SkipWithError(error.c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ApplyLevelFile1000)->Unit(benchmark::kMillisecond);
+
+// The game scene headless, with one stage of 10 trains of 10 carts.
+class BusyGame {
+public:
+    BusyGame() {
+        char pattern[] = "/tmp/tb-bench-XXXXXX";
+        dir_ = mkdtemp(pattern) ? pattern : "/tmp";
+        std::filesystem::create_directories(dir_ + "/assets");
+        std::ofstream(dir_ + "/assets/levels.json") << Shipped();
+        engine::Log::SetConsole(false);
+        engine::PlatformConfig pc;
+        pc.dataDir = dir_ + "/data";
+        pc.assetsDir = dir_ + "/assets";
+        engine::Platform::Configure(pc);
+        engine::Resources::SetRoot(pc.assetsDir);
+        engine::Prefs::Open(pc.dataDir);
+        engine::Audio::SetDataFolder(std::string(TB_SOURCE_DIR) + "/assets");
+        engine_ = std::make_unique<engine::Engine>();
+        RegisterGameScene();
+        engine::SceneService::LoadScene("Game");
+        engine_->Step();
+        LevelEntry busy;
+        busy.levelType = LevelType::Triple;
+        busy.numberOfParkings = 20;
+        for (int k = 0; k < 10; ++k) {
+            TrainEntry t;
+            t.numberOfCarts = 10;
+            t.trackType = static_cast<LevelType>(k % 3);
+            t.trainSpeed = 0.5f;
+            t.normalDirection = k % 2 == 1;
+            t.initialDelay = 0;
+            busy.trains.push_back(t);
+        }
+        for (auto& level : LevelSettings::Instance()->levels) level = busy;
+        game_ = GameManager::Instance();
+    }
+    ~BusyGame() {
+        engine_.reset();
+        engine::Prefs::Close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    // Builds stage 4 again from its record: platform, trains, queue, coins.
+    void Build() { game_->SetActiveLevel(4, false, true); }
+    void Frame() { engine_->Step(); }
+    GameManager* game() { return game_; }
+
+private:
+    std::string dir_;
+    std::unique_ptr<engine::Engine> engine_;
+    GameManager* game_ = nullptr;
+};
+
+void BM_BuildStage(benchmark::State& state) {
+    BusyGame game;
+    for (auto _ : state) {
+        game.Build();
+        state.PauseTiming();
+        // The old platform and trains go at the end of the frame, outside the measure.
+        game.Frame();
+        state.ResumeTiming();
+    }
+    state.counters["parts"] = static_cast<double>(LevelSettings::Instance()->currentTrains.size());
+}
+BENCHMARK(BM_BuildStage)->Unit(benchmark::kMicrosecond);
+
+void BM_FixedStepGameLogic(benchmark::State& state) {
+    BusyGame game;
+    game.Build();
+    game.Frame();
+    game.game()->HideAndPlay();
+    for (int i = 0; i < 30; ++i) game.Frame();
+    engine::World& world = engine::World::Get();
+    for (auto _ : state) world.RunFixedUpdate();
+    state.counters["ticking"] = static_cast<double>(world.tickingCount());
+}
+BENCHMARK(BM_FixedStepGameLogic)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

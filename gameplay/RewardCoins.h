@@ -1,0 +1,30 @@
+#pragma once
+// Buttons that grant coins for watching a rewarded video; shown only while a video is ready.
+//
+// Hooks: Awake wires the buttons' clicks; OnEnable shows or hides them.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class Button;
+}
+
+class RewardCoins : public engine::Component {
+public:
+    RewardCoins() { SetTicks(kTickNone); }
+
+    static constexpr int32_t kReward = 200;
+
+    std::vector<engine::Button*> _rewardBtn;
+
+    void Awake() override;
+    void OnEnable() override;
+
+    void RewardCoin();
+    void OnCoinRewarded();
+
+private:
+    void ShowButtons(bool shown);
+};

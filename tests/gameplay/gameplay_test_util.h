@@ -1,0 +1,145 @@
+#pragma once
+// Shared by the gameplay tests: the game scene on a headless engine (virtual clock, scripted
+// input) with a real preference store and its own copy of the shipped data in a temporary
+// folder, so the level cache never touches the source tree; and a recorder of engine log lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/GameScene.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Resources.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneService.h"
+#include "engine/time/Time.h"
+#include "gameplay/GameLevel.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelSettings.h"
+
+namespace gptest {
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+inline std::string ShippedLevels() {
+    return ReadFile(std::string(TB_SOURCE_DIR) + "/assets/levels.json");
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tb-game-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class LogRecorder {
+public:
+    LogRecorder() {
+        id_ = engine::Log::AddCallback([this](const std::string& m, const std::string&,
+                                              engine::LogType) { lines.push_back(m); });
+    }
+    ~LogRecorder() { engine::Log::RemoveCallback(id_); }
+    LogRecorder(const LogRecorder&) = delete;
+    LogRecorder& operator=(const LogRecorder&) = delete;
+
+    size_t Count(const std::string& text) const {
+        size_t n = 0;
+        for (const auto& l : lines) n += l == text;
+        return n;
+    }
+    std::vector<std::string> Starting(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& l : lines)
+            if (l.rfind(prefix, 0) == 0) out.push_back(l);
+        return out;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    int id_ = 0;
+};
+
+// The game scene, headless. Set prefs (or the data folder's files) before Start().
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir_ = temp_.path() + "/data";
+        assetsDir_ = temp_.path() + "/assets";
+        std::filesystem::create_directories(dataDir_);
+        std::filesystem::create_directories(assetsDir_);
+        WriteFile(assetsDir_ + "/levels.json", ShippedLevels());
+        engine::PlatformConfig pc;
+        pc.dataDir = dataDir_;
+        pc.assetsDir = assetsDir_;
+        engine::Platform::Configure(pc);
+        engine::Resources::SetRoot(assetsDir_);
+        engine::Prefs::Open(dataDir_);
+        engine::Audio::SetDataFolder(std::string(TB_SOURCE_DIR) + "/assets");
+        RegisterGameScene();
+    }
+
+    void TearDown() override {
+        engine_.reset();
+        engine::Prefs::Close();
+    }
+
+    // Starts the engine and the game scene and runs its first frame (the controller's start).
+    void Start(uint64_t seed = 7) {
+        engine::EngineConfig cfg;
+        cfg.seed = seed;
+        engine_ = std::make_unique<engine::Engine>(cfg);
+        engine::SceneService::LoadScene("Game");
+        Step();
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine_->Step();
+    }
+    // Frames until game time has advanced by seconds.
+    void Run(double seconds) {
+        const double until = engine::Time::timeAsDouble() + seconds;
+        while (engine::Time::timeAsDouble() < until - 1e-9) engine_->Step();
+    }
+
+    engine::ScriptedInput& Script() { return engine_->GetSystem<engine::ScriptedInput>(); }
+    GameManager* game() { return GameManager::Instance(); }
+    LevelSettings* settings() { return LevelSettings::Instance(); }
+    GameLevel* platform() { return game()->GetCurrentPlatform(); }
+
+    TempDir temp_;
+    std::string dataDir_, assetsDir_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace gptest

@@ -1,0 +1,112 @@
+// The level-file checker, run as the command it is.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
+Result Check(std::vector<std::string> args) {
+    args.insert(args.begin(), std::string(TB_BINARY_DIR) + "/tools/levelcheck");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFd[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
+    pid_t pid = 0;
+    Result r;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        close(pipeFd[1]);
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(pipeFd[0], buf, sizeof buf)) > 0)
+            r.out.append(buf, static_cast<size_t>(n));
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    } else {
+        close(pipeFd[1]);
+    }
+    close(pipeFd[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    return r;
+}
+
+class LevelCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tb-lc-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = dir_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    static std::string Records(int n, const std::string& trains) {
+        std::string s = "{\"levels\": [";
+        for (int i = 0; i < n; ++i)
+            s += std::string(i ? "," : "") + "{\"numLevel\": " + std::to_string(i) +
+                 ", \"levelType\": 0, \"numberOfParkings\": 4, \"trains\": " + trains + "}";
+        return s + "]}";
+    }
+    std::string dir_;
+};
+
+TEST_F(LevelCheckTest, ShippedListPassesStrictly) {
+    Result r = Check({"--strict", std::string(TB_SOURCE_DIR) + "/assets/levels.json"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("40 stages"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("note:"), std::string::npos) << r.out;
+}
+
+TEST_F(LevelCheckTest, RefusedFileFailsWithTheGamesReason) {
+    Result r = Check({Write("short.json", Records(30, "[]")), Write("ok.json", Records(31, "[]"))});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(
+        r.out.find("short.json: Error load levels: levels must hold at least 31 records, not 30"),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("ok.json: 31 stages, 0 trains"), std::string::npos) << r.out;
+}
+
+TEST_F(LevelCheckTest, DesignNotesFailOnlyWhenStrict) {
+    // Two trains on the single ring at different speeds would run into each other.
+    const std::string path =
+        Write("meet.json",
+              Records(31, "[{\"trainSpeed\": 0.4}, {\"trainSpeed\": 0.6, \"initialDelay\": 5}]"));
+    Result plain = Check({path});
+    EXPECT_EQ(plain.code, 0);
+    EXPECT_NE(plain.out.find("note: levels[0].trains[0] and [1] share the single ring"),
+              std::string::npos)
+        << plain.out;
+    EXPECT_EQ(Check({"--strict", path}).code, 1);
+}
+
+TEST_F(LevelCheckTest, UsageErrors) {
+    EXPECT_EQ(Check({}).code, 2);
+    EXPECT_EQ(Check({dir_ + "/absent.json"}).code, 2);
+}
+
+}  // namespace
