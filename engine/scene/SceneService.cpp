@@ -93,7 +93,10 @@ Scene* SceneOps::DoLoad(std::string_view name, LoadSceneMode mode) {
         for (Scene* s : w.loadedScenes()) w.DestroyScene(s);
     }
     Scene* scene = w.CreateScene(std::string(name));
-    if (mode == LoadSceneMode::Single) w.SetActiveScene(scene);
+    // The newest scene becomes the active one, so that what its components create without a
+    // parent (a platform built at start, say) lives and dies with it, not with the scene that
+    // loaded it and is about to go.
+    w.SetActiveScene(scene);
     w.BeginBuild(scene);
     it->second(*scene);
     w.EndBuild(scene);

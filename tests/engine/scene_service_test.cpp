@@ -166,3 +166,36 @@ TEST_F(SceneTest, ObjectsOfABuildingSceneWakeTogetherAfterItsBuilder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Builds, when it first runs, an object without a parent: as a game controller builds its stage.
+class BuildsAtStart : public Component {
+public:
+    void Start() override { built = GameObject::Create("BuiltAtStart"); }
+    Weak<GameObject> built;
+};
+
+}  // namespace
+
+TEST_F(SceneTest, WhatAnAdditiveSceneBuildsOutlivesTheSceneThatLoadedIt) {
+    SceneService::Register("Loader", [](Scene&) { GameObject::Create("Screen"); });
+    BuildsAtStart* builder = nullptr;
+    SceneService::Register("Stage", [&builder](Scene&) {
+        builder = GameObject::Create("Controller")->AddComponent<BuildsAtStart>();
+    });
+    SceneService::LoadScene("Loader");
+    auto load = SceneService::LoadSceneAsync("Stage", LoadSceneMode::Additive);
+    for (int i = 0; i < 5 && !load->isDone(); ++i) Frames(1);
+    ASSERT_TRUE(load->isDone());
+    Frames(1);
+    ASSERT_NE(builder, nullptr);
+    ASSERT_TRUE(builder->built);
+    EXPECT_EQ(builder->built->scene()->name(), "Stage");
+
+    auto unload = SceneService::UnloadSceneAsync("Loader");
+    for (int i = 0; i < 5 && !unload->isDone(); ++i) Frames(1);
+    ASSERT_TRUE(unload->isDone());
+    EXPECT_TRUE(builder->built);
+    EXPECT_EQ(world().activeScene()->name(), "Stage");
+}
