@@ -61,6 +61,9 @@ std::optional<InputEvent> TranslateSdlEvent(const SDL_Event& e, const EventSpace
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            // SDL mirrors touches as mouse events; Input already makes the first touch the
+            // primary button, so the copies would press everything twice.
+            if (e.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
             int b = Button(e.button.button);
             if (b < 0) return std::nullopt;
             Vec2 p = point(float(e.button.x), float(e.button.y));
@@ -68,6 +71,7 @@ std::optional<InputEvent> TranslateSdlEvent(const SDL_Event& e, const EventSpace
                                                  : InputEvent::MouseUp(p, b);
         }
         case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
             return InputEvent::MouseMove(point(float(e.motion.x), float(e.motion.y)));
         case SDL_FINGERDOWN:
             return InputEvent::TouchDown(e.tfinger.fingerId, touchPoint(e.tfinger.x, e.tfinger.y));

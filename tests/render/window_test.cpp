@@ -146,6 +146,25 @@ TEST(WindowEvents, PointsScaleToDrawablePixelsOnHighDpiScreens) {
     EXPECT_FALSE(TranslateSdlEvent(e, space));
 }
 
+TEST(WindowEvents, MouseCopiesOfTouchesAreDropped) {
+    EventSpace space{1, 1, 540, 960};
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        if (type == SDL_MOUSEMOTION)
+            e.motion.which = SDL_TOUCH_MOUSEID;
+        else
+            e.button.which = SDL_TOUCH_MOUSEID;
+        EXPECT_FALSE(TranslateSdlEvent(e, space)) << type;
+        if (type == SDL_MOUSEMOTION)
+            e.motion.which = 0;
+        else
+            e.button.which = 0;
+        EXPECT_TRUE(TranslateSdlEvent(e, space)) << type;
+    }
+}
+
 TEST(WindowEvents, KeysMapToTheEngineCodes) {
     const std::pair<SDL_Keycode, KeyCode> rows[] = {
         {SDLK_a, KeyCode::A},
