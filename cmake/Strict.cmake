@@ -1,9 +1,16 @@
 # Our own targets build strict; third-party headers come in as SYSTEM so their warnings stay quiet.
 function(tb_strict target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers
+    # GCC 12 reports impossible overlaps inside std::string copies at -O2 (its bug 105329).
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   if(TOLLBROOK_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(TOLLBROOK_SANITIZE)
+    # With ASan at -O2, GCC 12 flags library internals (std::regex, std::function) as maybe
+    # uninitialised; the sanitizers check the real thing at run time.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   endif()
 endfunction()
 
