@@ -31,6 +31,7 @@
 #include "gameplay/RagdollBit.h"
 #include "gameplay/RailTrack.h"
 #include "gameplay/TracksMovement.h"
+#include "gameplay/Train.h"
 
 namespace {
 
@@ -54,8 +55,19 @@ public:
         int order() const override { return 1 << 20; }
         void OnFrameStart() override {
             probe_->steps_ = 0;
+            probe_->logic_ = 0;
             probe_->start_ = Clock::now();
         }
+
+    private:
+        StepProbe* probe_;
+    };
+    // Just before the physics step: what came before is the game logic.
+    class Mid : public engine::System {
+    public:
+        explicit Mid(StepProbe* probe) : probe_(probe) {}
+        int order() const override { return -(1 << 20); }
+        void OnFixedStep() override { probe_->mid_ = Clock::now(); }
 
     private:
         StepProbe* probe_;
@@ -63,8 +75,12 @@ public:
     int order() const override { return 1 << 20; }
     void OnFixedStep() override {
         end_ = Clock::now();
+        logic_ += std::chrono::duration<double>(mid_ - start_).count();
         ++steps_;
     }
+    // Of the frame just run, per step: up to the physics step, and the physics step itself.
+    double logicSeconds() const { return steps_ ? logic_ / steps_ : 0; }
+    double physicsSeconds() const { return Seconds() - logicSeconds(); }
     // Per step, for the frame just run; 0 when it ran none.
     double Seconds() const {
         return steps_ ? std::chrono::duration<double>(end_ - start_).count() / steps_ : 0;
@@ -72,8 +88,9 @@ public:
     int steps() const { return steps_; }
 
 private:
-    Clock::time_point start_{}, end_{};
+    Clock::time_point start_{}, mid_{}, end_{};
     int steps_ = 0;
+    double logic_ = 0;
 };
 
 // The game scene headless, its data in a folder of its own.
@@ -127,13 +144,30 @@ void BuildBusiestMoment(Game& g) {
         t.numberOfCarts = 10;
         t.trackType = static_cast<LevelType>(k % 3);
         t.trainSpeed = 0.5f;
-        t.normalDirection = k % 2 == 1;
+        // One direction per ring, as the stage designs have it.
+        t.normalDirection = k % 3 == 1;
         busy.trains.push_back(t);
     }
     for (auto& level : LevelSettings::Instance()->levels) level = busy;
     game->SetActiveLevel(4, false, true);
     g.engine().Step();
     game->HideAndPlay();
+    // Ten trains of eleven parts do not fit on three rings: spread each ring's trains evenly,
+    // as far apart as they go.
+    int onRing[3] = {0, 0, 0};
+    for (auto& weak : LevelSettings::Instance()->currentTrains) {
+        Train* train = weak ? weak->GetComponent<Train>() : nullptr;
+        if (!train) continue;
+        const int ring = train->movementRingRadius == LevelSettings::kTripleRadius   ? 0
+                         : train->movementRingRadius == LevelSettings::kSingleRadius ? 1
+                                                                                     : 2;
+        const float lap =
+            360.0f / (train->trainMovementSpeed * 1.5f * Train::legacySpeedAdjustment);
+        const int count = ring == 0 ? 4 : 3;
+        train->movementTime = lap * static_cast<float>(onRing[ring]++) / static_cast<float>(count) *
+                              (train->reversedDirection ? -1.0f : 1.0f);
+        train->UpdateMovement();
+    }
     GameLevel* platform = game->GetCurrentPlatform();
     for (RailTrack* track : platform->tracks)
         if (track->nodes[3]->childCount() == 0) game->SpawnCoinOnPark(track->nodes[3]);
@@ -142,25 +176,30 @@ void BuildBusiestMoment(Game& g) {
         game->SpawnCar();
         game->DriveCar();
     }
-    // Spread along the road: some still before the rings, some on them, some on the lane.
+    // The cars made this frame first run (their movers start from the path's beginning).
+    g.engine().Step();
+    // Spread along the road: one at the barrier, two past the rings, the rest on the lane and
+    // turning into their spaces. None stands on the rings, where the overfull rings would wreck
+    // it at once (a crash is measured on its own below).
     int i = 0;
     for (auto& weak : game->presentCars) {
         if (auto* mover = weak ? weak->GetComponent<TracksMovement>() : nullptr) {
-            mover->currentRailSegmentIndex = i % 3 == 2 ? 1 : 0;
-            mover->currentRailSegmentRatio = 0.05f * static_cast<float>(i % 10);
+            const bool road = i < 3;
+            const float onRoad[] = {0.0f, 0.87f, 0.95f};
+            mover->currentRailSegmentIndex = road ? 0 : 1 + i % 4;
+            mover->currentRailSegmentRatio = road ? onRoad[i] : 0.5f;
         }
         ++i;
     }
+    // Ten crashes a tenth of a second apart, off the road, through the game's own crash: the
+    // wrecks are 0 to 1 s old, their pieces in the air or landing, none faded yet.
+    CurrentCarManager* cars = CurrentCarManager::Instance();
     for (int w = 0; w < 10; ++w) {
-        const engine::Vec3 at{-8.0f + 1.6f * static_cast<float>(w), 0, -15};
-        engine::GameObject* wreck = game->carRagdoll.Instantiate(at, engine::Quat(1, 0, 0, 0));
-        for (RagdollBit* bit : wreck->GetComponentsInChildren<RagdollBit>(true)) {
-            bit->SetStartColor(engine::Color(0.6f, 0.2f, 0.2f, 1));
-            // Already fading, and for longer than a measured run lasts.
-            bit->timeBeforeDisappear = 0;
-            bit->timeDisappear = 100;
-        }
-        game->ragdolls.emplace_back(wreck);
+        const engine::Vec3 at{-9.0f + 2.0f * static_cast<float>(w), 0, -16};
+        engine::GameObject* car =
+            cars->GetCurrentCarInstance(at, engine::Quat(1, 0, 0, 0), nullptr);
+        game->OnCarCrashed(car->GetComponent<TracksMovement>());
+        for (int f = 0; f < 5; ++f) g.engine().Step();
     }
     EffectsManager* effects = EffectsManager::Instance();
     for (int c = 0; c < 20; ++c)
@@ -173,47 +212,88 @@ void BM_BusiestMomentFixedStep(benchmark::State& state) {
     Game g(0.02);  // one fixed step per frame
     auto& probe = g.engine().GetSystem<StepProbe>();
     g.engine().AddSystem(std::make_unique<StepProbe::Begin>(&probe));
+    g.engine().AddSystem(std::make_unique<StepProbe::Mid>(&probe));
     BuildBusiestMoment(g);
     int frames = 0;
-    double frameSeconds = 0;
+    double frameSeconds = 0, logic = 0, physics = 0;
     for (auto _ : state) {
-        // A second of play, then the moment is set up again (cars crash, coins arrive).
-        if (frames > 0 && frames % 50 == 0) BuildBusiestMoment(g);
+        // A fifth of a second of play, then the moment is set up again: cars crash, wrecks
+        // fade and coins arrive, and the moment would pass.
+        if (frames > 0 && frames % 10 == 0) BuildBusiestMoment(g);
         const auto t0 = Clock::now();
         g.engine().Step();
         frameSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
         ++frames;
+        logic += probe.logicSeconds();
+        physics += probe.physicsSeconds();
         state.SetIterationTime(probe.Seconds());
     }
     state.counters["whole_frame_us"] = 1e6 * frameSeconds / frames;
+    state.counters["logic_us"] = 1e6 * logic / frames;
+    state.counters["physics_us"] = 1e6 * physics / frames;
     state.counters["bodies"] = static_cast<double>(engine::PhysicsWorld::Get().bodyCount());
     state.counters["colliders"] = static_cast<double>(engine::PhysicsWorld::Get().colliderCount());
+    state.counters["touching"] =
+        static_cast<double>(engine::PhysicsWorld::Get().touchingPairCount());
 }
 BENCHMARK(BM_BusiestMomentFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// One crash as the controller handles it: the wreck, its colours and explosion, the flash, the
+// shake, the car gone.
+void BM_CarCrash(benchmark::State& state) {
+    Game g(0.02);
+    GameManager* game = g.game();
+    game->HideAndPlay();
+    CurrentCarManager* cars = CurrentCarManager::Instance();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (n % 20 == 0) game->SetActiveLevel(0, false, true);  // clears the wrecks
+        game->carCount = game->maxCards;
+        engine::GameObject* car = cars->GetCurrentCarInstance(
+            {-8.0f + 0.8f * static_cast<float>(n % 20), 0, -16}, engine::Quat(1, 0, 0, 0), nullptr);
+        TracksMovement* mover = car->GetComponent<TracksMovement>();
+        state.ResumeTiming();
+        game->OnCarCrashed(mover);
+        state.PauseTiming();
+        g.engine().Step();
+        ++n;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CarCrash)->Unit(benchmark::kMicrosecond);
+
 void BM_Autoplay120s(benchmark::State& state) {
-    int parked = 0, stages = 0, crashes = 0;
+    int parked = 0, crashes = 0, stage = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             Game g(1.0 / 60, 5);
             AutoPlayer::Install(g.engine(), 5);
-            state.ResumeTiming();
-            while (engine::Time::timeAsDouble() < 120) g.engine().Step();
-            state.PauseTiming();
             GameManager* game = g.game();
-            stages = game->activeLevel;
-            parked = game->parkingsSecured;
-            crashes = game->maxCards - game->carCount;
+            parked = crashes = 0;
+            int32_t lastParked = 0, lastBudget = game->carCount;
+            state.ResumeTiming();
+            while (engine::Time::timeAsDouble() < 120) {
+                g.engine().Step();
+                // Counting is the bot's own book-keeping, cheap beside a frame.
+                if (game->parkingsSecured > lastParked)
+                    parked += game->parkingsSecured - lastParked;
+                if (game->carCount < lastBudget) crashes += lastBudget - game->carCount;
+                lastParked = game->parkingsSecured;
+                lastBudget = game->carCount;
+            }
+            state.PauseTiming();
+            stage = game->activeLevel;
         }
         state.ResumeTiming();
     }
     state.counters["game_seconds"] = 120;
-    state.counters["speedup"] = benchmark::Counter(
-        120.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["stage_reached"] = stages;
-    state.counters["parked_in_stage"] = parked;
-    state.counters["crashes_in_stage"] = crashes;
+    state.counters["speedup"] = benchmark::Counter(120.0 * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    state.counters["stage_reached"] = stage;
+    state.counters["cars_parked"] = parked;
+    state.counters["cars_crashed"] = crashes;
 }
 BENCHMARK(BM_Autoplay120s)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -13,12 +13,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -196,9 +198,11 @@ engine::Template CarTemplate(std::shared_ptr<const GameContent> c, const CarLook
         auto* body = root.AddComponent<engine::Rigidbody>();
         body->SetIsKinematic(true);
         body->SetUseGravity(false);
+        // Centred on the car's origin, a plain box for the physics (an offset one costs a
+        // compound shape); it reaches from below the road to the roof, which is what the trains
+        // and coins need to meet.
         auto* box = root.AddComponent<engine::BoxCollider>();
-        box->SetSize({0.78f, 0.7f, 1.45f});
-        box->SetCentre({0, 0.4f, 0});
+        box->SetSize({0.78f, 1.5f, 1.45f});
         GameObject* model = GameObject::Create("Model", root.transform());
         model->AddComponent<engine::MeshRenderer>(mesh, c->vertexLit);
         TyreMarks(root);
@@ -497,18 +501,14 @@ engine::Template WreckTemplate() {
             Color tone;  // multiplied by the car's wreck colour
         };
         const Color paint = Hex(0xFFFFFF), dark = Hex(0x55575E), glass = Hex(0x8A9BB0);
+        // A few centimetres apart, so that the pieces do not start inside one another; few of
+        // them, as every piece is a body of its own while it flies and fades.
         const Piece pieces[] = {
-            {"Chassis", {0.7f, 0.2f, 1.2f}, {0, 0.25f, 0}, paint},
-            {"Hood", {0.7f, 0.12f, 0.45f}, {0, 0.48f, 0.45f}, paint},
-            {"Roof", {0.66f, 0.1f, 0.7f}, {0, 0.8f, -0.1f}, paint},
-            {"Cabin", {0.6f, 0.26f, 0.6f}, {0, 0.62f, -0.1f}, glass},
-            {"DoorL", {0.08f, 0.32f, 0.6f}, {-0.4f, 0.4f, 0}, paint},
-            {"DoorR", {0.08f, 0.32f, 0.6f}, {0.4f, 0.4f, 0}, paint},
-            {"Trunk", {0.7f, 0.14f, 0.35f}, {0, 0.46f, -0.55f}, paint},
-            {"WheelFL", {0.14f, 0.32f, 0.32f}, {-0.42f, 0.16f, 0.48f}, dark},
-            {"WheelFR", {0.14f, 0.32f, 0.32f}, {0.42f, 0.16f, 0.48f}, dark},
-            {"WheelBL", {0.14f, 0.32f, 0.32f}, {-0.42f, 0.16f, -0.48f}, dark},
-            {"WheelBR", {0.14f, 0.32f, 0.32f}, {0.42f, 0.16f, -0.48f}, dark},
+            {"Body", {0.72f, 0.26f, 1.3f}, {0, 0.4f, 0}, paint},
+            {"Cabin", {0.62f, 0.3f, 0.72f}, {0, 0.72f, -0.08f}, glass},
+            {"Door", {0.05f, 0.22f, 0.55f}, {0.42f, 0.4f, 0}, paint},
+            {"FrontAxle", {0.92f, 0.24f, 0.24f}, {0, 0.12f, 0.47f}, dark},
+            {"RearAxle", {0.92f, 0.24f, 0.24f}, {0, 0.12f, -0.47f}, dark},
         };
         for (const Piece& p : pieces) {
             GameObject* piece = GameObject::Create(p.name, root.transform());
@@ -522,11 +522,12 @@ engine::Template WreckTemplate() {
             piece->AddComponent<engine::BoxCollider>()->SetSize(p.size);
             piece->AddComponent<RagdollBit>();
         }
-        // The ground the pieces land on: the deck itself has no collider.
+        // The ground the pieces land on (the deck itself has no collider), for as long as they
+        // are seen: the wreck stays until the next stage, its floor need not.
         GameObject* floor = GameObject::Create("Floor", root.transform());
-        auto* ground = floor->AddComponent<engine::BoxCollider>();
-        ground->SetSize({12, 0.2f, 12});
-        ground->SetCentre({0, -0.1f, 0});
+        floor->transform()->SetLocalPosition({0, -0.11f, 0});
+        floor->AddComponent<engine::BoxCollider>()->SetSize({6, 0.2f, 6});
+        engine::Destroy(floor, 2.0f);
     });
 }
 
@@ -544,13 +545,13 @@ engine::Template FlyingCoinTemplate() {
 
 void AddCrossingZone(GameObject& platformRoot) {
     GameObject* zone = GameObject::Create("SafeArea", platformRoot.transform());
+    zone->transform()->SetLocalPosition({0, 1.0f, 0});
     zone->AddComponent<SafeArea>();
     auto* box = zone->AddComponent<engine::BoxCollider>();
     box->SetIsTrigger(true);
     // Along the road across every ring (the outer one reaches 6.9 from the centre), a little
     // wider than the road, so a train counts from when its nose reaches the kerb.
     box->SetSize({2 * (layout::kRoadHalfWidth + 0.25f), 2.0f, 2 * 7.3f});
-    box->SetCentre({0, 1.0f, 0});
 }
 
 void BuildCarShop(GameManager* game, CurrentCarManager* cars,
@@ -677,7 +678,7 @@ void BuildCoinEffects(GameManager* game) {
     GameObject* object = GameObject::Create("EffectsManager");
     auto* effects = object->AddComponent<EffectsManager>();
     engine::Transform* canvas = game->coinsParent->transform()->parent();
-    effects->mainCanvas = canvas ? canvas->gameObject()->GetComponent<RectTransform>() : nullptr;
+    effects->mainCanvas = canvas ? RectTransform::Of(canvas->gameObject()) : nullptr;
     if (engine::Transform* icon = game->coinsParent->transform()->Find("CoinIcon"))
         effects->coinFinalPos = icon->gameObject()->GetComponent<RectTransform>();
     effects->coinPrefab = FlyingCoinTemplate();

@@ -49,6 +49,9 @@ engine::Template TrainExplosionTemplate(std::shared_ptr<const GameContent> c) {
         Burst(root, *c, 40, 8, 0.34f, 1.2f, Hex(0xFFF3B0), Hex(0xE63946));
         auto* smoke = Burst(root, *c, 14, 2.5f, 0.6f, 1.6f, Hex(0x9AA0A6), Hex(0x5F6368));
         smoke->gravityModifier = -0.2f;
+        // The smoke outlives the sparks; the burst removes itself with it.
+        smoke->startLifetime = {1.25f, 1.6f};
+        smoke->stopAction = engine::ParticleStopAction::Destroy;
     });
 }
 

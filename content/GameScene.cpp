@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "content/CarContent.h"
 #include "content/GameContent.h"
 #include "content/Icons.h"
 #include "content/MeshKit.h"
+#include "content/ProgressionContent.h"
 #include "content/TapHint.h"
 #include "content/Templates.h"
 #include "engine/audio/AudioClip.h"
@@ -231,7 +233,7 @@ void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
     shop->SetActive(false);
     game->shopPanel = shop;
 
-    // The lose panel and the no-video notice (their controls arrive with progression).
+    // The lose panel and the no-video notice (their controls are wired by BuildProgression).
     GameObject* centre = Ui("CenterPosition", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f});
     game->centerPosition = centre->transform();
     GameObject* lose = Ui("LosePanel", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 820});
@@ -269,14 +271,14 @@ void BuildGame(engine::Scene&) {
     std::vector<engine::Template> heads = content::TrainHeadTemplates(c);
     std::vector<engine::Template> carts = content::TrainCartTemplates(c);
     engine::Template coin = content::CoinTemplate(c);
-    engine::Template car = content::StarterCarTemplate(c);
     engine::Template explosion = content::ExplosionTemplate(c);
     engine::Template trainExplosion = content::TrainExplosionTemplate(c);
     engine::Template debris = content::PlatformDebrisTemplate(c);
     engine::Template sparkle = content::PickupEffectTemplate(c);
     engine::Template message = content::TextMessageTemplate();
+    engine::Template wreck = content::WreckTemplate();
     for (const engine::Template* t :
-         {&platform, &coin, &car, &explosion, &trainExplosion, &debris, &sparkle, &message})
+         {&platform, &coin, &wreck, &explosion, &trainExplosion, &debris, &sparkle, &message})
         engine::Template::Register(*t);
     for (auto& t : heads) engine::Template::Register(t);
     for (auto& t : carts) engine::Template::Register(t);
@@ -312,13 +314,7 @@ void BuildGame(engine::Scene&) {
 
     GameObject* carsObject = GameObject::Create("CurrentCarManager");
     auto* cars = carsObject->AddComponent<CurrentCarManager>();
-    CarDefinition teal;
-    teal.prefab = car;
-    teal.name = "Teal Runner";
-    teal.cost = 0;
-    teal.sprite = content::icons::CarFace();
-    teal.destroyColor = Hex(0x2EC4B6);
-    cars->avaialableCars.push_back(teal);
+    cars->avaialableCars = content::CarDefinitions(c);
 
     GameObject* controller = GameObject::Create("GameManager");
     auto* game = controller->AddComponent<GameManager>();
@@ -340,6 +336,7 @@ void BuildGame(engine::Scene&) {
     game->_trainExplosion = trainExplosion;
     game->platformRagDoll = debris;
     game->collectPickupEffect = sparkle;
+    game->carRagdoll = wreck;
     game->textMessagePrefab = message;
     game->carQueueParent = GameObject::Create("CarQueue")->transform();
     game->ragdollParent = GameObject::Create("Ragdolls")->transform();
@@ -361,6 +358,9 @@ void BuildGame(engine::Scene&) {
     GameObject* progress = GameObject::Create("LevelInfoManager");
     auto* info = progress->AddComponent<LevelInfoManager>();
     BuildUi(game, cars, info, click);
+    content::BuildCarShop(game, cars, click);
+    content::BuildCoinEffects(game);
+    content::BuildProgression(game);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/CarContent.h"
 #include "content/GameContent.h"
 #include "content/PlatformFlight.h"
 #include "content/Templates.h"
@@ -223,6 +224,8 @@ void BuildPlatform(const GameContent& c, GameObject& root) {
     drift->gameCentre = level->middlePos;
     drift->speedCurveOverTime = [](float t) { return 0.8f + 0.4f * std::sin(t * 6.2831853f); };
     level->trains.push_back(drift);
+
+    AddCrossingZone(root);
 }
 
 }  // namespace

@@ -16,8 +16,6 @@ std::vector<engine::Template> TrainHeadTemplates(std::shared_ptr<const GameConte
 std::vector<engine::Template> TrainCartTemplates(std::shared_ptr<const GameContent> c);
 // "CoinPickup": the coin on parking spaces and behind trains.
 engine::Template CoinTemplate(std::shared_ptr<const GameContent> c);
-// "Car_Teal": the starting car of the queue.
-engine::Template StarterCarTemplate(std::shared_ptr<const GameContent> c);
 
 // Effects: bursts of particles.
 engine::Template ExplosionTemplate(std::shared_ptr<const GameContent> c);

@@ -1,4 +1,4 @@
-// Locomotives and carts in three styles, the coin pickup and the starting car.
+// Locomotives and carts in three styles, and the coin pickup.
 #include <string>
 
 #include "app/FakeModelFlip.h"
@@ -13,7 +13,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "gameplay/Pickup.h"
-#include "gameplay/TracksMovement.h"
 #include "gameplay/Train.h"
 
 namespace content {
@@ -35,9 +34,9 @@ void Body(GameObject& root, const engine::Vec3& size) {
     auto* body = root.AddComponent<engine::Rigidbody>();
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
-    auto* box = root.AddComponent<engine::BoxCollider>();
-    box->SetSize(size);
-    box->SetCentre({0, size.y * 0.5f + 0.1f, 0});
+    // Centred on the part's origin at the rail top: a plain box costs the physics far less than
+    // an offset one (a compound shape), and cars meet it all the same.
+    root.AddComponent<engine::BoxCollider>()->SetSize({size.x, size.y * 2, size.z});
 }
 
 }  // namespace
@@ -90,28 +89,14 @@ engine::Template CoinTemplate(std::shared_ptr<const GameContent> c) {
         body->SetUseGravity(false);
         auto* sphere = root.AddComponent<engine::SphereCollider>();
         sphere->SetRadius(0.4f);
-        sphere->SetCentre({0, 0.55f, 0});
+        // A trigger: a car drives through it, collecting it on the way.
+        sphere->SetIsTrigger(true);
+
         GameObject* model = GameObject::Create("Coin", root.transform());
         model->AddComponent<engine::MeshRenderer>(c->coinMesh, c->coin);
         auto* spin = model->AddComponent<ObjectRotator>();
         spin->_rotationSpeed = 12;
         spin->_y = true;
-    });
-}
-
-engine::Template StarterCarTemplate(std::shared_ptr<const GameContent> c) {
-    return engine::Template("Car_Teal", [c](GameObject& root) {
-        root.SetTag("Car");
-        auto* mover = root.AddComponent<TracksMovement>();
-        mover->isCar = true;
-        auto* body = root.AddComponent<engine::Rigidbody>();
-        body->SetIsKinematic(true);
-        body->SetUseGravity(false);
-        auto* box = root.AddComponent<engine::BoxCollider>();
-        box->SetSize({0.78f, 0.7f, 1.45f});
-        box->SetCentre({0, 0.4f, 0});
-        GameObject* model = GameObject::Create("Model", root.transform());
-        model->AddComponent<engine::MeshRenderer>(c->car, c->vertexLit);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "ads/GlobalAds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/ScriptedInput.h"
@@ -114,10 +115,14 @@ void AutoPlayer::OnFrameStart() {
             }
             return;
         case Screen::Lose:
-            // Once the panel is in: a video first; if the panel stays, replay.
+            // Once the panel is in: a video when one is ready, else replay; replay as well
+            // when a video was tried and the panel stays.
             if (now >= nextTapAt_ && game->losePanel->alpha >= 0.99f) {
-                engine::Image* control =
-                    !videoTried_ && game->adButton ? game->adButton : game->replayButton;
+                const bool adReady = GlobalAdsService::GlobalAds::IsRewardAdLoaded() ||
+                                     GlobalAdsService::GlobalAds::IsInterstitialAdLoaded();
+                engine::Image* control = adReady && !videoTried_ && game->adButton
+                                             ? game->adButton
+                                             : game->replayButton;
                 videoTried_ = true;
                 if (control) Tap(control->gameObject());
                 ++loseTaps_;
@@ -131,7 +136,13 @@ void AutoPlayer::OnFrameStart() {
     GameLevel* platform = game->GetCurrentPlatform();
     const bool green = game->greenLight && game->greenLight->IsKeywordEnabled("_EMISSION");
     const bool playing = !game->gamePaused && !game->isCameraMoving && game->carCount >= 1;
-    Hold(playing && green && platform && platform->GetEmptyTrack() >= 0 && RoadClear(*game));
+    const bool ready = playing && platform && platform->GetEmptyTrack() >= 0;
+    // A careful player waits for a gap it can take; when none has come for kPatience seconds it
+    // trusts the green light alone, until it gets a gap again.
+    const bool clear = ready && RoadClear(*game);
+    if (!ready || (clear && green)) waitingSince_ = now;
+    const bool impatient = now - waitingSince_ > kPatience;
+    Hold(ready && green && (clear || impatient));
 }
 
 bool AutoPlayer::RoadClear(const GameManager& game) {

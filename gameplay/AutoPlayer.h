@@ -2,7 +2,9 @@
 // The autoplay bot: plays the game as a careful player would, only through the scripted input
 // source. In the menu it presses Play; in play it holds the tap while the crossing light is green
 // and no train part will be near the road of the next car while that car crosses the rails, and
-// lets go otherwise; on the lose panel it presses watch video, then replay if the panel stays.
+// lets go otherwise (after kPatience seconds without such a gap it goes on the green light alone,
+// until it gets a gap again); on the lose panel it presses watch video when an ad is loaded and
+// replay otherwise (or when the panel stays after a video).
 //
 // It is an engine system that runs at each frame start just before the scripted input, reads
 // what a player sees (panels, the light, where the trains are and how fast they turn) and queues
@@ -34,6 +36,8 @@ public:
     static bool RoadClear(const GameManager& game);
     // Clearance between a car and a train part, centre to centre, in world units.
     static constexpr float kClearance = 2.3f;
+    // Seconds without a clear road after which the bot goes on the green light alone.
+    static constexpr double kPatience = 4.0;
 
     bool holding() const { return holding_; }
     int holds() const { return holds_; }
@@ -56,6 +60,7 @@ private:
     double screenSince_ = 0;
     double nextTapAt_ = 0;
     bool videoTried_ = false;
+    double waitingSince_ = 0;
     int holds_ = 0;
     int menuTaps_ = 0;
     int loseTaps_ = 0;

@@ -34,6 +34,7 @@ class Transform;
 
 class ContinueGame;
 class GameLevel;
+class RandomBuyCar;
 class TracksMovement;
 
 class GameManager : public engine::Component {
@@ -78,7 +79,8 @@ public:
     engine::Transform* carQueueParent = nullptr;
     // Sky pairs, one per stage; bottomColors holds at least as many as topColors.
     std::vector<engine::Color> topColors, bottomColors;
-    ContinueGame* _continueGame = nullptr;
+    // The class, not the operation of the same name below.
+    ::ContinueGame* _continueGame = nullptr;
     engine::CanvasGroup* _popupNoAds = nullptr;
 
     // Settings.
@@ -153,12 +155,46 @@ public:
     void PressFeedback(engine::Image* control, bool clickOnSfx = false);
 
     // The car cycle.
+    // Adds a car at the back of the queue and takes the front one as currentCar.
     void SpawnCar();
+    // Sends currentCar to the lowest free parking space and moves the queue up.
     void DriveCar();
+    // Moves the waiting cars up one place.
+    engine::Routine CarQueue();
+    // The mover's finishedMovement: the car parks.
+    void OnCarFinished(TracksMovement* carMovement);
+    // The mover's onCrash: the car becomes a wreck and costs one unit of the budget.
+    void OnCarCrashed(TracksMovement* carMovement);
     void SpawnCoinOnPark(engine::Transform* parkPlace);
+    // After a won stage, parked cars 1 and 0 leave along the exit road.
+    engine::Routine MoveParkedCars();
+
+    // The car shop.
+    void ShowCarShop();
+    void ReturnToMenu();
+    void UpdateShopList();
+    // A car button: switches an owned car in or out of use.
+    void SelectCar(int32_t index);
+    // Switches an owned (or free) car, or buys it when the balance allows.
+    void BuyCarButton(int32_t index, RandomBuyCar* randomBuyCar);
+    // The shop logo; every 26th press is a gift of coins.
+    void ShopLogoPress();
 
     // Progression: the stage is won.
     void FinishParking();
+    // The stage-won sequence (isFinal does not change it).
+    engine::Routine WinGame(bool isFinal);
+    // The attempt is lost: play freezes and the lose panel comes in.
+    engine::Routine LoseGameRoutine();
+    // Replay: asks for fresh ads, then restarts.
+    void RestartGame();
+    // Logs the restart, may show an interstitial and stops the lose routine as it is called; the
+    // routine it answers rebuilds the first stage of the displayed level under the main menu.
+    engine::Routine RestartGameRoutine();
+    // The watch-video control: a video when one is ready, else the no-video notice.
+    void WhatchVideo();
+    // Resumes the stage after a rewarded video, with a full car budget.
+    void ContinueGame();
 
 private:
     void MoveCamera(engine::Transform* to, float duration);

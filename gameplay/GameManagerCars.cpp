@@ -1,17 +1,196 @@
-// The car cycle of GameManager: the queue at the barrier, driving and parking.
+// The car cycle of GameManager: the queue at the barrier, driving, parking and crashing, the
+// parking coins, and the parked cars leaving by the exit road after a won stage.
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/Tween.h"
+#include "gameplay/CarDefinition.h"
+#include "gameplay/CurrentCarManager.h"
+#include "gameplay/GameLevel.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/LevelInfoManager.h"
 #include "gameplay/LevelReferences.h"
 #include "gameplay/LevelSettings.h"
 #include "gameplay/Pickup.h"
+#include "gameplay/RagdollBit.h"
+#include "gameplay/RailTrack.h"
+#include "gameplay/TracksMovement.h"
+
+namespace {
+
+void Forget(std::vector<engine::Weak<engine::GameObject>>& list, const engine::GameObject* go) {
+    auto it = std::find_if(list.begin(), list.end(), [go](const auto& w) { return w.get() == go; });
+    if (it != list.end()) list.erase(it);
+}
+
+RailTrack* TrackAt(GameLevel* platform, int32_t index) {
+    if (!platform || index < 0 || static_cast<size_t>(index) >= platform->tracks.size())
+        return nullptr;
+    return platform->tracks[static_cast<size_t>(index)];
+}
+
+}  // namespace
 
 void GameManager::SpawnCar() {
-    // Cars join with the car cycle: the queue shift, the release and the movers.
+    GameLevel* platform = GetCurrentPlatform();
+    if (!platform || platform->GetEmptyTrack() == -1) {
+        engine::Log::Info("No empty track!");
+        return;
+    }
+    CurrentCarManager* cars = CurrentCarManager::Instance();
+    if (cars && !platform->carStartQueuePositions.empty())
+        if (engine::Transform* last = platform->carStartQueuePositions.back())
+            if (engine::GameObject* car =
+                    cars->GetCurrentCarInstance(last->position(), last->rotation(), nullptr))
+                platform->carQueue.emplace_back(car);
+
+    std::erase_if(platform->carQueue, [](const auto& w) { return !w; });
+    if (platform->carQueue.empty()) return;
+    engine::GameObject* front = platform->carQueue.front().get();
+    currentCar = front;
+    // Out of the queue's shift: the mover drives it from here on.
+    engine::Tweens::Kill(front->transform());
+    front->transform()->SetParent(nullptr, true);
+    presentCars.emplace_back(front);
 }
 
 void GameManager::DriveCar() {
-    // Cars join with the car cycle: the path choice and the subscriptions to the mover.
+    ++carsInLevel;
+    engine::GameObject* car = currentCar.get();
+    TracksMovement* mover = car ? car->GetComponent<TracksMovement>() : nullptr;
+    currentCarMovement = mover;
+    if (mover) {
+        engine::Weak<GameManager> self(this);
+        mover->finishedMovement.Add([self](TracksMovement* m) {
+            if (GameManager* game = self.get()) game->OnCarFinished(m);
+        });
+        mover->onCrash.Add([self](TracksMovement* m) {
+            if (GameManager* game = self.get()) game->OnCarCrashed(m);
+        });
+    }
+
+    GameLevel* platform = GetCurrentPlatform();
+    const int i = platform ? platform->GetEmptyTrack() : -1;
+    if (i == -1) {
+        engine::Log::Info("No empty track!");
+        return;
+    }
+    RailTrack* track = platform->tracks[static_cast<size_t>(i)];
+    if (mover) {
+        mover->track = track;
+        mover->parkingSpaceIndex = i;
+    }
+    track->isHeadedTo = true;
+
+    Forget(platform->carQueue, car);
+    queueRoutine.Stop();
+    queueRoutine = engine::StartRoutine(this, CarQueue());
+}
+
+engine::Routine GameManager::CarQueue() {
+    GameLevel* platform = GetCurrentPlatform();
+    if (platform && platform->carQueue.size() > 1) {
+        const size_t places = platform->carStartQueuePositions.size();
+        for (size_t k = 0; k + 1 < platform->carQueue.size() && k < places; ++k) {
+            engine::GameObject* car = platform->carQueue[k].get();
+            engine::Transform* place = platform->carStartQueuePositions[k];
+            if (!car || !place) continue;
+            engine::Tweens::Kill(car->transform());
+            engine::Tweens::DoMove(car->transform(), place->position(), 0.25f);
+        }
+    }
+    co_await engine::WaitForSeconds{0.25f};
+}
+
+void GameManager::OnCarFinished(TracksMovement* carMovement) {
+    --carsInLevel;
+    if (!carMovement) return;
+    engine::GameObject* car = carMovement->gameObject();
+    GameLevel* platform = GetCurrentPlatform();
+    RailTrack* path = TrackAt(platform, carMovement->parkingSpaceIndex);
+    if (!path) path = carMovement->track.get();
+    if (!path) return;
+
+    if (auto* marking = path->gameObject()->GetComponent<engine::MeshRenderer>())
+        marking->SetSharedMaterial(parkingTaken);
+    car->transform()->SetParent(path->transform(), true);
+    if (auto* body = car->GetComponent<engine::Rigidbody>()) body->SetIsKinematic(true);
+    if (sfxSource && carparked) sfxSource->PlayOneShot(carparked, 0.7f);
+    path->isHeadedTo = false;
+    path->isTaken = true;
+    carsParked.emplace_back(car);
+
+    const int32_t before = parkingsSecured;
+    ++parkingsSecured;
+    // Sets the car down on its space.
+    engine::Vec3 local = car->transform()->localPosition();
+    local.y = 2.699999f;
+    car->transform()->SetLocalPosition(local);
+
+    LevelSettings* settings = LevelSettings::Instance();
+    if (!settings || settings->levels.empty()) return;
+    const int32_t parkings =
+        settings->levels[static_cast<size_t>(settings->currentLevel) % settings->levels.size()]
+            .numberOfParkings;
+    if (parkingsSecured >= parkings) FinishParking();
+    if (LevelInfoManager* info = LevelInfoManager::Instance())
+        info->ReportProgress(
+            activeLevel % 3,
+            parkings > 0 ? static_cast<float>(before + 1) / static_cast<float>(parkings) : 1.0f);
+}
+
+void GameManager::OnCarCrashed(TracksMovement* carMovement) {
+    --carsInLevel;
+    if (playerCamera) {
+        engine::Transform* cam = playerCamera->transform();
+        // A shake ends where it began: a running one is finished first, so they never stack.
+        engine::Tweens::Kill(cam, true);
+        engine::Tweens::DoShakePosition(cam, 0.5f, {0.2f, 0.2f, 0.2f}, 10, 90, false, true);
+    }
+    --carCount;
+    if (!carMovement) return;
+    engine::GameObject* car = carMovement->gameObject();
+    const engine::Vec3 at = car->transform()->position();
+    const engine::Quat turn = car->transform()->rotation();
+
+    engine::GameObject* wreck = carRagdoll ? carRagdoll.Instantiate(at, turn, nullptr) : nullptr;
+    if (wreck) {
+        const auto* record = car->GetComponent<CarDefinitionContainer>();
+        const engine::Color colour =
+            record ? record->CarDefinition.destroyColor : engine::Color::Red();
+        for (RagdollBit* bit : wreck->GetComponentsInChildren<RagdollBit>(true))
+            bit->SetStartColor(colour);
+    }
+    if (RailTrack* path = carMovement->track.get()) {
+        path->isHeadedTo = false;
+        path->isTaken = false;
+    }
+    if (explosionPrefab)
+        if (engine::GameObject* boomFx = explosionPrefab.Instantiate(at, turn, ragdollParent))
+            engine::Destroy(boomFx, 3);
+    if (wreck)
+        for (engine::Rigidbody* body : wreck->GetComponentsInChildren<engine::Rigidbody>(true))
+            body->AddExplosionForce(explosionForce, at, 1, 3);
+    FlashFadeIn(engine::Color::Red(), 0.4f, 1);
+
+    engine::Destroy(car);
+    if (wreck) ragdolls.emplace_back(wreck);
+    if (sfxSource && boom) sfxSource->PlayOneShot(boom);
+    carMovement->onCrash.Clear();
+    if (GameLevel* platform = GetCurrentPlatform())
+        if (platform->platform) engine::Tweens::Kill(platform->platform->transform());
+
+    if (carCount <= 0) {
+        endLevelRoutine.Stop();
+        endLevelRoutine = engine::StartRoutine(this, LoseGameRoutine());
+    }
 }
 
 void GameManager::SpawnCoinOnPark(engine::Transform* parkPlace) {
@@ -26,4 +205,22 @@ void GameManager::SpawnCoinOnPark(engine::Transform* parkPlace) {
     if (auto* pickup = coin->GetComponent<Pickup>())
         if (LevelSettings* settings = LevelSettings::Instance())
             pickup->CountPoints = settings->Parking_Coin_Value;
+}
+
+engine::Routine GameManager::MoveParkedCars() {
+    co_await engine::WaitForSeconds{2.5f};
+    // Car 1 first, then car 0.
+    for (int step = 0; step < 2; ++step) {
+        const size_t index = step == 0 ? 1 : 0;
+        GameLevel* platform = GetCurrentPlatform();
+        if (index >= carsParked.size() || !platform || !platform->endPath) continue;
+        engine::GameObject* car = carsParked[index].get();
+        TracksMovement* mover = car ? car->GetComponent<TracksMovement>() : nullptr;
+        RailTrack* parkedOn = mover ? mover->track.get() : nullptr;
+        if (!parkedOn || parkedOn->nodes.empty() || platform->endPath->nodes.empty()) continue;
+        platform->endPath->nodes[0] = parkedOn->nodes.back();
+        mover->track = platform->endPath;
+        mover->RestartCarMovement();
+        co_await engine::WaitForSeconds{0.5f};
+    }
 }

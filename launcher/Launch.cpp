@@ -16,6 +16,7 @@
 #include "engine/render/TestScene.h"
 #include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
+#include "gameplay/AutoPlayer.h"
 #include "standins/PluginStandin.h"
 
 namespace launcher {
@@ -79,6 +80,7 @@ int Run(const Options& opt) {
         RegisterAppPreLoadingScene();
         RegisterRateUSPopupTemplate();
         RegisterGameScene();
+        if (opt.autoplay) AutoPlayer::Install(eng, opt.seed);
         engine::RegisterTestScene();
 
         std::string first = opt.scene.empty() ? std::string("AppPreLoading") : opt.scene;

@@ -111,7 +111,8 @@ TEST_F(ControllerTest, SignalLight) {
     auto emits = [](const std::shared_ptr<engine::Material>& m) {
         return m->IsKeywordEnabled("_EMISSION");
     };
-    // Every stage starts red.
+    // Every stage starts red (the crossing zone turns it green on its first frame when empty).
+    game()->SetActiveLevel(0, false, true);
     EXPECT_FALSE(emits(game()->greenLight));
     EXPECT_TRUE(emits(game()->redLight));
     EXPECT_EQ(platform()->spotlight->color, engine::Color::Red());
@@ -173,8 +174,8 @@ TEST_F(ControllerTest, FloatingMessageRisesFadesAndGoes) {
     Start();
     engine::Transform* parent = game()->carsButton->transform();
     game()->ShowMessageUI("You need 500 coins.", parent, parent->position());
-    ASSERT_EQ(parent->childCount(), 2u);  // the icon and the message
-    engine::Transform* message = parent->GetChild(1);
+    ASSERT_EQ(parent->childCount(), 3u);  // the icon, the new-car badge and the message
+    engine::Transform* message = parent->GetChild(2);
     EXPECT_EQ(message->gameObject()->GetComponentInChildren<engine::Text>()->text,
               "You need 500 coins.");
     const float y = message->localPosition().y;
@@ -185,7 +186,7 @@ TEST_F(ControllerTest, FloatingMessageRisesFadesAndGoes) {
     EXPECT_LT(message->gameObject()->GetComponent<engine::CanvasGroup>()->alpha, 0.1f);
     Run(0.1);
     EXPECT_FALSE(alive);
-    EXPECT_EQ(parent->childCount(), 1u);
+    EXPECT_EQ(parent->childCount(), 2u);
 }
 
 TEST_F(ControllerTest, ProgressBarSegments) {

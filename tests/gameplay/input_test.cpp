@@ -37,6 +37,8 @@ protected:
 
 TEST_F(InputTest, HeldTapOpensTheBarrierAndReleasesCarsAtItsPace) {
     Play();
+    // Stage 0 opens three spaces; every car of the second held here needs one.
+    for (RailTrack* track : platform()->tracks) track->isTaken = false;
     Script().PressAtFrame(Now(), GameView());
     Step();
     EXPECT_TRUE(game()->isTapDown);

@@ -59,8 +59,9 @@ protected:
 };
 
 TEST_F(SafeAreaTest, AnEmptyZoneTurnsTheLightGreenOnItsFirstFrame) {
-    // The stage starts red.
-    EXPECT_FALSE(Green());
+    // Red, as at every stage start; the platform's own zone is empty and already free.
+    game()->SetLight(0);
+    EXPECT_FALSE(area_->_wayFree);
     Step();
     EXPECT_TRUE(area_->_wayFree);
     EXPECT_TRUE(Green());
@@ -95,6 +96,41 @@ TEST_F(SafeAreaTest, TwoTrainsInTheZoneKeepItRedUntilTheSecondLeaves) {
     engine::Destroy(a);
     Run(0.05);
     EXPECT_TRUE(Green());
+}
+
+}  // namespace
+
+namespace {
+
+class CrossingLightTest : public gptest::GameTest {};
+
+// On a real stage the platform's own zone drives the light as the trains pass the crossings.
+TEST_F(CrossingLightTest, FollowsTheTrainsAtTheCrossings) {
+    Start();
+    game()->HideAndPlay();
+    int red = 0, green = 0;
+    for (int frame = 0; frame < 60 * 13; ++frame) {
+        Step();
+        float nearest = 1e9f;
+        const engine::Vec3 centre = platform()->middlePos->position();
+        for (auto& part : settings()->currentTrains)
+            if (part && part->name() == "Train") {
+                const engine::Vec3 p = part->transform()->position() - centre;
+                nearest = std::min(nearest, std::abs(p.x));
+            }
+        const bool lit = game()->greenLight->IsKeywordEnabled("_EMISSION");
+        // The zone runs along the road, a little wider than it; a part counts from its end.
+        if (nearest < 1.9f) {
+            ASSERT_FALSE(lit) << "frame " << frame;
+            ++red;
+        } else if (nearest > 2.4f) {
+            ASSERT_TRUE(lit) << "frame " << frame;
+            ++green;
+        }
+    }
+    // Each lap passes both crossings.
+    EXPECT_GT(red, 60);
+    EXPECT_GT(green, 60);
 }
 
 }  // namespace

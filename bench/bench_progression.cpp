@@ -1,0 +1,155 @@
+// Whole-loop benchmarks: the bot plays the game scene headless from a fresh data folder, through
+// won stages, losses and replays. One measures how much faster than real time ten minutes of
+// play run; the other watches the peak memory from 10 to 120 minutes of game time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "content/GameScene.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Resources.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneService.h"
+#include "engine/time/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "gameplay/AutoPlayer.h"
+#include "gameplay/GameManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Shipped() {
+    std::ifstream in(std::string(TB_SOURCE_DIR) + "/assets/levels.json", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Peak resident memory of the process so far, in MiB.
+double PeakMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// The game scene headless with the bot, its data in a folder of its own.
+class Run {
+public:
+    explicit Run(uint64_t seed) {
+        char pattern[] = "/tmp/tb-bench-loop-XXXXXX";
+        dir_ = mkdtemp(pattern) ? pattern : "/tmp";
+        std::filesystem::create_directories(dir_ + "/assets");
+        std::ofstream(dir_ + "/assets/levels.json") << Shipped();
+        engine::Log::SetConsole(false);
+        engine::PlatformConfig pc;
+        pc.dataDir = dir_ + "/data";
+        pc.assetsDir = dir_ + "/assets";
+        engine::Platform::Configure(pc);
+        engine::Resources::SetRoot(pc.assetsDir);
+        engine::Prefs::Open(pc.dataDir);
+        engine::Audio::SetDataFolder(std::string(TB_SOURCE_DIR) + "/assets");
+        engine::EngineConfig cfg;
+        cfg.seed = seed;
+        engine_ = std::make_unique<engine::Engine>(cfg);
+        RegisterGameScene();
+        AutoPlayer::Install(*engine_, seed);
+        engine::SceneService::LoadScene("Game");
+        logId_ = engine::Log::AddCallback(
+            [this](const std::string& m, const std::string&, engine::LogType) {
+                if (m.rfind("GAME LEVEL: PASSLEVEL: ", 0) == 0) ++displayedLevels;
+                if (m.rfind("GAME LEVEL: RESTART: ", 0) == 0) ++restarts;
+            });
+    }
+    ~Run() {
+        engine::Log::RemoveCallback(logId_);
+        engine_.reset();
+        engine::Prefs::Close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // Frames until game time reaches `until`, counting what happens on the way.
+    void PlayUntil(double until) {
+        while (engine::Time::timeAsDouble() < until) {
+            engine_->Step();
+            GameManager* game = GameManager::Instance();
+            if (!game) continue;
+            if (game->activeLevel > lastStage_) stagesWon += game->activeLevel - lastStage_;
+            lastStage_ = game->activeLevel;
+            if (game->carCount < lastBudget_) crashes += lastBudget_ - game->carCount;
+            lastBudget_ = game->carCount;
+            const bool lost = game->losePanel && game->losePanel->gameObject()->activeSelf();
+            if (lost && !lost_) ++losses;
+            lost_ = lost;
+        }
+    }
+
+    int stagesWon = 0, displayedLevels = 0, restarts = 0, crashes = 0, losses = 0;
+
+private:
+    std::string dir_;
+    std::unique_ptr<engine::Engine> engine_;
+    int logId_ = 0;
+    int lastStage_ = 0, lastBudget_ = 0;
+    bool lost_ = false;
+};
+
+void Report(benchmark::State& state, const Run& run) {
+    state.counters["stages_won"] = run.stagesWon;
+    state.counters["displayed_levels"] = run.displayedLevels;
+    state.counters["crashes"] = run.crashes;
+    state.counters["losses"] = run.losses;
+    state.counters["restarts"] = run.restarts;
+}
+
+// Ten minutes of play, as `tollbrook --headless --autoplay --seconds 600 --seed 1` plays them.
+void BM_Autoplay600s(benchmark::State& state) {
+    double realSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<Run>(1);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        run->PlayUntil(600);
+        realSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        state.PauseTiming();
+        Report(state, *run);
+        run.reset();
+        state.ResumeTiming();
+    }
+    state.counters["speedup"] = 600.0 * static_cast<double>(state.iterations()) / realSeconds;
+}
+BENCHMARK(BM_Autoplay600s)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Peak memory after 10 and after 120 minutes of game time of one run.
+void BM_AutoplayPeakMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        Run run(1);
+        run.PlayUntil(600);
+        const double at10 = PeakMiB();
+        run.PlayUntil(7200);
+        const double at120 = PeakMiB();
+        state.counters["peak_MiB_10min"] = at10;
+        state.counters["peak_MiB_120min"] = at120;
+        state.counters["growth_percent"] = at10 > 0 ? 100.0 * (at120 - at10) / at10 : 0;
+        Report(state, run);
+    }
+}
+BENCHMARK(BM_AutoplayPeakMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
