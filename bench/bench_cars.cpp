@@ -192,7 +192,7 @@ void BuildBusiestMoment(Game& g) {
         ++i;
     }
     // Ten crashes a tenth of a second apart, off the road, through the game's own crash: the
-    // wrecks are 0 to 1 s old, their pieces in the air or landing, none faded yet.
+    // wrecks are 0 to 1 s old, their pieces in the air or landing; all of them start to fade.
     CurrentCarManager* cars = CurrentCarManager::Instance();
     for (int w = 0; w < 10; ++w) {
         const engine::Vec3 at{-9.0f + 2.0f * static_cast<float>(w), 0, -16};
@@ -201,6 +201,10 @@ void BuildBusiestMoment(Game& g) {
         game->OnCarCrashed(car->GetComponent<TracksMovement>());
         for (int f = 0; f < 5; ++f) g.engine().Step();
     }
+    for (auto& wreck : game->ragdolls)
+        if (wreck)
+            for (RagdollBit* bit : wreck->GetComponentsInChildren<RagdollBit>(true))
+                bit->timeBeforeDisappear = 0;
     EffectsManager* effects = EffectsManager::Instance();
     for (int c = 0; c < 20; ++c)
         effects->CreateCoin({-6.0f + 0.6f * static_cast<float>(c), 0.5f, 12}, 10);

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -181,8 +182,8 @@ void TyreMarks(GameObject& root) {
         auto* trail = side->AddComponent<engine::TrailRenderer>();
         trail->alignment = engine::TrailAlignment::TransformZ;
         trail->time = 30;
-        trail->startWidth = trail->endWidth = 0.11f;
-        trail->startColor = Hex(0x1C1F26, 0.55f);
+        trail->startWidth = trail->endWidth = 0.15f;
+        trail->startColor = Hex(0x1C1F26, 0.7f);
         trail->endColor = Hex(0x1C1F26, 0.0f);
         trail->minVertexDistance = 0.12f;
         trail->emitting = false;
@@ -492,39 +493,53 @@ std::vector<CarDefinition> CarDefinitions(std::shared_ptr<const GameContent> c) 
 }
 
 engine::Template WreckTemplate() {
-    return engine::Template("CarWreck", [](GameObject& root) {
-        static const std::shared_ptr<engine::Material> lit =
-            engine::Material::Create(engine::ShaderKind::Lit, Color::White(), "wreck");
-        struct Piece {
-            const char* name;
-            Vec3 size, at;
-            Color tone;  // multiplied by the car's wreck colour
-        };
-        const Color paint = Hex(0xFFFFFF), dark = Hex(0x55575E), glass = Hex(0x8A9BB0);
-        // A few centimetres apart, so that the pieces do not start inside one another; few of
-        // them, as every piece is a body of its own while it flies and fades.
-        const Piece pieces[] = {
-            {"Body", {0.72f, 0.26f, 1.3f}, {0, 0.4f, 0}, paint},
-            {"Cabin", {0.62f, 0.3f, 0.72f}, {0, 0.72f, -0.08f}, glass},
-            {"Door", {0.05f, 0.22f, 0.55f}, {0.42f, 0.4f, 0}, paint},
-            {"FrontAxle", {0.92f, 0.24f, 0.24f}, {0, 0.12f, 0.47f}, dark},
-            {"RearAxle", {0.92f, 0.24f, 0.24f}, {0, 0.12f, -0.47f}, dark},
-        };
-        for (const Piece& p : pieces) {
-            GameObject* piece = GameObject::Create(p.name, root.transform());
-            piece->transform()->SetLocalPosition(p.at);
-            MeshKit kit;
-            kit.Box(p.size, {0, 0, 0}, p.tone);
-            piece->AddComponent<engine::MeshRenderer>(kit.Build(p.name), lit);
-            auto* body = piece->AddComponent<engine::Rigidbody>();
-            body->SetMass(1);
+    struct Piece {
+        const char* name;
+        Vec3 size, at;
+        std::shared_ptr<engine::Mesh> mesh;
+    };
+    const Color paint = Hex(0xFFFFFF), dark = Hex(0x55575E), glass = Hex(0x8A9BB0);
+    auto piece = [](const char* name, Vec3 size, Vec3 at, const Color& tone) {
+        // White where the paint goes: the car's wreck colour tints it.
+        MeshKit kit;
+        kit.Box(size, {0, 0, 0}, tone);
+        return Piece{name, size, at, kit.Build(name)};
+    };
+    // A few centimetres apart, so that the pieces do not start inside one another; few of them,
+    // as every piece is a body of its own while it flies and fades.
+    auto pieces = std::make_shared<const std::vector<Piece>>(std::vector<Piece>{
+        piece("Body", {0.72f, 0.26f, 1.3f}, {0, 0.4f, 0}, paint),
+        piece("Cabin", {0.62f, 0.3f, 0.72f}, {0, 0.72f, -0.08f}, glass),
+        piece("Door", {0.05f, 0.22f, 0.55f}, {0.42f, 0.4f, 0}, paint),
+        piece("FrontAxle", {0.92f, 0.24f, 0.24f}, {0, 0.12f, 0.47f}, dark),
+        piece("RearAxle", {0.92f, 0.24f, 0.24f}, {0, 0.12f, -0.47f}, dark),
+    });
+    auto lit = engine::Material::Create(engine::ShaderKind::Lit, Color::White(), "wreck");
+    return engine::Template("CarWreck", [pieces, lit](GameObject& root) {
+        engine::Transform* r = root.transform();
+        for (const Piece& p : *pieces) {
+            GameObject* go = GameObject::Create(p.name, r);
+            go->transform()->SetLocalPosition(p.at);
+            go->AddComponent<engine::MeshRenderer>(p.mesh, lit);
+            auto* body = go->AddComponent<engine::Rigidbody>();
+            body->SetMass(0.6f);
             body->SetDrag(0.05f);
-            piece->AddComponent<engine::BoxCollider>()->SetSize(p.size);
-            piece->AddComponent<RagdollBit>();
+            // Apart before the blast lifts them: outward from the car's middle, tumbling.
+            Vec3 out{p.at.x, 0, p.at.z};
+            if (glm::length(out) < 0.1f) {
+                const float a = engine::Random::Range(0.0f, 6.2831853f);
+                out = {std::sin(a), 0, std::cos(a)};
+            }
+            body->SetVelocity(r->TransformDirection(glm::normalize(out) * 1.8f));
+            body->SetAngularVelocity({engine::Random::Range(-6.0f, 6.0f),
+                                      engine::Random::Range(-6.0f, 6.0f),
+                                      engine::Random::Range(-6.0f, 6.0f)});
+            go->AddComponent<engine::BoxCollider>()->SetSize(p.size);
+            go->AddComponent<RagdollBit>();
         }
         // The ground the pieces land on (the deck itself has no collider), for as long as they
         // are seen: the wreck stays until the next stage, its floor need not.
-        GameObject* floor = GameObject::Create("Floor", root.transform());
+        GameObject* floor = GameObject::Create("Floor", r);
         floor->transform()->SetLocalPosition({0, -0.11f, 0});
         floor->AddComponent<engine::BoxCollider>()->SetSize({6, 0.2f, 6});
         engine::Destroy(floor, 2.0f);
@@ -600,11 +615,11 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
         grey->_greyscaleUI = engine::Material::Create(engine::ShaderKind::UiGreyscale,
                                                       Color::White(), "car-greyscale");
 
-        GameObject* nameBox = Ui("Name", buttonObject, {0, 0}, {1, 0}, {-16, 56}, {0, 68});
-        Label(nameBox, car.name, 26, dark, "Cars Text");
-        GameObject* priceBox = Ui("Price", buttonObject, {0, 0}, {1, 0}, {-16, 40}, {0, 30});
-        Label(priceBox, car.cost > 0 ? std::to_string(car.cost) + " coins" : "FREE", 24,
-              Hex(0x5A6377));
+        GameObject* nameBox = Ui("Name", buttonObject, {0, 0}, {1, 0}, {-12, 44}, {0, 66});
+        Label(nameBox, car.name, 23, dark, "Cars Text")->wrap = false;
+        GameObject* priceBox = Ui("Price", buttonObject, {0, 0}, {1, 0}, {-12, 36}, {0, 30});
+        Label(priceBox, car.cost > 0 ? std::to_string(car.cost) + " coins" : "FREE", 22,
+              Hex(0x1E2535, 0.75f));
         game->carButtons.push_back(button);
     }
 

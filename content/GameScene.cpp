@@ -219,8 +219,9 @@ void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
     game->shopOutsidePos = shopOutside->transform();
     game->shopInsidePos = shopInside->transform();
     GameObject* shop =
-        Ui("ShopPanel", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {960, 1500}, {1400, 0});
-    Picture(shop, icons::RoundedPanel(), Hex(0x26304A, 0.96f), true);
+        Ui("ShopPanel", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {1040, 1500}, {1400, 0});
+    // Opaque and wider than the menu's title, which it slides over.
+    Picture(shop, icons::RoundedPanel(), Hex(0x26304A), true);
     GameObject* logo = Ui("ShopLogo", shop, {0.5f, 1}, {0.5f, 1}, {700, 140}, {0, -110});
     game->shopImage = Label(logo, "CARS", 96, Color::White());
     game->shopImage->raycastTarget = true;

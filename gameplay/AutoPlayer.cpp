@@ -120,9 +120,8 @@ void AutoPlayer::OnFrameStart() {
             if (now >= nextTapAt_ && game->losePanel->alpha >= 0.99f) {
                 const bool adReady = GlobalAdsService::GlobalAds::IsRewardAdLoaded() ||
                                      GlobalAdsService::GlobalAds::IsInterstitialAdLoaded();
-                engine::Image* control = adReady && !videoTried_ && game->adButton
-                                             ? game->adButton
-                                             : game->replayButton;
+                engine::Image* control =
+                    adReady && !videoTried_ && game->adButton ? game->adButton : game->replayButton;
                 videoTried_ = true;
                 if (control) Tap(control->gameObject());
                 ++loseTaps_;

@@ -59,7 +59,8 @@ protected:
     std::string PhoneCache() const { return dataDir_ + "/levels.json"; }
     // Frames until the loader's download has come back (and its cache write is done).
     void AwaitDownload() {
-        for (int i = 0; i < 400; ++i) {
+        // Generous: under a loaded sanitizer run a loopback answer can take seconds.
+        for (int i = 0; i < 2000; ++i) {
             Step();
             if (requests_ > 0 && !LevelLoader::Instance()->_loading) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -157,10 +158,11 @@ TEST_F(LevelLoaderTest, RefreshAppliesButKeepsAnExistingCache) {
     Start();
     AwaitDownload();
     body_ = Marked(3, 21);
+    // Counted before the refresh: the server may see the request before the next line runs.
+    const int before = requests_;
     LevelLoader::Instance()->UpdateLevels();
     // A second refresh while one runs starts nothing.
     LevelLoader::Instance()->UpdateLevels();
-    const int before = requests_;
     AwaitDownload();
     EXPECT_EQ(requests_, before + 1);
     EXPECT_EQ(settings()->Parking_Coin_Value, 21);
