@@ -16,26 +16,11 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Time.h"
 #include "session/Clock.h"
+#include "support/TempDir.h"
 
 namespace shelltest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tb-shell-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempDir = tbtest::TempDir;
 
 class LogRecorder {
 public:

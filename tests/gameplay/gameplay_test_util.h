@@ -25,6 +25,7 @@
 #include "gameplay/GameLevel.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelSettings.h"
+#include "support/TempDir.h"
 
 namespace gptest {
 
@@ -44,23 +45,7 @@ inline std::string ShippedLevels() {
     return ReadFile(std::string(TB_SOURCE_DIR) + "/assets/levels.json");
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tb-game-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempDir = tbtest::TempDir;
 
 class LogRecorder {
 public:
