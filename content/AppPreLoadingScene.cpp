@@ -1,4 +1,5 @@
 #include "content/AppPreLoadingScene.h"
+#include "content/UiKit.h"
 
 #include "app/AppPreLoadingStart.h"
 #include "app/FadeCanvas.h"
@@ -16,20 +17,12 @@
 
 namespace {
 
+using content::UiChild;
+
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Vec2;
-
-GameObject* UiChild(const char* name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax,
-                    Vec2 size = {0, 0}, Vec2 position = {0, 0}) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    RectTransform* rect = RectTransform::Of(go);
-    rect->SetAnchors(anchorMin, anchorMax);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return go;
-}
 
 engine::Slider* BuildProgressBar(GameObject* screen) {
     GameObject* bar = UiChild("ProgressBar", screen, {0.1f, 0.18f}, {0.9f, 0.18f}, {0, 36});

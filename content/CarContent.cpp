@@ -1,4 +1,5 @@
 #include "content/CarContent.h"
+#include "content/UiKit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,8 @@
 namespace content {
 
 namespace {
+
+using content::Picture;
 
 using engine::Color;
 using engine::GameObject;
@@ -420,25 +423,6 @@ engine::Sprite CarPicture(const CarLook& look) {
 
 // ---- UI helpers -----------------------------------------------------------------------------
 
-GameObject* Ui(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax,
-               Vec2 size = {0, 0}, Vec2 position = {0, 0}) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    RectTransform* rect = RectTransform::Of(go);
-    rect->SetAnchors(anchorMin, anchorMax);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return go;
-}
-
-engine::Image* Picture(GameObject* go, const engine::Sprite& sprite, const Color& color,
-                       bool blocks = false) {
-    auto* image = go->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->color = color;
-    image->raycastTarget = blocks;
-    return image;
-}
-
 engine::Text* Label(GameObject* parent, const std::string& text, int size, const Color& color,
                     const char* name = "Text") {
     GameObject* go = GameObject::Create(name, parent->transform());
@@ -461,7 +445,7 @@ engine::Button* Pressable(GameObject* go, const std::shared_ptr<engine::AudioCli
 }
 
 engine::Image* Badge(GameObject* parent, Vec2 anchor, Vec2 position, const std::string& text) {
-    GameObject* go = Ui("NewCarBadge", parent, anchor, anchor, {74, 74}, position);
+    GameObject* go = content::UiChild("NewCarBadge", parent, anchor, anchor, {74, 74}, position);
     engine::Image* image = Picture(go, icons::Circle(), Hex(0xFF3B5C));
     Label(go, text, 40, Color::White());
     return image;
@@ -552,7 +536,8 @@ engine::Template FlyingCoinTemplate() {
         rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         rect->SetSizeDelta({84, 84});
         Picture(&root, icons::Coin(), Color::White());
-        GameObject* value = Ui("Value", &root, {0.5f, 0}, {0.5f, 0}, {220, 60}, {0, -30});
+        GameObject* value =
+            content::UiChild("Value", &root, {0.5f, 0}, {0.5f, 0}, {220, 60}, {0, -30});
         engine::Text* text = Label(value, "+ 0", 44, Hex(0xFFE066));
         text->alignment = engine::TextAnchor::MiddleCenter;
     });
@@ -577,7 +562,8 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     const Color green = Hex(0x2BB673), orange = Hex(0xFF8C42);
 
     // The car last switched, large.
-    GameObject* preview = Ui("PreviewCar", shop, {0.5f, 1}, {0.5f, 1}, {300, 220}, {0, -390});
+    GameObject* preview =
+        content::UiChild("PreviewCar", shop, {0.5f, 1}, {0.5f, 1}, {300, 220}, {0, -390});
     for (const CarDefinition& car : cars->avaialableCars)
         if (car.used) {
             cars->previewCar = Picture(preview, car.sprite, Color::White());
@@ -593,8 +579,9 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     for (size_t i = 0; i < cars->avaialableCars.size(); ++i) {
         const CarDefinition& car = cars->avaialableCars[i];
         const float col = static_cast<float>(i % 4), row = static_cast<float>(i / 4);
-        GameObject* buttonObject = Ui("CarButton" + std::to_string(i), grid, {0.5f, 1}, {0.5f, 1},
-                                      {200, 236}, {(col - 1.5f) * cell.x, -625 - row * cell.y});
+        GameObject* buttonObject =
+            content::UiChild("CarButton" + std::to_string(i), grid, {0.5f, 1}, {0.5f, 1},
+                             {200, 236}, {(col - 1.5f) * cell.x, -625 - row * cell.y});
         Picture(buttonObject, icons::RoundedPanel(), card, true);
         engine::Button* button = Pressable(buttonObject, click);
         const int32_t index = static_cast<int32_t>(i);
@@ -607,17 +594,19 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
         sr->SetOffsetMax({-7, -7});
         Picture(selected, icons::RoundedPanel(), Color::White());
 
-        GameObject* sprite =
-            Ui("Car Sprite", buttonObject, {0.5f, 1}, {0.5f, 1}, {170, 150}, {0, -82});
+        GameObject* sprite = content::UiChild("Car Sprite", buttonObject, {0.5f, 1}, {0.5f, 1},
+                                              {170, 150}, {0, -82});
         engine::Image* picture = Picture(sprite, car.sprite, Color::White());
         auto* grey = sprite->AddComponent<GreyscaleEnabler>();
         grey->_image = picture;
         grey->_greyscaleUI = engine::Material::Create(engine::ShaderKind::UiGreyscale,
                                                       Color::White(), "car-greyscale");
 
-        GameObject* nameBox = Ui("Name", buttonObject, {0, 0}, {1, 0}, {-12, 44}, {0, 66});
+        GameObject* nameBox =
+            content::UiChild("Name", buttonObject, {0, 0}, {1, 0}, {-12, 44}, {0, 66});
         Label(nameBox, car.name, 23, dark, "Cars Text")->wrap = false;
-        GameObject* priceBox = Ui("Price", buttonObject, {0, 0}, {1, 0}, {-12, 36}, {0, 30});
+        GameObject* priceBox =
+            content::UiChild("Price", buttonObject, {0, 0}, {1, 0}, {-12, 36}, {0, 30});
         Label(priceBox, car.cost > 0 ? std::to_string(car.cost) + " coins" : "FREE", 22,
               Hex(0x1E2535, 0.75f));
         game->carButtons.push_back(button);
@@ -633,13 +622,14 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     const Offer offers[] = {{{0, 1, 2, 3, 4}, -225, "RANDOM CAR", green},
                             {{0, 5, 6, 7}, 225, "RANDOM SPECIAL", orange}};
     for (const Offer& offer : offers) {
-        GameObject* holder =
-            Ui("RandomBuyCar", shop, {0.5f, 1}, {0.5f, 1}, {420, 130}, {offer.x, -1125});
+        GameObject* holder = content::UiChild("RandomBuyCar", shop, {0.5f, 1}, {0.5f, 1},
+                                              {420, 130}, {offer.x, -1125});
         Picture(holder, icons::RoundedPanel(), offer.face, true);
         engine::Button* button = Pressable(holder, click);
-        GameObject* caption = Ui("Caption", holder, {0, 0.5f}, {1, 1}, {0, 0}, {0, -4});
+        GameObject* caption =
+            content::UiChild("Caption", holder, {0, 0.5f}, {1, 1}, {0, 0}, {0, -4});
         Label(caption, offer.caption, 34, Color::White());
-        GameObject* price = Ui("Price", holder, {0, 0}, {1, 0.5f}, {0, 0}, {0, 6});
+        GameObject* price = content::UiChild("Price", holder, {0, 0}, {1, 0.5f}, {0, 0}, {0, 6});
         engine::Text* priceText = Label(price, "", 32, gold);
         auto* buy = holder->AddComponent<RandomBuyCar>();
         buy->_indexes = offer.set;
@@ -651,12 +641,13 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     // Coins for a video, shown only while one is ready.
     static const engine::Sprite video = icons::Video();
     GameObject* reward =
-        Ui("RewardCoinsButton", shop, {0.5f, 1}, {0.5f, 1}, {560, 110}, {0, -1265});
+        content::UiChild("RewardCoinsButton", shop, {0.5f, 1}, {0.5f, 1}, {560, 110}, {0, -1265});
     Picture(reward, icons::RoundedPanel(), Hex(0x9D4EDD), true);
     engine::Button* rewardButton = Pressable(reward, click);
-    GameObject* rewardIcon = Ui("Icon", reward, {0, 0.5f}, {0, 0.5f}, {70, 70}, {60, 0});
+    GameObject* rewardIcon =
+        content::UiChild("Icon", reward, {0, 0.5f}, {0, 0.5f}, {70, 70}, {60, 0});
     Picture(rewardIcon, video, Color::White());
-    GameObject* rewardText = Ui("Caption", reward, {0, 0}, {1, 1});
+    GameObject* rewardText = content::UiChild("Caption", reward, {0, 0}, {1, 1});
     RectTransform::Of(rewardText)->SetOffsetMin({90, 0});
     Label(rewardText, "+" + std::to_string(RewardCoins::kReward) + " COINS", 40, Color::White());
     shop->AddComponent<RewardCoins>()->_rewardBtn = {rewardButton};
@@ -664,10 +655,11 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     if (game->mainMenuPanel) {
         GameObject* menu = game->mainMenuPanel->gameObject();
         GameObject* menuReward =
-            Ui("RewardCoinsButton", menu, {0.5f, 0}, {0.5f, 0}, {150, 150}, {0, 250});
+            content::UiChild("RewardCoinsButton", menu, {0.5f, 0}, {0.5f, 0}, {150, 150}, {0, 250});
         Picture(menuReward, icons::Circle(), Hex(0x9D4EDD), true);
         engine::Button* menuButton = Pressable(menuReward, click);
-        GameObject* icon = Ui("Icon", menuReward, {0.5f, 0.5f}, {0.5f, 0.5f}, {84, 84});
+        GameObject* icon =
+            content::UiChild("Icon", menuReward, {0.5f, 0.5f}, {0.5f, 0.5f}, {84, 84});
         Picture(icon, video, Color::White());
         menu->AddComponent<RewardCoins>()->_rewardBtn = {menuButton};
     }

@@ -1,4 +1,5 @@
 #include "content/GameScene.h"
+#include "content/UiKit.h"
 
 #include <memory>
 #include <string>
@@ -38,37 +39,15 @@
 
 namespace {
 
+using content::Picture;
+using content::Stretched;
+
 using content::Hex;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
 using engine::Vec2;
 using engine::Vec3;
-
-GameObject* Ui(const char* name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax,
-               Vec2 size = {0, 0}, Vec2 position = {0, 0}) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    RectTransform* rect = RectTransform::Of(go);
-    rect->SetAnchors(anchorMin, anchorMax);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return go;
-}
-
-GameObject* Stretched(const char* name, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    RectTransform::Of(go)->Stretch();
-    return go;
-}
-
-engine::Image* Picture(GameObject* go, const engine::Sprite& sprite, const Color& color,
-                       bool blocks = false) {
-    auto* image = go->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->color = color;
-    image->raycastTarget = blocks;
-    return image;
-}
 
 engine::Text* Label(GameObject* parent, const std::string& text, int size, const Color& color,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool bold = true) {
@@ -90,7 +69,7 @@ engine::Image* Control(const char* name, GameObject* parent, Vec2 anchor, Vec2 s
                        const engine::Sprite* icon, const std::string& caption,
                        const std::shared_ptr<engine::AudioClip>& click,
                        std::function<void()> onClick) {
-    GameObject* go = Ui(name, parent, anchor, anchor, size, position);
+    GameObject* go = content::UiChild(name, parent, anchor, anchor, size, position);
     engine::Image* image = Picture(go, face, faceColor, true);
     auto* button = go->AddComponent<engine::Button>();
     if (onClick) button->onClick.Add(std::move(onClick));
@@ -99,7 +78,8 @@ engine::Image* Control(const char* name, GameObject* parent, Vec2 anchor, Vec2 s
     if (icon) {
         const float side = caption.empty() ? std::min(size.x, size.y) * 0.62f : size.y * 0.56f;
         const float x = caption.empty() ? 0 : -size.x * 0.5f + size.y * 0.55f;
-        GameObject* ic = Ui("Icon", go, {0.5f, 0.5f}, {0.5f, 0.5f}, {side, side}, {x, 0});
+        GameObject* ic =
+            content::UiChild("Icon", go, {0.5f, 0.5f}, {0.5f, 0.5f}, {side, side}, {x, 0});
         Picture(ic, *icon, Color::White());
     }
     if (!caption.empty()) {
@@ -144,10 +124,12 @@ void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
     GameObject* overlay = Stretched("MainOverlay", canvasObject);
     auto* overlayGroup = overlay->AddComponent<engine::CanvasGroup>();
     game->mainOverlayPanel = overlayGroup;
-    GameObject* levelBox = Ui("LevelInfo", overlay, {0.5f, 1}, {0.5f, 1}, {420, 110}, {0, -105});
+    GameObject* levelBox =
+        content::UiChild("LevelInfo", overlay, {0.5f, 1}, {0.5f, 1}, {420, 110}, {0, -105});
     Picture(levelBox, icons::RoundedPanel(), dark);
     game->levelInfoText = Label(levelBox, "Level 1", 68, Color::White());
-    GameObject* bar = Ui("StageProgress", overlay, {0.5f, 1}, {0.5f, 1}, {620, 38}, {0, -205});
+    GameObject* bar =
+        content::UiChild("StageProgress", overlay, {0.5f, 1}, {0.5f, 1}, {620, 38}, {0, -205});
     Picture(bar, icons::RoundedPanel(), dark);
     GameObject* fill = Stretched("Fill", bar);
     RectTransform::Of(fill)->SetOffsetMin({6, 6});
@@ -157,9 +139,9 @@ void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
     fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
     fillImage->fillAmount = 0;
     for (float at : {0.29f, 0.71f}) {
-        GameObject* badge = Ui("Stage", bar, {at, 0.5f}, {at, 0.5f}, {62, 62});
+        GameObject* badge = content::UiChild("Stage", bar, {at, 0.5f}, {at, 0.5f}, {62, 62});
         Picture(badge, icons::Circle(), Color::White());
-        GameObject* inner = Ui("Inner", badge, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 40});
+        GameObject* inner = content::UiChild("Inner", badge, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 40});
         Picture(inner, icons::Circle(), Hex(0x2BB673));
     }
     info->progressBar = fillImage;
@@ -170,18 +152,20 @@ void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
                                    icons::Circle(), dark, &gear, "", click, [weakGame] {
                                        if (GameManager* g = weakGame.get()) g->ShowMainMenu(true);
                                    });
-    GameObject* hint = Ui("Hint", overlay, {0.5f, 0}, {0.5f, 0}, {900, 90}, {0, 120});
+    GameObject* hint = content::UiChild("Hint", overlay, {0.5f, 0}, {0.5f, 0}, {900, 90}, {0, 120});
     Label(hint, "Hold to open the barrier", 44, Hex(0xFFFFFF, 0.9f));
     auto* hintGroup = hint->AddComponent<engine::CanvasGroup>();
     hintGroup->blocksRaycasts = false;
     hint->AddComponent<content::TapHint>()->group = hintGroup;
 
     // The coin counter.
-    GameObject* coins = Ui("Coins", canvasObject, {1, 1}, {1, 1}, {300, 100}, {-175, -110});
+    GameObject* coins =
+        content::UiChild("Coins", canvasObject, {1, 1}, {1, 1}, {300, 100}, {-175, -110});
     Picture(coins, icons::RoundedPanel(), dark);
-    GameObject* coinIcon = Ui("CoinIcon", coins, {0, 0.5f}, {0, 0.5f}, {76, 76}, {52, 0});
+    GameObject* coinIcon =
+        content::UiChild("CoinIcon", coins, {0, 0.5f}, {0, 0.5f}, {76, 76}, {52, 0});
     Picture(coinIcon, icons::Coin(), Color::White());
-    GameObject* coinText = Ui("Amount", coins, {0, 0}, {1, 1});
+    GameObject* coinText = content::UiChild("Amount", coins, {0, 0}, {1, 1});
     RectTransform::Of(coinText)->SetOffsetMin({96, 0});
     cars->inGameCoinsDisplay =
         Label(coinText, "1000", 50, Color::White(), engine::TextAnchor::MiddleLeft);
@@ -190,12 +174,14 @@ void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
     // The main menu.
     GameObject* menu = Stretched("MainMenu", canvasObject);
     game->mainMenuPanel = menu->AddComponent<engine::CanvasGroup>();
-    GameObject* title = Ui("Title", menu, {0.5f, 1}, {0.5f, 1}, {1000, 200}, {0, -330});
+    GameObject* title =
+        content::UiChild("Title", menu, {0.5f, 1}, {0.5f, 1}, {1000, 200}, {0, -330});
     engine::Text* titleShadow = Label(title, "TOLLBROOK", 140, Hex(0x1E2535, 0.4f));
     RectTransform::Of(titleShadow->gameObject())->SetOffsetMin({6, -8});
     RectTransform::Of(titleShadow->gameObject())->SetOffsetMax({6, -8});
     Label(title, "TOLLBROOK", 140, Color::White());
-    GameObject* tagline = Ui("Tagline", menu, {0.5f, 1}, {0.5f, 1}, {1000, 90}, {0, -455});
+    GameObject* tagline =
+        content::UiChild("Tagline", menu, {0.5f, 1}, {0.5f, 1}, {1000, 90}, {0, -455});
     Label(tagline, "Mind the trains. Park them all.", 48, Hex(0xFFFFFF, 0.92f),
           engine::TextAnchor::MiddleCenter, false);
     static const engine::Sprite play = icons::PlayTriangle();
@@ -212,22 +198,24 @@ void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
                                icons::Circle(), orange, &car, "", click, nullptr);
 
     // The car shop: slides in from the right (its cars arrive with the shop).
-    GameObject* shopOutside =
-        Ui("ShopOutsidePos", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1400, 0});
+    GameObject* shopOutside = content::UiChild("ShopOutsidePos", canvasObject, {0.5f, 0.5f},
+                                               {0.5f, 0.5f}, {0, 0}, {1400, 0});
     GameObject* shopInside =
-        Ui("ShopInsidePos", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        content::UiChild("ShopInsidePos", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     game->shopOutsidePos = shopOutside->transform();
     game->shopInsidePos = shopInside->transform();
-    GameObject* shop =
-        Ui("ShopPanel", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {1040, 1500}, {1400, 0});
+    GameObject* shop = content::UiChild("ShopPanel", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                        {1040, 1500}, {1400, 0});
     // Opaque and wider than the menu's title, which it slides over.
     Picture(shop, icons::RoundedPanel(), Hex(0x26304A), true);
-    GameObject* logo = Ui("ShopLogo", shop, {0.5f, 1}, {0.5f, 1}, {700, 140}, {0, -110});
+    GameObject* logo =
+        content::UiChild("ShopLogo", shop, {0.5f, 1}, {0.5f, 1}, {700, 140}, {0, -110});
     game->shopImage = Label(logo, "CARS", 96, Color::White());
     game->shopImage->raycastTarget = true;
-    GameObject* shopCoins = Ui("ShopCoins", shop, {0.5f, 1}, {0.5f, 1}, {400, 80}, {0, -220});
+    GameObject* shopCoins =
+        content::UiChild("ShopCoins", shop, {0.5f, 1}, {0.5f, 1}, {400, 80}, {0, -220});
     cars->shopCoinsDisplay = Label(shopCoins, "1000", 52, Hex(0xFFD23F));
-    Ui("CarGrid", shop, {0, 0}, {1, 1});
+    content::UiChild("CarGrid", shop, {0, 0}, {1, 1});
     static const engine::Sprite back = icons::Back();
     game->carsReturnButton = Control("ReturnButton", shop, {0.5f, 0}, {420, 130}, {0, 120},
                                      icons::RoundedPanel(), blue, &back, "BACK", click, nullptr);
@@ -235,14 +223,18 @@ void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
     game->shopPanel = shop;
 
     // The lose panel and the no-video notice (their controls are wired by BuildProgression).
-    GameObject* centre = Ui("CenterPosition", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f});
+    GameObject* centre =
+        content::UiChild("CenterPosition", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f});
     game->centerPosition = centre->transform();
-    GameObject* lose = Ui("LosePanel", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 820});
+    GameObject* lose =
+        content::UiChild("LosePanel", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 820});
     Picture(lose, icons::RoundedPanel(), Hex(0x26304A, 0.97f), true);
     game->losePanel = lose->AddComponent<engine::CanvasGroup>();
-    GameObject* loseTitle = Ui("Title", lose, {0.5f, 1}, {0.5f, 1}, {760, 140}, {0, -120});
+    GameObject* loseTitle =
+        content::UiChild("Title", lose, {0.5f, 1}, {0.5f, 1}, {760, 140}, {0, -120});
     Label(loseTitle, "Out of cars!", 84, Color::White());
-    GameObject* loseText = Ui("Text", lose, {0.5f, 1}, {0.5f, 1}, {760, 100}, {0, -230});
+    GameObject* loseText =
+        content::UiChild("Text", lose, {0.5f, 1}, {0.5f, 1}, {760, 100}, {0, -230});
     Label(loseText, "Watch a video to carry on", 44, Hex(0xD0D8E8),
           engine::TextAnchor::MiddleCenter, false);
     static const engine::Sprite video = icons::Video();
@@ -252,8 +244,8 @@ void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
     game->replayButton = Control("ReplayButton", lose, {0.5f, 0}, {600, 150}, {0, 140},
                                  icons::RoundedPanel(), blue, &replay, "REPLAY", click, nullptr);
     lose->SetActive(false);
-    GameObject* noAds =
-        Ui("NoVideoNotice", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {760, 200}, {0, -520});
+    GameObject* noAds = content::UiChild("NoVideoNotice", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                         {760, 200}, {0, -520});
     Picture(noAds, icons::RoundedPanel(), Hex(0x1E2535, 0.92f));
     Label(noAds, "No video right now", 52, Color::White());
     game->_popupNoAds = noAds->AddComponent<engine::CanvasGroup>();

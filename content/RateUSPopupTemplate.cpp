@@ -1,4 +1,5 @@
 #include "content/RateUSPopupTemplate.h"
+#include "content/UiKit.h"
 
 #include <cmath>
 #include <memory>
@@ -17,6 +18,8 @@
 
 namespace {
 
+using content::UiChild;
+
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
@@ -25,16 +28,6 @@ using engine::Vec3;
 
 constexpr int kStarCount = 5;
 constexpr int kStarPixels = 96;
-
-GameObject* UiChild(const char* name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax,
-                    Vec2 size = {0, 0}, Vec2 position = {0, 0}) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    RectTransform* rect = RectTransform::Of(go);
-    rect->SetAnchors(anchorMin, anchorMax);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return go;
-}
 
 bool InsideStar(float x, float y) {
     // A five-pointed star as ten corners, outer and inner radius alternating.
