@@ -36,12 +36,13 @@ std::string Shipped() {
     return s.str();
 }
 
-// Peak resident memory of the process so far, in MiB.
-double PeakMiB() {
+// A resident-memory figure of the process, in MiB: "VmHWM" the peak so far, "VmRSS" now.
+double StatusMiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atof(line.c_str() + field.size() + 1) / 1024.0;
     return 0;
 }
 
@@ -134,17 +135,22 @@ void BM_Autoplay600s(benchmark::State& state) {
 }
 BENCHMARK(BM_Autoplay600s)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Peak memory after 10 and after 120 minutes of game time of one run.
+// Peak and resident memory after 10 and after 120 minutes of game time of one run.
 void BM_AutoplayPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         Run run(1);
         run.PlayUntil(600);
-        const double at10 = PeakMiB();
+        const double peak10 = StatusMiB("VmHWM"), now10 = StatusMiB("VmRSS");
         run.PlayUntil(7200);
-        const double at120 = PeakMiB();
-        state.counters["peak_MiB_10min"] = at10;
-        state.counters["peak_MiB_120min"] = at120;
-        state.counters["growth_percent"] = at10 > 0 ? 100.0 * (at120 - at10) / at10 : 0;
+        const double peak120 = StatusMiB("VmHWM"), now120 = StatusMiB("VmRSS");
+        state.counters["peak_MiB_10min"] = peak10;
+        state.counters["peak_MiB_120min"] = peak120;
+        state.counters["peak_growth_percent"] =
+            peak10 > 0 ? 100.0 * (peak120 - peak10) / peak10 : 0;
+        // The peak may come from the start-up; the resident size shows what play keeps.
+        state.counters["rss_MiB_10min"] = now10;
+        state.counters["rss_MiB_120min"] = now120;
+        state.counters["rss_growth_percent"] = now10 > 0 ? 100.0 * (now120 - now10) / now10 : 0;
         Report(state, run);
     }
 }

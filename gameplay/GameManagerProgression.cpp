@@ -54,7 +54,8 @@ engine::Routine ExplodeTrainPart(GameManager* game, engine::Weak<engine::GameObj
         if (engine::GameObject* blast = game->_trainExplosion.Instantiate(at, turn, nullptr))
             blast->transform()->SetLocalScale({1, 1, 1});
     if (game->explosionPrefab)
-        if (engine::GameObject* fx = game->explosionPrefab.Instantiate(at, turn, game->ragdollParent))
+        if (engine::GameObject* fx =
+                game->explosionPrefab.Instantiate(at, turn, game->ragdollParent))
             engine::Destroy(fx, 2);
     go->SetActive(false);
 }
@@ -120,12 +121,14 @@ engine::Routine GameManager::WinGame(bool /*isFinal*/) {
     // Last part first, each 1/25 s after the one before.
     if (LevelSettings* settings = LevelSettings::Instance()) {
         int n = 0;
-        for (auto it = settings->currentTrains.rbegin(); it != settings->currentTrains.rend(); ++it) {
+        for (auto it = settings->currentTrains.rbegin(); it != settings->currentTrains.rend();
+             ++it) {
             engine::GameObject* part = it->get();
             if (!part || !part->activeInHierarchy()) continue;
             ++n;
-            engine::StartRoutine(this, ExplodeTrainPart(this, engine::Weak<engine::GameObject>(part),
-                                                        static_cast<float>(n) / 25.0f));
+            engine::StartRoutine(this,
+                                 ExplodeTrainPart(this, engine::Weak<engine::GameObject>(part),
+                                                  static_cast<float>(n) / 25.0f));
         }
     }
     if (sfxSource && boom) sfxSource->PlayOneShot(boom);

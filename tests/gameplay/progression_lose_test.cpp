@@ -234,7 +234,7 @@ TEST_F(LoseTest, InterstitialEveryThirdRestart) {
     const struct {
         bool ready;
         int shows;  // after this restart
-    } rows[] = {{true, 0}, {true, 0}, {true, 1}, {true, 1}, {false, 1},
+    } rows[] = {{true, 0},  {true, 0},  {true, 1}, {true, 1}, {false, 1},
                 {false, 1}, {false, 1}, {true, 2}, {true, 2}};
     int restarts = 0;
     for (const auto& row : rows) {

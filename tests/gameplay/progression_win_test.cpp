@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gameplay/AutoPlayer.h"
 #include "gameplay/LevelSettings.h"
 #include "gameplay/Train.h"
 #include "progression_test_util.h"
@@ -200,3 +201,20 @@ TEST_F(WinTest, DebugKeyUWinsAtOnce) {
 }
 
 }  // namespace
+
+// The bot plays from a fresh data folder through the first displayed level; the progress saved
+// there is where the next start begins.
+TEST_F(WinTest, PlayedLevelIsWhereTheNextStartBegins) {
+    Start(1);
+    AutoPlayer::Install(*engine_, 1);
+    while (engine::Time::timeAsDouble() < 150 && !engine::Prefs::HasKey("Level")) Step();
+    ASSERT_EQ(engine::Prefs::GetInt("Level", -1), 3);
+    EXPECT_EQ(log_.Count("GAME LEVEL: PASSLEVEL: 2"), 1u);
+
+    engine_.reset();
+    Start(1);
+    EXPECT_EQ(game()->activeLevel, 3);
+    EXPECT_EQ(settings()->currentLevel, 3);
+    EXPECT_EQ(game()->levelInfoText->text, "Level 2");
+    EXPECT_EQ(log_.Count(" NUMBER OF LEVEL = 3"), 1u);
+}
