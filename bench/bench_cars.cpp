@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/HeadlessGame.h"
 #include "content/GameScene.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -36,13 +37,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string Shipped() {
-    std::ifstream in(std::string(TB_SOURCE_DIR) + "/assets/levels.json", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Times the part of a frame from the fixed steps' start to the end of the last one: the starts
 // of new components, every FixedUpdate, the physics step and its contact hooks.
@@ -96,39 +90,20 @@ private:
 // The game scene headless, its data in a folder of its own.
 class Game {
 public:
-    explicit Game(double frameTime, uint64_t seed = 11) {
-        char pattern[] = "/tmp/tb-bench-cars-XXXXXX";
-        dir_ = mkdtemp(pattern) ? pattern : "/tmp";
-        std::filesystem::create_directories(dir_ + "/assets");
-        std::ofstream(dir_ + "/assets/levels.json") << Shipped();
-        engine::Log::SetConsole(false);
-        engine::PlatformConfig pc;
-        pc.dataDir = dir_ + "/data";
-        pc.assetsDir = dir_ + "/assets";
-        engine::Platform::Configure(pc);
-        engine::Resources::SetRoot(pc.assetsDir);
-        engine::Prefs::Open(pc.dataDir);
-        engine::Audio::SetDataFolder(std::string(TB_SOURCE_DIR) + "/assets");
-        engine::EngineConfig cfg;
-        cfg.frameTime = frameTime;
-        cfg.seed = seed;
-        engine_ = std::make_unique<engine::Engine>(cfg);
-        RegisterGameScene();
-        engine::SceneService::LoadScene("Game");
-        engine_->Step();
+    explicit Game(double frameTime, uint64_t seed = 11) : run_(Config(frameTime, seed)) {
+        run_.engine().Step();
     }
-    ~Game() {
-        engine_.reset();
-        engine::Prefs::Close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    engine::Engine& engine() { return *engine_; }
+    engine::Engine& engine() { return run_.engine(); }
     GameManager* game() { return GameManager::Instance(); }
 
 private:
-    std::string dir_;
-    std::unique_ptr<engine::Engine> engine_;
+    static engine::EngineConfig Config(double frameTime, uint64_t seed) {
+        engine::EngineConfig cfg;
+        cfg.frameTime = frameTime;
+        cfg.seed = seed;
+        return cfg;
+    }
+    benchgame::HeadlessGame run_;
 };
 
 // Stage 4 rebuilt as the busiest moment: every space open with a coin on it, ten trains of ten

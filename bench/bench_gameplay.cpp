@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/HeadlessGame.h"
 #include "content/GameScene.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -24,18 +25,11 @@
 
 namespace {
 
-std::string Shipped() {
-    std::ifstream in(std::string(TB_SOURCE_DIR) + "/assets/levels.json", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A file of n stages made of the shipped designs, in the layout the game itself writes.
 std::string LargeFile(size_t n) {
     LevelFileData shipped;
     std::string error;
-    LevelFile::Apply(shipped, Shipped(), error);
+    LevelFile::Apply(shipped, benchgame::ShippedLevels(), error);
     LevelFileData big = shipped;
     big.levels.clear();
     for (size_t i = 0; i < n; ++i) {
@@ -63,22 +57,7 @@ BENCHMARK(BM_ApplyLevelFile1000)->Unit(benchmark::kMillisecond);
 class BusyGame {
 public:
     BusyGame() {
-        char pattern[] = "/tmp/tb-bench-XXXXXX";
-        dir_ = mkdtemp(pattern) ? pattern : "/tmp";
-        std::filesystem::create_directories(dir_ + "/assets");
-        std::ofstream(dir_ + "/assets/levels.json") << Shipped();
-        engine::Log::SetConsole(false);
-        engine::PlatformConfig pc;
-        pc.dataDir = dir_ + "/data";
-        pc.assetsDir = dir_ + "/assets";
-        engine::Platform::Configure(pc);
-        engine::Resources::SetRoot(pc.assetsDir);
-        engine::Prefs::Open(pc.dataDir);
-        engine::Audio::SetDataFolder(std::string(TB_SOURCE_DIR) + "/assets");
-        engine_ = std::make_unique<engine::Engine>();
-        RegisterGameScene();
-        engine::SceneService::LoadScene("Game");
-        engine_->Step();
+        run_.engine().Step();
         LevelEntry busy;
         busy.levelType = LevelType::Triple;
         busy.numberOfParkings = 20;
@@ -94,20 +73,13 @@ public:
         for (auto& level : LevelSettings::Instance()->levels) level = busy;
         game_ = GameManager::Instance();
     }
-    ~BusyGame() {
-        engine_.reset();
-        engine::Prefs::Close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     // Builds stage 4 again from its record: platform, trains, queue, coins.
     void Build() { game_->SetActiveLevel(4, false, true); }
-    void Frame() { engine_->Step(); }
+    void Frame() { run_.engine().Step(); }
     GameManager* game() { return game_; }
 
 private:
-    std::string dir_;
-    std::unique_ptr<engine::Engine> engine_;
+    benchgame::HeadlessGame run_;
     GameManager* game_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/HeadlessGame.h"
 #include "content/GameScene.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -29,13 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Shipped() {
-    std::ifstream in(std::string(TB_SOURCE_DIR) + "/assets/levels.json", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A resident-memory figure of the process, in MiB: "VmHWM" the peak so far, "VmRSS" now.
 double StatusMiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
@@ -49,43 +43,20 @@ double StatusMiB(const std::string& field) {
 // The game scene headless with the bot, its data in a folder of its own.
 class Run {
 public:
-    explicit Run(uint64_t seed) {
-        char pattern[] = "/tmp/tb-bench-loop-XXXXXX";
-        dir_ = mkdtemp(pattern) ? pattern : "/tmp";
-        std::filesystem::create_directories(dir_ + "/assets");
-        std::ofstream(dir_ + "/assets/levels.json") << Shipped();
-        engine::Log::SetConsole(false);
-        engine::PlatformConfig pc;
-        pc.dataDir = dir_ + "/data";
-        pc.assetsDir = dir_ + "/assets";
-        engine::Platform::Configure(pc);
-        engine::Resources::SetRoot(pc.assetsDir);
-        engine::Prefs::Open(pc.dataDir);
-        engine::Audio::SetDataFolder(std::string(TB_SOURCE_DIR) + "/assets");
-        engine::EngineConfig cfg;
-        cfg.seed = seed;
-        engine_ = std::make_unique<engine::Engine>(cfg);
-        RegisterGameScene();
-        AutoPlayer::Install(*engine_, seed);
-        engine::SceneService::LoadScene("Game");
+    explicit Run(uint64_t seed)
+        : run_(Config(seed), [seed](engine::Engine& e) { AutoPlayer::Install(e, seed); }) {
         logId_ = engine::Log::AddCallback(
             [this](const std::string& m, const std::string&, engine::LogType) {
                 if (m.rfind("GAME LEVEL: PASSLEVEL: ", 0) == 0) ++displayedLevels;
                 if (m.rfind("GAME LEVEL: RESTART: ", 0) == 0) ++restarts;
             });
     }
-    ~Run() {
-        engine::Log::RemoveCallback(logId_);
-        engine_.reset();
-        engine::Prefs::Close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    ~Run() { engine::Log::RemoveCallback(logId_); }
 
     // Frames until game time reaches `until`, counting what happens on the way.
     void PlayUntil(double until) {
         while (engine::Time::timeAsDouble() < until) {
-            engine_->Step();
+            run_.engine().Step();
             GameManager* game = GameManager::Instance();
             if (!game) continue;
             if (game->activeLevel > lastStage_) stagesWon += game->activeLevel - lastStage_;
@@ -101,8 +72,12 @@ public:
     int stagesWon = 0, displayedLevels = 0, restarts = 0, crashes = 0, losses = 0;
 
 private:
-    std::string dir_;
-    std::unique_ptr<engine::Engine> engine_;
+    static engine::EngineConfig Config(uint64_t seed) {
+        engine::EngineConfig cfg;
+        cfg.seed = seed;
+        return cfg;
+    }
+    benchgame::HeadlessGame run_;
     int logId_ = 0;
     int lastStage_ = 0, lastBudget_ = 0;
     bool lost_ = false;
