@@ -110,12 +110,15 @@ TEST_F(SingletonTest, AKindWithItsOwnDestroyHandlerStaysOpen) {
     OwnCleanup::destroyed = 0;
     OwnCleanup* first = OwnCleanup::Instance();
     ASSERT_NE(first, nullptr);
+    // The allocator may hand the new one the old one's address: tell them apart by life.
+    engine::Weak<OwnCleanup> firstRef(first);
     engine::Destroy(first->gameObject());
     run.Step();
     EXPECT_EQ(OwnCleanup::destroyed, 1);
+    EXPECT_FALSE(firstRef);
     OwnCleanup* second = OwnCleanup::Instance();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_TRUE(engine::Weak<OwnCleanup>(second));
 }
 
 TEST_F(SingletonTest, SceneSingletonIsCreatedPerScene) {
