@@ -33,7 +33,10 @@ Engine::~Engine() {
     // Components die before the systems that serve them.
     world_.reset();
     ordered_.clear();
-    while (!systems_.empty()) systems_.pop_back();
+    while (!systems_.empty()) {
+        ForgetSlotsOf(systems_.back().get());
+        systems_.pop_back();
+    }
     if (g_engine == this) g_engine = nullptr;
 }
 
@@ -51,8 +54,20 @@ void Engine::AddSystem(std::unique_ptr<System> system) {
     orderDirty_ = true;
 }
 
+void Engine::ForgetSlotsOf(const System* system) {
+    for (System*& s : slots_)
+        if (s == system) s = nullptr;
+}
+
 void Engine::RemoveSystem(System* system) {
-    std::erase_if(systems_, [system](auto& s) { return s.get() == system; });
+    std::unique_ptr<System> doomed;
+    for (auto& s : systems_)
+        if (s.get() == system) doomed = std::move(s);
+    std::erase_if(systems_, [](auto& s) { return !s; });
+    ForgetSlotsOf(system);
+    doomed.reset();
+    // Its destructor may have looked itself up again.
+    ForgetSlotsOf(system);
     orderDirty_ = true;
 }
 

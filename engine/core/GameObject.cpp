@@ -74,6 +74,7 @@ void GameObject::UpdateActiveInHierarchy() {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
+    StructureChanged();
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         World& w = World::Get();

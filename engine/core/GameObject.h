@@ -93,6 +93,11 @@ public:
 
     bool isDestroying() const { return destroying_; }
 
+    // Bumped whenever an object or component comes or goes or the tree changes shape, so that
+    // caches of the tree know when to rebuild.
+    static uint64_t structureSerial() { return structureSerial_; }
+    static void StructureChanged() { ++structureSerial_; }
+
     // Called by Transform when the parent changes: activation and scene follow the new parent.
     void OnParentChanged();
 
@@ -122,6 +127,7 @@ private:
     bool destroying_ = false;
     bool held_ = false;
     size_t worldIndex_ = 0;
+    static inline uint64_t structureSerial_ = 0;
 };
 
 }  // namespace engine

@@ -100,6 +100,7 @@ void Transform::DetachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    GameObject::StructureChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -111,6 +112,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    GameObject::StructureChanged();
     if (worldPositionStays) {
         if (parent) {
             localPosition_ = Vec3(glm::inverse(parent->localToWorld()) * Vec4(wp, 1));
@@ -163,6 +165,7 @@ void Transform::SetAsLastSibling() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     sib.push_back(this);
+    GameObject::StructureChanged();
 }
 
 }  // namespace engine
