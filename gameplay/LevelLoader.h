@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
+#include "gameplay/LevelFile.h"
 
 class LevelLoader : public engine::Component {
 public:
@@ -43,9 +44,14 @@ public:
     static std::string CachePath();
     // Waits for a cache write in flight (tests and shutdown).
     void FlushWrites();
+    // Puts a text parsed off the main thread in place, as ProcessJsonNotForced does; the list it
+    // replaces is freed off the main thread too.
+    void CommitParsed(bool ok, LevelFile::Parsed& parsed, const std::string& error,
+                      const std::string& jsonString, bool save);
 
 private:
     engine::Routine DownloadAtStart();
     static inline engine::Weak<LevelLoader> s_instance;
     std::future<void> _write;
+    std::future<void> _retired;
 };
