@@ -158,8 +158,10 @@ void PrefStore::StartCheckpointer(const std::string& path) {
 
 int PrefStore::OnCommit(void* self, sqlite3* db, const char*, int logFrames) {
     auto* store = static_cast<PrefStore*>(self);
+    // FULL waits for a background pass in progress (a passive one would give up and leave the
+    // log to grow).
     if (logFrames >= kLogFramesHardLimit)
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     else if (logFrames >= kCheckpointFrames && store->_checkpointer)
         store->_checkpointer->Request();
     return SQLITE_OK;
