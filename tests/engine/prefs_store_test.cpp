@@ -130,9 +130,13 @@ TEST_F(PrefStoreTest, SaveMovesTheLogIntoTheDatabase) {
 // what came before.
 TEST_F(PrefStoreTest, LongRunsOfCommitsAreCheckpointedInTheBackground) {
     PrefStore store(path);
-    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(store.SetInt("Key" + std::to_string(i), i));
-    store.FlushSaves();
-    EXPECT_LT(fs::file_size(path + "-wal"), 10u << 20);
+    for (int i = 0; i < 6000; ++i) {
+        ASSERT_TRUE(store.SetInt("Key" + std::to_string(i), i));
+        // Frames go by between bursts of sets, as in the game.
+        if (i % 500 == 499) store.FlushSaves();
+    }
+    // Without the copy the log would hold every commit: 6000 pages, over 24 MB.
+    EXPECT_LT(fs::file_size(path + "-wal"), 12u << 20);
     fs::copy_file(path, dir / "copy.db");
     PrefStore copy(dir / "copy.db");
     for (int i : {0, 500, 999}) EXPECT_EQ(copy.GetInt("Key" + std::to_string(i), -1), i) << i;
