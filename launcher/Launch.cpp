@@ -7,6 +7,7 @@
 #include "content/RateUSPopupTemplate.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameStats.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebGet.h"
 #include "engine/platform/Platform.h"
@@ -23,6 +24,7 @@ namespace launcher {
 namespace {}  // namespace
 
 int Run(const Options& opt) {
+    if (!opt.stats.empty()) engine::FrameStats::Enable(opt.launch);
     if (!opt.logFile.empty() && !engine::Log::SetFile(opt.logFile)) {
         std::cerr << "tollbrook: cannot write the log file " << opt.logFile << "\n";
         return 2;
@@ -71,8 +73,7 @@ int Run(const Options& opt) {
             code = 1;
         }
         engine::Audio::SetDataFolder(engine::Platform::ShippedDataPath());
-        engine::Audio::Open(opt.headless ? engine::AudioBackendKind::Null
-                                         : engine::AudioBackendKind::Device);
+        if (!opt.headless) engine::Audio::OpenDeviceInBackground();
         // A simulated phone talks to our stand-in of the maker's plug-in.
         std::shared_ptr<standins::PluginStandin> plugin;
         if (engine::Platform::IsAndroid()) plugin = standins::PluginStandin::Install();
@@ -94,6 +95,13 @@ int Run(const Options& opt) {
         }
     }
     engine::Prefs::Close();
+    if (engine::FrameStats* stats = engine::FrameStats::Current()) {
+        if (!stats->Write(opt.stats)) {
+            std::cerr << "tollbrook: cannot write the stats file " << opt.stats << "\n";
+            if (code == 0) code = 1;
+        }
+        engine::FrameStats::Disable();
+    }
     return code;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The game's start: settings, platform facts, preference store, engine, video, first scene.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,9 @@ struct Options {
     uint64_t seed = 0;
     bool autoplay = false;
     std::string scene;
+    std::string stats;  // --stats FILE: timings written there at the end
+    // When the process started its work; launch times count from here.
+    std::chrono::steady_clock::time_point launch = std::chrono::steady_clock::now();
 };
 
 // Returns the process exit code: 0 after a normal run, 2 when the settings cannot be used.

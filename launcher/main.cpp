@@ -2,6 +2,7 @@
 // `tollbrook prefs ...` inspects and edits the preference store.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 
@@ -14,6 +15,7 @@
 #include "launcher/Launch.h"
 
 int main(int argc, char** argv) {
+    const auto launch = std::chrono::steady_clock::now();
     CLI::App app{"Tollbrook: hold the tap, let the cars cross the rails, park them all."};
     app.set_help_flag("-h,--help", "show this help and exit");
 
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
     app.add_flag("--autoplay", opt.autoplay,
                  "a bot holds and releases the tap as a careful player would");
     app.add_option("--scene", opt.scene, "start in this scene instead of the start-up scene");
+    app.add_option("--stats", opt.stats,
+                   "write start-up times, frame-time percentiles, draw calls and peak memory as "
+                   "JSON to FILE at the end");
+    opt.launch = launch;
 
     std::vector<std::string> prefsArgs;
     CLI::App* prefs = app.add_subcommand("prefs",

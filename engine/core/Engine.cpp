@@ -4,6 +4,7 @@
 #include <cassert>
 #include <chrono>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
 
@@ -106,6 +107,8 @@ void Engine::DrainPosted() {
 }
 
 void Engine::Step() {
+    FrameStats* stats = FrameStats::Current();
+    if (stats) stats->BeginFrame();
     Time::State& ts = Time::state();
     double real;
     if (config_.virtualClock) {
@@ -123,6 +126,7 @@ void Engine::Step() {
     Log::DispatchPending();
     DrainPosted();
     ForSystems([](System& s) { s.OnFrameStart(); });
+    if (stats) stats->EndPhase(FrameStats::kFrameStart);
 
     World& w = *world_;
     w.RunStarts();
@@ -134,16 +138,23 @@ void Engine::Step() {
         ts.inFixedStep = false;
         w.RunStarts();
     }
+    if (stats) stats->EndPhase(FrameStats::kFixedSteps);
 
     w.RunStarts();
     w.RunUpdate();
     ForSystems([](System& s) { s.OnUpdate(); });
     w.RunLateUpdate();
     ForSystems([](System& s) { s.OnLateUpdate(); });
+    if (stats) stats->EndPhase(FrameStats::kUpdate);
     ForSystems([](System& s) { s.OnRender(); });
+    if (stats) stats->EndPhase(FrameStats::kRender);
     w.EndOfFrame();
     ForSystems([](System& s) { s.OnFrameEnd(); });
     ++ts.frameCount;
+    if (stats) {
+        stats->EndPhase(FrameStats::kFrameEnd);
+        stats->EndFrame();
+    }
 }
 
 void Engine::Run(int64_t maxFrames, double maxGameSeconds) {
