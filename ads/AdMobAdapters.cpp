@@ -205,7 +205,11 @@ void AdMobInterstitial::Unsubscribe() {
 
 // Rewarded video.
 
-AdMobReward::AdMobReward() : rewardVideo(&standins::AdMobSimRewardedVideo::Shared()) {
+standins::AdMobSimRewardedVideo& AdMobReward::rewardVideo() {
+    return standins::AdMobSimRewardedVideo::Shared();
+}
+
+AdMobReward::AdMobReward() {
     auto alive = Alive(_life);
     standins::AdMobSimVideoReports r;
     r.loaded = Main(alive, [this] {
@@ -231,39 +235,36 @@ AdMobReward::AdMobReward() : rewardVideo(&standins::AdMobSimRewardedVideo::Share
     r.closed = Main(alive, [this] { Closed(); });
     r.leavingApplication = Main(
         alive, [this] { AdsLogger::LogEvent(kAdMob, AD_TYPE::REWARDED, AD_EVENT::CLICKED, _id); });
-    _listener = rewardVideo->AddListener(std::move(r));
+    rewardVideo().AddListener(std::move(r), _life);
 }
 
-AdMobReward::~AdMobReward() {
-    if (engine::Engine::TryGet())
-        standins::AdMobSimRewardedVideo::Shared().RemoveListener(_listener);
-}
+AdMobReward::~AdMobReward() = default;
 
 bool AdMobReward::IsLoaded() const {
-    return rewardVideo->IsLoaded();
+    return rewardVideo().IsLoaded();
 }
 
 void AdMobReward::Request(const std::string& id, AdLoadCallback loadedCallback) {
-    if (!BeginRequest(OnLoaded, std::move(loadedCallback), _disabled, rewardVideo->IsLoaded(),
+    if (!BeginRequest(OnLoaded, std::move(loadedCallback), _disabled, rewardVideo().IsLoaded(),
                       _inRequesting, kAdMob, AD_TYPE::REWARDED))
         return;
     _id = id;
     _isShown = false;
     _inRequesting = true;
     AdsLogger::LogEvent(kAdMob, AD_TYPE::REWARDED, AD_EVENT::REQUEST, _id);
-    rewardVideo->Load(standins::AdMobSimRequest{}, id);
+    rewardVideo().Load(standins::AdMobSimRequest{}, id);
 }
 
 void AdMobReward::Show(AdCallback shownCallback, AdCallback closedCallback,
                        AdCallback watchedCallback) {
-    if (!rewardVideo->IsLoaded() || _isShown) return;
+    if (!rewardVideo().IsLoaded() || _isShown) return;
     OnShown = std::move(shownCallback);
     OnClosed = std::move(closedCallback);
     OnWatched = std::move(watchedCallback);
     _isShown = true;
     _whatched = false;  // a reward of an earlier video does not carry over
     AdsLogger::LogEvent(kAdMob, AD_TYPE::REWARDED, AD_EVENT::SHOW, _id);
-    rewardVideo->Show();
+    rewardVideo().Show();
     AdCallback cb = OnShown;
     Fire(cb);
 }

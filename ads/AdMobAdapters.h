@@ -90,8 +90,8 @@ private:
 
     bool _disabled = false;
     bool _whatched = false;
-    standins::AdMobSimRewardedVideo* rewardVideo;
-    int _listener = 0;
+    // The SDK's shared video, looked up at each use rather than kept.
+    static standins::AdMobSimRewardedVideo& rewardVideo();
     AdLoadCallback OnLoaded;
     AdCallback OnShown, OnClosed, OnWatched;
     std::string _id;

@@ -47,7 +47,7 @@ AdMobSimBanner::AdMobSimBanner(std::string adUnitId, AdMobSimFormat format, AdMo
     : _adUnitId(std::move(adUnitId)), _format(format), _anchor(anchor) {}
 
 AdMobSimBanner::~AdMobSimBanner() {
-    if (engine::Engine::TryGet()) Destroy();
+    Destroy();
 }
 
 void AdMobSimBanner::Load(const AdMobSimRequest&) {
@@ -108,7 +108,7 @@ void AdMobSimBanner::Draw() {
 void AdMobSimBanner::Destroy() {
     if (!_life) return;
     _life.reset();  // pending reports of this view are dropped
-    if (_drawn) AdStandinHub::Get().RemoveBanner(_drawn);
+    if (AdStandinHub* hub = AdStandinHub::TryGet(); hub && _drawn) hub->RemoveBanner(_drawn);
     _drawn = 0;
     _shown = false;
 }
@@ -171,20 +171,17 @@ AdMobSimRewardedVideo& AdMobSimRewardedVideo::Shared() {
     return State().video;
 }
 
-int AdMobSimRewardedVideo::AddListener(AdMobSimVideoReports reports) {
-    _listeners.emplace_back(_nextId, std::move(reports));
-    return _nextId++;
-}
-
-void AdMobSimRewardedVideo::RemoveListener(int id) {
-    std::erase_if(_listeners, [id](const auto& l) { return l.first == id; });
+void AdMobSimRewardedVideo::AddListener(AdMobSimVideoReports reports, std::weak_ptr<void> owner) {
+    std::erase_if(_listeners, [](const Listener& l) { return l.owner.expired(); });
+    _listeners.push_back({std::move(reports), std::move(owner)});
 }
 
 template <class F>
 std::function<void()> AdMobSimRewardedVideo::ToAll(F pick) {
     std::vector<std::function<void()>> all;
-    for (auto& [id, r] : _listeners)
-        if (const auto& f = pick(r)) all.push_back(f);
+    for (const Listener& l : _listeners)
+        if (!l.owner.expired())
+            if (const auto& f = pick(l.reports)) all.push_back(f);
     return [all] {
         for (const auto& f : all) f();
     };
@@ -198,8 +195,8 @@ void AdMobSimRewardedVideo::Load(const AdMobSimRequest&, const std::string& adUn
     auto requesting = _requesting;
     auto loaded = ToAll([](const AdMobSimVideoReports& r) { return r.loaded; });
     std::vector<std::function<void(const std::string&)>> failed;
-    for (auto& [id, r] : _listeners)
-        if (r.failedToLoad) failed.push_back(r.failedToLoad);
+    for (const Listener& l : _listeners)
+        if (!l.owner.expired() && l.reports.failedToLoad) failed.push_back(l.reports.failedToLoad);
     AdStandinHub::Get().ScheduleLoad(
         AdNetwork::AdMob, _life,
         [loadedFlag, requesting, loaded] {

@@ -94,9 +94,8 @@ class AdMobSimRewardedVideo {
 public:
     static AdMobSimRewardedVideo& Shared();
 
-    // Listeners stay until removed; each gets every report.
-    int AddListener(AdMobSimVideoReports reports);
-    void RemoveListener(int id);
+    // A listener gets every report for as long as its owner lives.
+    void AddListener(AdMobSimVideoReports reports, std::weak_ptr<void> owner);
 
     bool IsLoaded() const { return _loaded->load(); }
     void Load(const AdMobSimRequest& request, const std::string& adUnitId);
@@ -110,8 +109,11 @@ private:
     template <class F>
     std::function<void()> ToAll(F pick);
 
-    std::vector<std::pair<int, AdMobSimVideoReports>> _listeners;
-    int _nextId = 1;
+    struct Listener {
+        AdMobSimVideoReports reports;
+        std::weak_ptr<void> owner;
+    };
+    std::vector<Listener> _listeners;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
     std::shared_ptr<std::atomic<bool>> _loaded = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> _requesting = std::make_shared<std::atomic<bool>>(false);

@@ -24,6 +24,9 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Vec2;
 
+// The hub of the running engine; one engine runs at a time.
+AdStandinHub* g_hub = nullptr;
+
 double Now() {
     return engine::Time::unscaledTimeAsDouble();
 }
@@ -65,9 +68,11 @@ AdStandinHub::AdStandinHub() : _engine(engine::Engine::TryGet()) {
         net.rng.seed(seed * 0x9E3779B97F4A7C15ull + (n == AdNetwork::AdMob ? 11 : 23));
     }
     _thread = std::thread([this] { Worker(); });
+    g_hub = this;
 }
 
 AdStandinHub::~AdStandinHub() {
+    if (g_hub == this) g_hub = nullptr;
     {
         std::lock_guard lock(_mutex);
         _stop = true;
@@ -78,6 +83,10 @@ AdStandinHub::~AdStandinHub() {
 
 AdStandinHub& AdStandinHub::Get() {
     return engine::Engine::Get().GetSystem<AdStandinHub>();
+}
+
+AdStandinHub* AdStandinHub::TryGet() {
+    return g_hub;
 }
 
 const AdNetworkSettings& AdStandinHub::SettingsOf(AdNetwork network) const {
@@ -174,6 +183,7 @@ void AdStandinHub::Begin(FullscreenAd ad) {
     _screen = {};
     _screen.showing = true;
     _screen.rewarded = _current.rewarded;
+    _screen.closeShown = _current.rewarded;  // a video can be left at once
     _screen.remaining = _current.rewarded ? s.videoSeconds : 0;
     _shownAt = now;
     _closeAt = now + s.closeDelay;

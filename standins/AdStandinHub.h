@@ -46,6 +46,8 @@ public:
 
     // The running engine's hub, made on first use.
     static AdStandinHub& Get();
+    // The hub if there is one; for taking things down, which must not make a hub.
+    static AdStandinHub* TryGet();
 
     int order() const override { return -100; }
     void OnFrameStart() override;

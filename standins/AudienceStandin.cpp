@@ -34,7 +34,7 @@ AudienceSimBanner::AudienceSimBanner(std::string placementId, AudienceSimBannerS
     : _placementId(std::move(placementId)) {}
 
 AudienceSimBanner::~AudienceSimBanner() {
-    if (engine::Engine::TryGet()) Dispose();
+    Dispose();
 }
 
 void AudienceSimBanner::Register(engine::Component* owner) {
@@ -80,7 +80,7 @@ void AudienceSimBanner::Draw(float x, float y) {
 void AudienceSimBanner::Dispose() {
     if (!_life) return;
     _life.reset();
-    if (_drawn) AdStandinHub::Get().RemoveBanner(_drawn);
+    if (AdStandinHub* hub = AdStandinHub::TryGet(); hub && _drawn) hub->RemoveBanner(_drawn);
     _drawn = 0;
 }
 

@@ -3,3 +3,8 @@ tb_test(ads_tests LABEL ads
   SOURCES ${TB_TEST_DIR}/ads_logger_test.cpp ${TB_TEST_DIR}/global_ads_test.cpp
           ${TB_TEST_DIR}/ads_config_test.cpp
   LIBS ads)
+# The network adapters, the request order and the default controller, on the SDK stand-ins.
+tb_test(ads_network_tests LABEL ads
+  SOURCES ${TB_TEST_DIR}/request_order_test.cpp ${TB_TEST_DIR}/adapters_test.cpp
+          ${TB_TEST_DIR}/default_controller_test.cpp ${TB_TEST_DIR}/standin_settings_test.cpp
+  LIBS ads ads_global standins_ads)
