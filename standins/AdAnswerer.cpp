@@ -11,14 +11,19 @@ namespace standins {
 bool AdAnswerer::Answer() {
     engine::Engine* eng = engine::Engine::TryGet();
     AdStandinHub* hub = eng ? eng->FindSystem<AdStandinHub>() : nullptr;
+    const double now = engine::Time::unscaledTimeAsDouble();
     if (!hub || !hub->Screen().showing) {
+        if (seenAt_ >= 0 || wasShowing_) closedAt_ = now;
         seenAt_ = -1;
-        return false;
+        wasShowing_ = false;
+        // What the ad leads to (a continue, a reward) takes a moment to show: a player waits
+        // for it rather than pressing what the ad had covered.
+        return closedAt_ >= 0 && now - closedAt_ < kAfterClose;
     }
+    wasShowing_ = true;
     const AdStandinHub::ScreenState& screen = hub->Screen();
     engine::GameObject* close = hub->CloseControl();
     const bool ready = close && (!screen.rewarded || screen.finished);
-    const double now = engine::Time::unscaledTimeAsDouble();
     if (!ready) {
         seenAt_ = -1;
         return true;

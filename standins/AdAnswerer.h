@@ -15,9 +15,13 @@ public:
 
     // Seconds a player takes to find the close control.
     static constexpr double kReaction = 0.4;
+    // Seconds it leaves the game alone after an ad has gone.
+    static constexpr double kAfterClose = 1.0;
 
 private:
     double seenAt_ = -1;
+    double closedAt_ = -1;
+    bool wasShowing_ = false;
     int64_t lastTapFrame_ = -1;
     int closes_ = 0;
 };
