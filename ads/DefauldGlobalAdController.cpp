@@ -29,6 +29,24 @@ void OnCloseAd() {
     if (auto* states = SessionSystem::ApplicationStates::Instance()) states->OnCloseAd();
 }
 
+// A full-screen ad's shown and gone callbacks, told to the application-state tracker first.
+AdCallback Shown(AdCallback onShow) {
+    return [onShow] {
+        OnShowAd();
+        Fire(onShow);
+    };
+}
+AdCallback Gone(AdCallback onGone, void (*thenRequest)(AdLoadCallback) = nullptr) {
+    return [onGone, thenRequest] {
+        OnCloseAd();
+        Fire(onGone);
+        if (!thenRequest) return;
+        // The next ad of the kind is preloaded at once.
+        Zelvane::SetUpAdIds();
+        thenRequest(nullptr);
+    };
+}
+
 AdsSystem::AD_SOURCE SourceOf(const AdsSystem::IAdController* c) {
     return c ? c->Source() : AdsSystem::AD_SOURCE::NONE;
 }
@@ -129,38 +147,15 @@ void DefauldGlobalAdController::RequestBannerAd(AdsSystem::BannerSize size,
 }
 
 void DefauldGlobalAdController::ShowInterstitialAd(AdCallback onShow, AdCallback onClose) {
-    Ads::ShowInterstitial(
-        [onShow] {
-            OnShowAd();
-            Fire(onShow);
-        },
-        [onClose] {
-            OnCloseAd();
-            Fire(onClose);
-            Zelvane::SetUpAdIds();
-            Ads::RequestInterstitial(nullptr);
-        });
+    Ads::ShowInterstitial(Shown(std::move(onShow)),
+                          Gone(std::move(onClose), &Ads::RequestInterstitial));
 }
 
 void DefauldGlobalAdController::ShowRewardAd(AdCallback onShow, AdCallback onRewarded,
                                              AdCallback onClosed) {
-    Ads::ShowRewarded(
-        [onShow] {
-            OnShowAd();
-            Fire(onShow);
-        },
-        [onClosed] {
-            OnCloseAd();
-            Fire(onClosed);
-            Zelvane::SetUpAdIds();
-            Ads::RequestRewarded(nullptr);
-        },
-        [onRewarded] {
-            OnCloseAd();
-            Fire(onRewarded);
-            Zelvane::SetUpAdIds();
-            Ads::RequestRewarded(nullptr);
-        });
+    // The adapters fire exactly one of closed and watched.
+    Ads::ShowRewarded(Shown(std::move(onShow)), Gone(std::move(onClosed), &Ads::RequestRewarded),
+                      Gone(std::move(onRewarded), &Ads::RequestRewarded));
 }
 
 void DefauldGlobalAdController::ShowRewardOrInterAd(AdCallback onShow, AdCallback onRewarded,
@@ -211,15 +206,7 @@ void DefauldGlobalAdController::PrepareInterstitial(AdCallback onPrepared) {
 
 void DefauldGlobalAdController::ShowInterstitialCrossPromo(AdCallback onShow, AdCallback onClose) {
     if (!_crossPromoShow) return;
-    _crossPromoShow->ShowInterstitial(
-        [onShow] {
-            OnShowAd();
-            Fire(onShow);
-        },
-        [onClose] {
-            OnCloseAd();
-            Fire(onClose);
-        });
+    _crossPromoShow->ShowInterstitial(Shown(std::move(onShow)), Gone(std::move(onClose)));
 }
 
 void DefauldGlobalAdController::ShowVideoInCutCrossPromo(AdCallback onShow, AdCallback onClose) {
