@@ -102,7 +102,17 @@ void AdMobSimBanner::Draw() {
     p.height = h;
     p.x = (AdStandinHub::kScreenWidth - w) / 2;
     p.y = _anchor == AdMobSimAnchor::Top ? 0 : AdStandinHub::ScreenHeight() - h;
-    _drawn = AdStandinHub::Get().AddBanner(p, "Test ad: AdMob banner");
+    // A tap opens the ad, leaves for the browser and, back in the game, closes it.
+    std::weak_ptr<int> life = _life;
+    auto tap = [life, opening = Call(reports.opening), leaving = Call(reports.leavingApplication),
+                closed = Call(reports.closed)] {
+        AdStandinHub* hub = AdStandinHub::TryGet();
+        if (!hub || life.expired()) return;
+        hub->Schedule(0, life, opening);
+        hub->Schedule(0, life, leaving);
+        hub->Schedule(0, life, closed);
+    };
+    _drawn = AdStandinHub::Get().AddBanner(p, "Test ad: AdMob banner", tap);
 }
 
 void AdMobSimBanner::Destroy() {
@@ -153,6 +163,7 @@ void AdMobSimInterstitial::Show() {
     ad.owner = _life;
     ad.opened = Call(reports.opening);
     ad.closed = Call(reports.closed);
+    ad.clicked = Call(reports.leavingApplication);
     // Breaking off ends the interstitial as a close would: AdMob has no report for it.
     ad.failed = [closed = reports.closed](const std::string&) {
         if (closed) closed();
@@ -227,6 +238,7 @@ void AdMobSimRewardedVideo::Show() {
         if (granted) rewarded();
     };
     ad.closed = ToAll([](const AdMobSimVideoReports& r) { return r.closed; });
+    ad.clicked = ToAll([](const AdMobSimVideoReports& r) { return r.leavingApplication; });
     ad.failed = [closed = ad.closed](const std::string&) { closed(); };
     AdStandinHub::Get().ShowFullscreen(std::move(ad));
 }

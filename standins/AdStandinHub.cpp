@@ -315,6 +315,7 @@ void AdStandinHub::BuildScreen() {
 
     GameObject* card = Child("Card", back, {0.08f, 0.3f}, {0.92f, 0.72f});
     card->AddComponent<engine::Image>()->color = Color(0.96f, 0.96f, 0.93f, 1);
+    card->AddComponent<engine::Button>()->onClick.Add([this] { PressAd(); });
     Label(Child("Network", card, {0, 0.7f}, {1, 0.95f}),
           std::string("Test ad: ") + NameOf(_current.network), 56, Color(0.2f, 0.2f, 0.22f, 1));
     Label(Child("Kind", card, {0, 0.4f}, {1, 0.7f}),
@@ -346,7 +347,12 @@ void AdStandinHub::BuildScreen() {
     _closeControl.reset(close);
 }
 
-int AdStandinHub::AddBanner(const BannerPlacement& placement, const std::string& label) {
+void AdStandinHub::PressAd() {
+    if (_screen.showing && _current.clicked) Push(0, _current.owner, _current.clicked);
+}
+
+int AdStandinHub::AddBanner(const BannerPlacement& placement, const std::string& label,
+                            std::function<void()> onTap) {
     Banner banner{_nextBanner++, placement, {}};
     if (engine::Engine::TryGet()) {
         GameObject* canvasObject = _bannerCanvas.get();
@@ -363,6 +369,7 @@ int AdStandinHub::AddBanner(const BannerPlacement& placement, const std::string&
         auto* image = view->AddComponent<engine::Image>();
         image->color = Color(0.97f, 0.95f, 0.86f, 1);
         image->raycastTarget = true;
+        if (onTap) view->AddComponent<engine::Button>()->onClick.Add(std::move(onTap));
         GameObject* edge = Child("Edge", view, {0, 0}, {1, 0}, {0, 2});
         edge->AddComponent<engine::Image>()->color = Color(0.55f, 0.5f, 0.35f, 1);
         Label(Child("Label", view, {0, 0}, {1, 1}), label, 16, Color(0.25f, 0.22f, 0.15f, 1));

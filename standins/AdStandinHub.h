@@ -80,6 +80,8 @@ public:
         bool rewarded = false;
         std::weak_ptr<void> owner;
         std::function<void()> opened, started, closed;
+        // The player tapped the ad itself.
+        std::function<void()> clicked;
         std::function<void(bool granted)> reward;
         std::function<void(const std::string&)> failed;
     };
@@ -99,8 +101,12 @@ public:
     // The close control on screen, for a player (or the bot) to press; null when none.
     engine::GameObject* CloseControl() const;
 
-    // A banner drawn over the game until removed; label is the text it shows.
-    int AddBanner(const BannerPlacement& placement, const std::string& label);
+    // A banner drawn over the game until removed; label is the text it shows. A tap on it runs
+    // onTap on the main thread.
+    int AddBanner(const BannerPlacement& placement, const std::string& label,
+                  std::function<void()> onTap = nullptr);
+    // What a tap on the ad card of the full-screen ad does: its clicked report.
+    void PressAd();
     void RemoveBanner(int id);
     // The placements of the banners on screen, in the order added.
     std::vector<BannerPlacement> Banners() const;

@@ -74,7 +74,12 @@ void AudienceSimBanner::Draw(float x, float y) {
     p.y = y;
     p.width = AdStandinHub::kScreenWidth - x;
     p.height = kBannerHeight;
-    _drawn = AdStandinHub::Get().AddBanner(p, "Test ad: Audience Network banner");
+    std::weak_ptr<int> life = _life;
+    auto tap = [life, click = Call(reports.didClick)] {
+        if (AdStandinHub* hub = AdStandinHub::TryGet(); hub && !life.expired())
+            hub->Schedule(0, life, click);
+    };
+    _drawn = AdStandinHub::Get().AddBanner(p, "Test ad: Audience Network banner", tap);
 }
 
 void AudienceSimBanner::Dispose() {
@@ -141,6 +146,7 @@ bool AudienceSimFullscreen::Show() {
         if (f) f();
     };
     ad.closed = Call(reports.didClose);
+    ad.clicked = Call(reports.didClick);
     ad.failed = CallWith(reports.didFail);
     AdStandinHub::Get().ShowFullscreen(std::move(ad));
     return true;

@@ -6,10 +6,13 @@
 #include "ads/AdDisable.h"
 #include "ads/AdMobAdapters.h"
 #include "ads/FacebookAdapters.h"
+#include "ads/IronSourceAds.h"
 #include "ads/StubAdapters.h"
 #include "ads_test_util.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/render/Screen.h"
 #include "standins/AdMobStandin.h"
 
 namespace {
@@ -367,6 +370,81 @@ TEST_F(AdaptersTest, StubsAnswerFalse) {
     }
     EXPECT_EQ(log_.Count("UNITY: DISABLED"), 2u);  // Ads' own and this one
     EXPECT_EQ(log_.Count("IRONSOURCE: DISABLED"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace AdsSystem;
+
+class AdTapsTest : public adstest::AdsTest {
+protected:
+    void SetUp() override {
+        AdsTest::SetUp();
+        InitAds();
+    }
+    // A player's tap at a point of the phone's screen, in its units.
+    void TapAt(float x, float y) {
+        const float scale = static_cast<float>(engine::Screen::width()) / 360.0f;
+        engine_->GetSystem<engine::ScriptedInput>().TapAtFrame(engine::Time::frameCount() + 1,
+                                                               {x * scale, y * scale});
+        Run(0.2);
+    }
+};
+
+// A tap on an ad is its click: the banner's and the full-screen ad's.
+TEST_F(AdTapsTest, ATapOnAnAdIsReportedAsItsClick) {
+    for (AD_SOURCE source : {AD_SOURCE::ADMOB, AD_SOURCE::FB}) {
+        SCOPED_TRACE(ToString(source));
+        IAdController& c = source == AD_SOURCE::ADMOB ? *Ads::AdMob() : *Ads::Facebook();
+        const std::string net = ToString(source);
+        c.Banner()->Request("b", BannerSize::SMART_BANNER, BannerPosition::BOTTOM, nullptr);
+        c.Interstitial()->Request("i", nullptr);
+        Run(1);
+        c.Banner()->Show(nullptr, nullptr);
+        Run(0.2);
+        TapAt(180, standins::AdStandinHub::ScreenHeight() - 25);
+        EXPECT_EQ(log_.Count(net + ": BANNER : CLICKED"), 1u);
+        TapAt(180, 100);  // above the banner: the game's, not the ad's
+        EXPECT_EQ(log_.Count(net + ": BANNER : CLICKED"), 1u);
+        c.Interstitial()->Show(nullptr, nullptr);
+        Run(0.2);
+        TapAt(180, standins::AdStandinHub::ScreenHeight() / 2);
+        EXPECT_EQ(log_.Count(net + ": INTER : CLICKED"), 1u);
+        Run(1);
+        hub().PressClose();
+        Run(0.2);
+        c.Banner()->Dispose();
+    }
+    // AdMob's banner opens on the tap: the first impression after Show, and the close after.
+    EXPECT_EQ(log_.Count("ADMOB: BANNER : IMPRESSION"), 1u);
+    EXPECT_EQ(log_.Count("ADMOB: BANNER : CLOSED"), 1u);
+}
+
+// The ironSource sibling: its controller never serves, and it shares the disabled flag.
+TEST_F(AdTapsTest, IronSourceAdsServesNothingAndSharesTheDisabledFlag) {
+    IronSourceAds::Init();
+    IronSourceAds::Init();
+    EXPECT_EQ(log_.Count("IRONSOURCE: DISABLED"), 1u);
+    std::vector<bool> answers;
+    auto record = [&](bool ok) { answers.push_back(ok); };
+    IronSourceAds::RequestRewarded(record);
+    IronSourceAds::RequestInterstitial(record);
+    IronSourceAds::RequestBanner(BannerSize::SMART_BANNER, BannerPosition::BOTTOM, record);
+    Run(1);
+    EXPECT_EQ(answers, std::vector<bool>(3, false));
+    EXPECT_FALSE(IronSourceAds::IsRewardLoaded() || IronSourceAds::IsInterstitialLoaded());
+    IronSourceAds::DisableAds();
+    EXPECT_TRUE(Ads::AdsDisabled());
+    IronSourceAds::EnableAds();
+    EXPECT_FALSE(Ads::AdsDisabled());
+    // Leaving the mode installs the stubs, which still serve nothing.
+    EXPECT_NE(dynamic_cast<IronSourceBanner*>(IronSourceAds::Controller()->Banner()), nullptr);
+    IronSourceAds::RequestBanner(BannerSize::SMART_BANNER, BannerPosition::BOTTOM, record);
+    EXPECT_EQ(answers.size(), 4u);
+    EXPECT_FALSE(answers.back());
+    EXPECT_TRUE(hub().Banners().empty());
 }
 
 }  // namespace
