@@ -89,4 +89,26 @@ TEST_F(AdFlowsTest, OnAPhoneTheAdEventsReachThePluginsEventFile) {
     EXPECT_EQ(completed, 1u);
 }
 
+// The stand-ins draw from the run's seed and time on its virtual clock: the same seed gives the
+// same ad events in the same frames.
+TEST_F(AdFlowsTest, ASeededRunRepeatsItsAdEventsFrameForFrame) {
+    auto record = [&] {
+        std::vector<std::string> events;
+        const int id = engine::Log::AddCallback(
+            [&](const std::string& m, const std::string&, engine::LogType) {
+                if (m.rfind("ADMOB: ", 0) == 0 || m.rfind("FB: ", 0) == 0)
+                    events.push_back(std::to_string(engine::Time::frameCount()) + " " + m);
+            });
+        Start(PlatformKind::Desktop, 0.5);
+        PlayUntilInPlay();
+        LoseTheAttempt();
+        RunUntil([] { return false; }, 15);
+        engine::Log::RemoveCallback(id);
+        return events;
+    };
+    const std::vector<std::string> first = record();
+    EXPECT_GT(first.size(), 6u);
+    EXPECT_EQ(record(), first);
+}
+
 }  // namespace

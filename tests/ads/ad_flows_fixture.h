@@ -51,12 +51,21 @@ protected:
     }
 
     void Start(PlatformKind kind, double fill, const std::string& metricsUrl = "") {
-        const std::string data = temp_ / "data", assets = temp_ / "assets";
+        engine_.reset();
+        engine::JavaBridge::Install(nullptr);
+        plugin_.reset();
+        engine::Prefs::Close();
+        sawScreen_ = sawVideo_ = false;
+        // Each start is a fresh device.
+        ++starts_;
+        const std::string data = temp_ / ("data" + std::to_string(starts_)),
+                          assets = temp_ / "assets";
         std::filesystem::create_directories(data);
         std::filesystem::create_directories(assets);
         // The level cache is written beside a copy, never into the shipped file.
         std::filesystem::copy_file(std::string(TB_SOURCE_DIR) + "/assets/levels.json",
-                                   assets + "/levels.json");
+                                   assets + "/levels.json",
+                                   std::filesystem::copy_options::overwrite_existing);
         std::string error;
         const std::string config =
             Networks(fill) + "[endpoints]\nmetrics = \"" + metricsUrl + "\"\n";
@@ -135,6 +144,7 @@ protected:
     engine::Renderer* renderer_ = nullptr;
     adstest::LogRecorder log_;
     int stage_ = -1;
+    int starts_ = 0;
     bool sawScreen_ = false, sawVideo_ = false;
 };
 
