@@ -142,27 +142,27 @@ void AdStandinHub::OnFrameStart() {
 
 void AdStandinHub::RunOnWorker(std::vector<Item> batch) {
     std::unique_lock lock(_mutex);
-    _batch = std::move(batch);
-    _busy = true;
+    _queue.push_back(std::move(batch));
+    const uint64_t mine = ++_submitted;
     _wake.notify_all();
     // The reports only post work to the main thread, so this is a short wait; it keeps the
-    // frame a report lands in the same from run to run.
-    if (!_done.wait_for(lock, std::chrono::seconds(2), [this] { return !_busy; }))
+    // frame a report lands in the same from run to run. A late batch still runs, in order.
+    if (!_done.wait_for(lock, std::chrono::seconds(2), [&] { return _completed >= mine; }))
         engine::Log::Warning("Ad stand-in: reports are late this frame");
 }
 
 void AdStandinHub::Worker() {
     std::unique_lock lock(_mutex);
     for (;;) {
-        _wake.wait(lock, [this] { return _stop || _busy; });
+        _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
         if (_stop) return;
-        std::vector<Item> batch = std::move(_batch);
-        _batch.clear();
+        std::vector<Item> batch = std::move(_queue.front());
+        _queue.pop_front();
         lock.unlock();
         for (Item& item : batch)
             if (auto alive = item.owner.lock()) item.fn();
         lock.lock();
-        _busy = false;
+        ++_completed;
         _done.notify_all();
     }
 }

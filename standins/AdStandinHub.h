@@ -9,6 +9,7 @@
 // thread lands in the same frame every time. A report whose owner has gone is dropped.
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -148,8 +149,9 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _wake, _done;
-    std::vector<Item> _batch;
-    bool _busy = false, _stop = false;
+    std::deque<std::vector<Item>> _queue;
+    uint64_t _submitted = 0, _completed = 0;
+    bool _stop = false;
     std::thread _thread;
 
     ScreenState _screen;
