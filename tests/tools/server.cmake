@@ -12,3 +12,7 @@ tb_test(tools_server_query_tests LABEL tools
   SOURCES ${TB_TEST_DIR}/server_query_test.cpp ${TB_TEST_DIR}/server_faults_test.cpp
   LIBS engine_net tb_httplib SQLite::SQLite3 nlohmann_json::nlohmann_json)
 add_dependencies(tools_server_query_tests tollbrook-server)
+tb_test(tools_server_page_tests LABEL tools
+  SOURCES ${TB_TEST_DIR}/server_page_test.cpp
+  LIBS engine_net tb_httplib SQLite::SQLite3 nlohmann_json::nlohmann_json)
+add_dependencies(tools_server_page_tests tollbrook-server)
