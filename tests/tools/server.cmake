@@ -16,3 +16,7 @@ tb_test(tools_server_page_tests LABEL tools
   SOURCES ${TB_TEST_DIR}/server_page_test.cpp
   LIBS engine_net tb_httplib SQLite::SQLite3 nlohmann_json::nlohmann_json)
 add_dependencies(tools_server_page_tests tollbrook-server)
+tb_test(tools_server_e2e_tests LABEL tools
+  SOURCES ${TB_TEST_DIR}/server_e2e_test.cpp
+  LIBS engine_net tb_httplib SQLite::SQLite3 nlohmann_json::nlohmann_json)
+add_dependencies(tools_server_e2e_tests tollbrook-server tollbrook)

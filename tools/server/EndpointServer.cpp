@@ -87,6 +87,8 @@ bool EndpointServer::Bind(std::string& error) {
     _server->set_read_timeout(5, 0);
     _server->set_write_timeout(5, 0);
     _server->set_keep_alive_max_count(1000);
+    // A stop waits for idle keep-alive connections; keep that wait short.
+    _server->set_keep_alive_timeout(1);
     Routes();
     _port = _config.port == 0 ? _server->bind_to_any_port("127.0.0.1")
                               : (_server->bind_to_port("127.0.0.1", _config.port) ? _config.port
