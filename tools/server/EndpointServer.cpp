@@ -89,6 +89,9 @@ bool EndpointServer::Bind(std::string& error) {
     _server->set_keep_alive_max_count(1000);
     // A stop waits for idle keep-alive connections; keep that wait short.
     _server->set_keep_alive_timeout(1);
+    // The header and the body go out as separate writes; without this each answer waits for a
+    // delayed acknowledgement.
+    _server->set_tcp_nodelay(true);
     Routes();
     _port = _config.port == 0 ? _server->bind_to_any_port("127.0.0.1")
                               : (_server->bind_to_port("127.0.0.1", _config.port) ? _config.port
