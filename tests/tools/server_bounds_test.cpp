@@ -68,16 +68,19 @@ TEST_F(ServerBounds, OversizeAndMalformedRequestsAreRefusedAndNotRecorded) {
         {"target over the set bound", get(metric + "&game_action=" + std::string(1100, 'a')), 414},
         {"target over the library's bound", get(metric + "&x=" + std::string(9000, 'a')), 414},
         {"headers over the bound", get(metric, "X-Pad: " + std::string(3000, 'h') + "\r\n"), 431},
-        {"too many headers", get(metric, [] {
-             std::string h;
-             for (int i = 0; i < 80; ++i) h += "X-H" + std::to_string(i) + ": v\r\n";
-             return h;
-         }()),
+        {"too many headers",
+         get(metric,
+             [] {
+                 std::string h;
+                 for (int i = 0; i < 80; ++i) h += "X-H" + std::to_string(i) + ": v\r\n";
+                 return h;
+             }()),
          431},
         {"a header line over the library's bound",
          get(metric, "X-Long: " + std::string(9000, 'h') + "\r\n"), 400},
         {"another method", "POST " + metric + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n",
          405},
+        {"a HEAD", "HEAD " + metric + " HTTP/1.1\r\nHost: x\r\n\r\n", 405},
         {"no metric", get("/602?value=1&device_id=d1"), 400},
         {"an unknown metric", get("/602?metric=Other&value=1&device_id=d1"), 400},
         {"no device id", get("/602?metric=InGameEvents&value=1"), 400},
@@ -112,9 +115,9 @@ TEST_F(ServerBounds, VideosComeOnlyFromTheVideoFolder) {
     ASSERT_TRUE(good);
     EXPECT_EQ(good->status, 200);
     EXPECT_EQ(good->body, "video bytes");
-    for (const char* path : {"/promo/videos/.hidden.mp4", "/promo/videos/link.mp4",
-                             "/promo/videos/..%2fsecret.txt", "/promo/videos/%2e%2e",
-                             "/promo/videos/missing.mp4", "/promo/videos/a%00b.mp4"}) {
+    for (const char* path :
+         {"/promo/videos/.hidden.mp4", "/promo/videos/link.mp4", "/promo/videos/..%2fsecret.txt",
+          "/promo/videos/%2e%2e", "/promo/videos/missing.mp4", "/promo/videos/a%00b.mp4"}) {
         auto r = c.Get(path);
         ASSERT_TRUE(r) << path;
         EXPECT_EQ(r->status, 404) << path;
@@ -128,8 +131,8 @@ TEST_F(ServerBounds, AFloodFromOneClientIsRefusedUntilItSlowsDown) {
     httplib::Client c("127.0.0.1", server.port);
     std::vector<int> statuses;
     for (int i = 0; i < 20; ++i) {
-        auto r = c.Get("/602?metric=InGameEvents&value=1&device_id=d1&game_action=" +
-                       std::to_string(i));
+        auto r =
+            c.Get("/602?metric=InGameEvents&value=1&device_id=d1&game_action=" + std::to_string(i));
         statuses.push_back(r ? r->status : 0);
     }
     for (int i = 0; i < 5; ++i) EXPECT_EQ(statuses[static_cast<std::size_t>(i)], 200) << i;
@@ -153,10 +156,10 @@ TEST_F(ServerBounds, RequestTextReachesTheLogOnlyEscaped) {
     // A raw escape sequence and a forged line in the target, and a forged line once decoded.
     RawStatus(server.port,
               "GET /602?metric=\x1b[31mred\rFORGED-RAW HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    RawStatus(server.port, "GET /nowhere%0aFORGED-DECODED%1b HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     RawStatus(server.port,
-              "GET /nowhere%0aFORGED-DECODED%1b HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    RawStatus(server.port, "GET /602?metric=InGameEvents&value=1&device_id=\xff\xfe%0aFORGED "
-                           "HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+              "GET /602?metric=InGameEvents&value=1&device_id=\xff\xfe%0aFORGED "
+              "HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     server.Stop(SIGTERM);
     std::string log = server.Log();
     ASSERT_FALSE(log.empty());

@@ -23,8 +23,8 @@ std::set<std::string> StoredActions(const std::string& db) {
 
 TEST(ServerDurability, AKilledServerLosesNoAcknowledgedMetric) {
     tbtest::TempDir dir;
-    auto server = std::make_unique<ServerProcess>(dir, std::vector<std::string>{"--http", "--rate",
-                                                                               "0", "--quiet"});
+    auto server = std::make_unique<ServerProcess>(
+        dir, std::vector<std::string>{"--http", "--rate", "0", "--quiet"});
     ASSERT_TRUE(server->ok());
     const int port = server->port;
 
@@ -83,8 +83,8 @@ TEST(ServerDurability, AKilledServerLosesNoAcknowledgedMetric) {
 TEST(ServerDurability, AFileThatIsNotItsDatabaseIsRefusedAndLeftAlone) {
     tbtest::TempDir dir;
     std::string other = dir / "other.db";
-    srvtest::Run({"sqlite3", other, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('mine');"},
-                 dir);
+    srvtest::Run(
+        {"sqlite3", other, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('mine');"}, dir);
     std::string text = dir / "notes.txt";
     srvtest::WriteFile(text, "these are notes, not a database\n");
     for (const std::string& file : {other, text}) {

@@ -29,11 +29,11 @@ TEST(ServerEndToEnd, TenMinutesOfAutoplayShowUpInTheQuery) {
                                      server.base + "\"\npromo = \"" + server.base +
                                      "\"\nca_file = \"" + cert + "\"\n");
     std::string gameLog = dir / "game.log";
-    srvtest::ToolRun game = srvtest::Run(
-        {std::string(TB_BINARY_DIR) + "/launcher/tollbrook", "--headless", "--autoplay",
-         "--seconds", "600", "--seed", "7", "--data-dir", dir / "data", "--config", settings,
-         "--log-file", gameLog},
-        dir, std::chrono::seconds(500));
+    srvtest::ToolRun game =
+        srvtest::Run({std::string(TB_BINARY_DIR) + "/launcher/tollbrook", "--headless",
+                      "--autoplay", "--seconds", "600", "--seed", "7", "--data-dir", dir / "data",
+                      "--config", settings, "--log-file", gameLog},
+                     dir, std::chrono::seconds(500));
     ASSERT_EQ(game.code, 0) << game.err;
     server.Stop(SIGTERM);
 

@@ -26,10 +26,11 @@ TEST_F(ServerFaults, AShareOfMetricsFailsEvenlyAndTheFailedOnesAreNotRecorded) {
                                                       "device_id=d&game_action=" +
                                                       std::to_string(i))
                                .status);
-    EXPECT_EQ(statuses, (std::vector<long>{200, 200, 200, 500, 200, 200, 200, 500, 200, 200, 200,
-                                           500}));
-    auto rows = srvtest::Rows(server.db, "SELECT value FROM params WHERE name = 'game_action' "
-                                         "ORDER BY request_id");
+    EXPECT_EQ(statuses,
+              (std::vector<long>{200, 200, 200, 500, 200, 200, 200, 500, 200, 200, 200, 500}));
+    auto rows = srvtest::Rows(server.db,
+                              "SELECT value FROM params WHERE name = 'game_action' "
+                              "ORDER BY request_id");
     std::vector<std::string> stored;
     for (auto& r : rows) stored.push_back(r[0]);
     EXPECT_EQ(stored, (std::vector<std::string>{"0", "1", "2", "4", "5", "6", "8", "9", "10"}));
@@ -50,8 +51,8 @@ TEST_F(ServerFaults, ACutBodyReachesTheGameAsAFailedTransfer) {
 TEST_F(ServerFaults, ANamedBadFileIsServedInPlaceOfTheRealOne) {
     std::string bad = dir / "bad.json";
     srvtest::WriteFile(bad, "{\"levels\": [ {\"numberOfParkings\": ");
-    ServerProcess server(dir, {"--http", "--bad-file", "levels=" + bad, "--bad-file",
-                               "promo=" + bad});
+    ServerProcess server(dir,
+                         {"--http", "--bad-file", "levels=" + bad, "--bad-file", "promo=" + bad});
     ASSERT_TRUE(server.ok());
     for (const char* path : {LevelLoader::kPath, "/rest/games/getPromoList/1/b/d"}) {
         engine::HttpResponse got = srvtest::Fetch(client, server.base + path);
@@ -72,14 +73,18 @@ TEST_F(ServerFaults, ASlowEndpointAnswersNoSoonerThanAsked) {
 
 TEST_F(ServerFaults, FlagsThatMakeNoSenseStopTheServerBeforeItStarts) {
     const std::vector<std::vector<std::string>> cases{
-        {"--slow", "nowhere=5"}, {"--slow", "levels"},        {"--slow", "levels=-1"},
-        {"--fail", "metrics=2"}, {"--fail", "metrics=half"},  {"--cut", "levels=yes"},
+        {"--slow", "nowhere=5"},
+        {"--slow", "levels"},
+        {"--slow", "levels=-1"},
+        {"--fail", "metrics=2"},
+        {"--fail", "metrics=half"},
+        {"--cut", "levels=yes"},
         {"--bad-file", "metrics=" + std::string(TB_SOURCE_DIR) + "/README.md"},
         {"--bad-file", "levels=" + (dir / "missing.json")},
     };
     for (const auto& flags : cases) {
-        std::vector<std::string> args{srvtest::ServerBinary(), "--http", "--port", "0", "--db",
-                                      dir / "m.db"};
+        std::vector<std::string> args{
+            srvtest::ServerBinary(), "--http", "--port", "0", "--db", dir / "m.db"};
         args.insert(args.end(), flags.begin(), flags.end());
         srvtest::ToolRun r = srvtest::Run(args, dir);
         EXPECT_EQ(r.code, 2) << flags[0] << " " << flags[1];

@@ -25,14 +25,15 @@ std::string Unescape(std::string s) {
 
 struct Bar {
     long long value = -1;  // data-value
-    std::string shown;      // the number drawn beside the bar
+    std::string shown;     // the number drawn beside the bar
     double width = 0;
 };
 
 // chart -> key -> bar, from the serialised DOM.
 std::map<std::string, std::map<std::string, Bar>> Bars(const std::string& dom) {
     std::map<std::string, std::map<std::string, Bar>> out;
-    std::regex bar(R"re(<g class="bar" data-chart="([^"]*)" data-key="([^"]*)" data-value="([^"]*)">(.*?)</g>)re");
+    std::regex bar(
+        R"re(<g class="bar" data-chart="([^"]*)" data-key="([^"]*)" data-value="([^"]*)">(.*?)</g>)re");
     std::regex shown(R"re(<text class="value"[^>]*>([^<]*)</text>)re");
     std::regex width(R"re(<rect [^>]*width="([0-9.]+)")re");
     for (auto it = std::sregex_iterator(dom.begin(), dom.end(), bar); it != std::sregex_iterator();
@@ -115,9 +116,9 @@ TEST(ServerPage, TheChartsInABrowserHoldTheNumbersOfTheQuery) {
 
     for (auto& [key, n] : std::map<std::string, long long>{
              {"requests", s["requests"]}, {"sessions", s["sessions"]}, {"devices", s["devices"]}})
-        EXPECT_NE(dom.find("data-total=\"" + key + "\"><div class=\"n\">" + std::to_string(n) +
-                           "</div>"),
-                  std::string::npos)
+        EXPECT_NE(
+            dom.find("data-total=\"" + key + "\"><div class=\"n\">" + std::to_string(n) + "</div>"),
+            std::string::npos)
             << key;
 
     // The markup in an error report is shown as text, never made an element.

@@ -55,9 +55,9 @@ TEST(ServerQuery, TheSummaryHoldsTheRecordedHistory) {
     srvtest::ToolRun text =
         srvtest::Run({srvtest::ServerBinary(), "query", "--db", dir / "metrics.db"}, dir);
     EXPECT_EQ(text.code, 0) << text.err;
-    for (const char* line : {"requests 26, devices 2\n", "sessions 3, play intervals 3\n",
-                             "  1: 2\n  2: 1\n", "  ADMOB INTER REQUEST: 3\n",
-                             "  ERROR bad \\xff\\xfe bytes: 1\n"})
+    for (const char* line :
+         {"requests 26, devices 2\n", "sessions 3, play intervals 3\n", "  1: 2\n  2: 1\n",
+          "  ADMOB INTER REQUEST: 3\n", "  ERROR bad \\xff\\xfe bytes: 1\n"})
         EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
 }
 

@@ -3,6 +3,7 @@
 // the videos, and metrics recorded with every parameter in the order sent.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "gameplay/LevelLoader.h"
@@ -82,8 +83,8 @@ TEST_F(ServerRoutes, TheCatalogueNamesVideosOnTheServerAndTheyAreServed) {
                 engine::HttpBytesResponse bytes =
                     srvtest::FetchBytes(*client, served[language][g][e]["videoUrl"]);
                 ASSERT_TRUE(bytes.Ok()) << bytes.error;
-                std::string file = srvtest::ReadFile(std::string(TB_SOURCE_DIR) +
-                                                     "/tools/server/sample/" + name);
+                std::string file =
+                    srvtest::ReadFile(std::string(TB_SOURCE_DIR) + "/tools/server/sample/" + name);
                 EXPECT_EQ(std::string(bytes.data.begin(), bytes.data.end()), file);
                 ++videos;
             }
@@ -92,13 +93,67 @@ TEST_F(ServerRoutes, TheCatalogueNamesVideosOnTheServerAndTheyAreServed) {
     EXPECT_EQ(videos, 4);
 
     // A client that reached the server as localhost is sent there for the videos too.
-    engine::HttpResponse local = srvtest::Fetch(
-        *client, "https://localhost:" + std::to_string(server->port) +
-                     "/rest/games/getPromoList/0.1.0/com.tollbrook.game/dev-1");
+    engine::HttpResponse local =
+        srvtest::Fetch(*client, "https://localhost:" + std::to_string(server->port) +
+                                    "/rest/games/getPromoList/0.1.0/com.tollbrook.game/dev-1");
     ASSERT_TRUE(local.Ok()) << local.error;
     EXPECT_NE(local.body.find("\"https://localhost:" + std::to_string(server->port) +
                               "/promo/videos/sample-inter.mp4\""),
               std::string::npos);
+}
+
+TEST_F(ServerRoutes, AnEditedCatalogueIsServedAndABrokenEditLeavesTheLastGoodOne) {
+    std::string file = dir / "catalogue.json";
+    auto catalogue = [](const std::string& name) {
+        return R"({"EN": [[{"type": "SMALL", "id": "1", "name": ")" + name +
+               R"(", "videoUrl": "https://elsewhere.invalid/v/clip.mp4"}]]})";
+    };
+    srvtest::WriteFile(file, catalogue("First"));
+    auto server = Start({"--promo", file});
+    std::string url = server->base + "/rest/games/getPromoList/0.1.0/com.tollbrook.game/dev-1";
+    auto name = [&] {
+        engine::HttpResponse got = srvtest::Fetch(*client, url);
+        EXPECT_TRUE(got.Ok()) << got.error;
+        json j = json::parse(got.body, nullptr, false);
+        return j.is_object() ? j["EN"][0][0]["name"].get<std::string>() : std::string("?");
+    };
+    EXPECT_EQ(name(), "First");
+    // Each edit gets a later time stamp, however fast the test runs.
+    auto touch = [&, n = 1]() mutable {
+        std::filesystem::last_write_time(
+            file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(n++));
+    };
+    srvtest::WriteFile(file, "{\"EN\": [[{\"type\": ");
+    touch();
+    EXPECT_EQ(name(), "First");
+    EXPECT_NE(server->Log().find("The changed promo catalogue is not used"), std::string::npos);
+    srvtest::WriteFile(file, catalogue("Second"));
+    touch();
+    EXPECT_EQ(name(), "Second");
+}
+
+TEST_F(ServerRoutes, ACatalogueOrCertificateThatCannotBeUsedStopsTheStart) {
+    std::string unsafe = dir / "unsafe.json", notJson = dir / "list.json";
+    srvtest::WriteFile(unsafe,
+                       R"({"EN": [[{"type": "BIG", "videoUrl": "https://x.invalid/v/.."}]]})");
+    srvtest::WriteFile(notJson, "[1, 2]");
+    const std::vector<std::vector<std::string>> cases{
+        {"--http", "--promo", unsafe},
+        {"--http", "--promo", notJson},
+        {"--http", "--promo", dir / "missing.json"},
+        {"--cert", dir / "missing.crt", "--key", key},
+        {"--db", dir / "sub/elsewhere.db"},  // no certificate beside that database
+    };
+    std::filesystem::create_directories(dir / "sub");
+    for (auto args : cases) {
+        args.insert(args.begin(), {srvtest::ServerBinary(), "--port", "0"});
+        if (std::find(args.begin(), args.end(), "--db") == args.end())
+            args.insert(args.end(), {"--db", dir / "m.db"});
+        srvtest::ToolRun r = srvtest::Run(args, dir);
+        EXPECT_EQ(r.code, 2) << args[3];
+        EXPECT_FALSE(r.err.empty()) << args[3];
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "sub/elsewhere.db"));
 }
 
 TEST_F(ServerRoutes, AMetricIsRecordedWithEveryParameterInTheOrderSent) {
@@ -118,7 +173,8 @@ TEST_F(ServerRoutes, AMetricIsRecordedWithEveryParameterInTheOrderSent) {
     engine::HttpResponse got = srvtest::Fetch(*client, p.ToUrl());
     ASSERT_TRUE(got.Ok()) << got.error;
 
-    auto rows = srvtest::Rows(server->db, "SELECT id, path, metric, device_id, query FROM requests");
+    auto rows =
+        srvtest::Rows(server->db, "SELECT id, path, metric, device_id, query FROM requests");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][1], "/602");
     EXPECT_EQ(rows[0][2], "crashes");

@@ -225,9 +225,10 @@ inline std::vector<std::vector<std::string>> Rows(const std::string& db, const s
             std::vector<std::string> row;
             for (int i = 0; i < sqlite3_column_count(st); ++i) {
                 const unsigned char* t = sqlite3_column_text(st, i);
-                row.emplace_back(t ? std::string(reinterpret_cast<const char*>(t),
-                                                 static_cast<std::size_t>(sqlite3_column_bytes(st, i)))
-                                   : std::string());
+                row.emplace_back(
+                    t ? std::string(reinterpret_cast<const char*>(t),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(st, i)))
+                      : std::string());
             }
             out.push_back(std::move(row));
         }

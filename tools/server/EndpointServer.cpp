@@ -93,9 +93,9 @@ bool EndpointServer::Bind(std::string& error) {
     // delayed acknowledgement.
     _server->set_tcp_nodelay(true);
     Routes();
-    _port = _config.port == 0 ? _server->bind_to_any_port("127.0.0.1")
-                              : (_server->bind_to_port("127.0.0.1", _config.port) ? _config.port
-                                                                                  : -1);
+    _port = _config.port == 0
+                ? _server->bind_to_any_port("127.0.0.1")
+                : (_server->bind_to_port("127.0.0.1", _config.port) ? _config.port : -1);
     if (_port <= 0) {
         error = "cannot listen on 127.0.0.1:" + std::to_string(_config.port);
         return false;
@@ -136,8 +136,9 @@ bool EndpointServer::Refuse(const httplib::Request& req, httplib::Response& res)
                            std::to_string(bytes) + " bytes for " + EscapeForLog(req.target, 120));
         return true;
     }
-    if (req.method != "GET" && req.method != "HEAD") {
-        res.set_header("Allow", "GET, HEAD");
+    // Only GET: a HEAD would reach the metric handler and be recorded like a GET.
+    if (req.method != "GET") {
+        res.set_header("Allow", "GET");
         Text(res, 405, "only GET");
         ServerLog::Warning("Refused: method " + EscapeForLog(req.method, 16) + " for " +
                            EscapeForLog(req.target, 120));
@@ -165,14 +166,13 @@ void EndpointServer::SetBody(Route route, httplib::Response& res, std::string bo
     // The length announced is the whole body's; the connection drops after half of it.
     auto shared = std::make_shared<std::string>(std::move(body));
     std::size_t half = shared->size() / 2;
-    res.set_content_provider(shared->size(), type,
-                             [shared, half](std::size_t offset, std::size_t length,
-                                            httplib::DataSink& sink) {
-                                 if (offset >= half) return false;
-                                 sink.write(shared->data() + offset,
-                                            std::min(length, half - offset));
-                                 return true;
-                             });
+    res.set_content_provider(
+        shared->size(), type,
+        [shared, half](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            if (offset >= half) return false;
+            sink.write(shared->data() + offset, std::min(length, half - offset));
+            return true;
+        });
 }
 
 bool EndpointServer::ServeFile(Route route, const std::string& path, const char* type,
@@ -275,7 +275,8 @@ void EndpointServer::Routes() {
                   Note("video", "", res.status);
                   return;
               }
-              if (!Faulted(Route::Video, res)) ServeFile(Route::Video, file.string(), "video/mp4", res);
+              if (!Faulted(Route::Video, res))
+                  ServeFile(Route::Video, file.string(), "video/mp4", res);
               Note("video", "", res.status);
           });
 

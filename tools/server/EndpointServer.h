@@ -58,8 +58,7 @@ private:
     bool Faulted(Route route, httplib::Response& res);
     void SetBody(Route route, httplib::Response& res, std::string body, const char* type);
     // The file the route serves, or the bad file standing in for it.
-    bool ServeFile(Route route, const std::string& path, const char* type,
-                   httplib::Response& res);
+    bool ServeFile(Route route, const std::string& path, const char* type, httplib::Response& res);
     // The address the catalogue's videos point at: the Host the client used when it names this
     // server, else 127.0.0.1.
     std::string BaseFor(const httplib::Request& req) const;

@@ -29,10 +29,14 @@ bool Split(const std::string& spec, bool needsValue, Route& route, std::string& 
 
 const char* RouteName(Route route) {
     switch (route) {
-        case Route::Levels: return "levels";
-        case Route::Metrics: return "metrics";
-        case Route::Promo: return "promo";
-        case Route::Video: return "video";
+        case Route::Levels:
+            return "levels";
+        case Route::Metrics:
+            return "metrics";
+        case Route::Promo:
+            return "promo";
+        case Route::Video:
+            return "video";
     }
     return "?";
 }
@@ -88,7 +92,8 @@ bool Faults::AddBadFile(const std::string& spec, std::string& error) {
     std::string v;
     if (!Split(spec, true, r, v, error)) return false;
     if (r == Route::Metrics) {
-        error = "--bad-file: the metrics answer is not read by the game; use levels, promo or video";
+        error =
+            "--bad-file: the metrics answer is not read by the game; use levels, promo or video";
         return false;
     }
     std::error_code ec;

@@ -19,7 +19,7 @@ bool ParseQuery(std::string_view raw, std::vector<QueryParam>& out, std::string&
 
 struct MetricRecord {
     std::int64_t receivedMs = 0;
-    std::string path;   // "/602"
+    std::string path;    // "/602"
     std::string metric;  // "InGameEvents", ...
     std::string deviceId;
     std::string query;  // the raw query, exactly as sent

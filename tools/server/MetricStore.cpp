@@ -83,8 +83,8 @@ std::unique_ptr<MetricStore> MetricStore::Open(const std::string& path, std::str
         !Exec(store->_db, "PRAGMA synchronous=FULL", error))
         return nullptr;
     if (tables == 0) {
-        std::string script = std::string("BEGIN;") + kSchema + "PRAGMA user_version=" +
-                             std::to_string(kSchemaVersion) + ";COMMIT;";
+        std::string script = std::string("BEGIN;") + kSchema +
+                             "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT;";
         if (!Exec(store->_db, script.c_str(), error)) return nullptr;
     }
     if (!store->Prepare(error)) return nullptr;

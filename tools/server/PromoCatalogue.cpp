@@ -116,7 +116,8 @@ std::vector<std::string> PromoCatalogue::VideoNames() {
     std::vector<std::string> names;
     ForEachEntry(_catalogue, [&](json& entry) {
         auto it = entry.find("videoUrl");
-        if (it != entry.end() && it->is_string()) names.push_back(FileNameOf(it->get<std::string>()));
+        if (it != entry.end() && it->is_string())
+            names.push_back(FileNameOf(it->get<std::string>()));
     });
     return names;
 }

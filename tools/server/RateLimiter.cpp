@@ -11,7 +11,7 @@ bool RateLimiter::Allow(const std::string& client, Clock::time_point now) {
     if (_clients.size() > 4096) {
         for (auto it = _clients.begin(); it != _clients.end();)
             it = now - it->second.last > std::chrono::minutes(1) ? _clients.erase(it)
-                                                                  : std::next(it);
+                                                                 : std::next(it);
     }
     auto [it, fresh] = _clients.try_emplace(client);
     Bucket& b = it->second;

@@ -156,8 +156,7 @@ bool Summarize(sqlite3* db, json& out, std::string& error) {
     long long intervals = 0;
     for (const auto& r : rows) {
         long long all = 0, number = 0;
-        if (!ToInt(r.values[0], 1, 1'000'000'000, all) ||
-            !ToInt(r.values[1], 1, 1'000'000, number))
+        if (!ToInt(r.values[0], 1, 1'000'000'000, all) || !ToInt(r.values[1], 1, 1'000'000, number))
             continue;
         sessions.emplace(r.device, all);
         sessionsByDay[r.day].emplace(r.device, all);

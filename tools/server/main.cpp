@@ -1,8 +1,8 @@
 // tollbrook-server: the game's three endpoints on loopback, recording every metric into SQLite,
 // with a page at "/" that draws what the game reported. `tollbrook-server query` reads it back.
-#include <CLI/CLI.hpp>
 #include <pthread.h>
 #include <signal.h>
+#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <iostream>
@@ -38,8 +38,9 @@ std::string Beside(const std::string& db, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"tollbrook-server: the level file, the metrics and the promo catalogue on "
-                 "127.0.0.1, and a page at / that shows what the game reported"};
+    CLI::App app{
+        "tollbrook-server: the level file, the metrics and the promo catalogue on "
+        "127.0.0.1, and a page at / that shows what the game reported"};
     ServerConfig config;
     config.db = "tollbrook-server.db";
     config.levels = std::string(TB_SOURCE_DIR) + "/assets/levels.json";
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
     app.add_flag("--http", config.http, "plain HTTP instead of HTTPS");
     app.add_option("--levels", config.levels, "the level file to serve")->capture_default_str();
     app.add_option("--promo", promo, "the promo catalogue to serve")->capture_default_str();
-    app.add_option("--videos", config.videos, "folder of the promo videos (default: the "
-                                              "catalogue's folder)");
+    app.add_option("--videos", config.videos,
+                   "folder of the promo videos (default: the "
+                   "catalogue's folder)");
     app.add_option("--cert", config.cert, "certificate (PEM; default server.crt beside the db)");
     app.add_option("--key", config.key, "its private key (PEM; default server.key beside the db)");
     app.add_option("--rate", config.rate, "requests per second per client, 0 for no limit")
@@ -123,6 +125,13 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!fs::is_regular_file(config.levels, ec)) {
         std::cerr << "tollbrook-server: no level file at " << config.levels << "\n";
+        return 2;
+    }
+    if (!config.http &&
+        (!fs::is_regular_file(config.cert, ec) || !fs::is_regular_file(config.key, ec))) {
+        std::cerr << "tollbrook-server: HTTPS needs the certificate " << config.cert
+                  << " and its key " << config.key
+                  << " (scripts/serve makes them; --http serves plain HTTP)\n";
         return 2;
     }
     PromoCatalogue catalogue;
