@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "app/AppPreLoadingStart.h"
 #include "ads/Ads.h"
 #include "ads/DefauldGlobalAdController.h"
 #include "ads/GlobalAds.h"
+#include "app/AppPreLoadingStart.h"
 #include "app/AppStartHooks.h"
 #include "app/ApplicationPauseHelper.h"
 #include "app/PreLoadingUIController.h"
