@@ -89,6 +89,26 @@ TEST_F(AdFlowsTest, OnAPhoneTheAdEventsReachThePluginsEventFile) {
     EXPECT_EQ(completed, 1u);
 }
 
+// The game scene goes while the video is on screen: the video still ends as it should, and
+// nothing that went with the scene hears of it.
+TEST_F(AdFlowsTest, TheGameSceneGoingWhileAVideoShowsLeavesNoCallbackBehind) {
+    Start(PlatformKind::Desktop, 1);
+    PlayUntilInPlay();
+    LoseTheAttempt();
+    ASSERT_TRUE(RunUntil([&] { return LosePanelUp(); }, 5));
+    ASSERT_TRUE(RunUntil([&] { return hub().Screen().showing; }, 6));
+    engine::Weak<GameManager> gone(game());
+    engine::SceneService::UnloadSceneAsync("Game");
+    ASSERT_TRUE(RunUntil([&] { return !gone.get(); }, 2));
+    ASSERT_TRUE(RunUntil([&] { return !hub().Screen().showing; }, 10)) << "the bot closed it";
+    RunUntil([] { return false; }, 2);
+    EXPECT_EQ(log_.CountContaining(": REWARDED : COMPLETED"), 1u);
+    EXPECT_EQ(GameManager::Instance(), nullptr);
+    EXPECT_FALSE(engine_->applicationPaused());
+    // The ad layer lives on and preloads the next video.
+    EXPECT_TRUE(AdsSystem::Ads::IsRewardLoaded());
+}
+
 // The stand-ins draw from the run's seed and time on its virtual clock: the same seed gives the
 // same ad events in the same frames.
 TEST_F(AdFlowsTest, ASeededRunRepeatsItsAdEventsFrameForFrame) {
