@@ -110,15 +110,16 @@ TEST_F(SingletonTest, AKindWithItsOwnDestroyHandlerStaysOpen) {
     OwnCleanup::destroyed = 0;
     OwnCleanup* first = OwnCleanup::Instance();
     ASSERT_NE(first, nullptr);
-    // The allocator may hand the new one the old one's address: tell them apart by life.
-    engine::Weak<OwnCleanup> firstRef(first);
+    // A new one may sit at the old one's address: tell them apart by the old one's weak handle.
+    engine::Weak<OwnCleanup> old(first);
     engine::Destroy(first->gameObject());
     run.Step();
     EXPECT_EQ(OwnCleanup::destroyed, 1);
-    EXPECT_FALSE(firstRef);
+    ASSERT_EQ(old.get(), nullptr);
     OwnCleanup* second = OwnCleanup::Instance();
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(engine::Weak<OwnCleanup>(second));
+    EXPECT_EQ(old.get(), nullptr);
+    EXPECT_TRUE(second->isActiveAndEnabled());
 }
 
 TEST_F(SingletonTest, SceneSingletonIsCreatedPerScene) {
