@@ -1,6 +1,8 @@
 #include "launcher/Launch.h"
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "content/AppPreLoadingScene.h"
 #include "content/GameScene.h"
@@ -22,7 +24,21 @@
 #include "standins/PluginStandin.h"
 
 namespace launcher {
-namespace {}  // namespace
+namespace {
+
+// A headless run ends in a blink of real time: requests still on their way (the run's last
+// telemetry) get a moment to land before the client is torn down.
+void LetRequestsLand(engine::Engine& eng) {
+    auto* http = eng.FindSystem<engine::HttpSystem>();
+    if (!http) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (http->client().Pending() > 0 && std::chrono::steady_clock::now() < until) {
+        http->client().Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+}  // namespace
 
 int Run(const Options& opt) {
     if (!opt.stats.empty()) engine::FrameStats::Enable(opt.launch);
@@ -93,6 +109,7 @@ int Run(const Options& opt) {
         if (code == 0 && !engine::SceneService::LoadScene(first)) code = 2;
         if (code == 0) {
             eng.Run(opt.frames, opt.seconds);
+            LetRequestsLand(eng);
             if (!opt.screenshot.empty() && !renderer->SaveScreenshot(opt.screenshot)) {
                 std::cerr << "tollbrook: cannot write the screenshot " << opt.screenshot << "\n";
                 code = 1;
