@@ -160,10 +160,17 @@ int PrefStore::OnCommit(void* self, sqlite3* db, const char*, int logFrames) {
     auto* store = static_cast<PrefStore*>(self);
     // FULL waits for a background pass in progress (a passive one would give up and leave the
     // log to grow).
-    if (logFrames >= kLogFramesHardLimit)
+    if (logFrames < store->_logFrames) store->_askedAt = 0;  // the log started over
+    store->_logFrames = logFrames;
+    if (logFrames >= kLogFramesHardLimit) {
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    else if (logFrames >= kCheckpointFrames && store->_checkpointer)
+    } else if (logFrames >= kCheckpointFrames && store->_checkpointer &&
+               (store->_askedAt == 0 || logFrames >= store->_askedAt + kCheckpointFrames / 4)) {
+        // Once per stretch of the log: every pass syncs, and syncs without end would slow the
+        // commits' own writes on the same disk.
         store->_checkpointer->Request();
+        store->_askedAt = logFrames;
+    }
     return SQLITE_OK;
 }
 

@@ -102,6 +102,8 @@ private:
     sqlite3_stmt* _deleteAll = nullptr;
     Cache _cache;
     std::unique_ptr<Checkpointer> _checkpointer;
+    int _logFrames = 0;  // log pages after the last commit
+    int _askedAt = 0;    // log pages when a background pass was last asked for (0: not yet)
 };
 
 }  // namespace engine
