@@ -66,7 +66,7 @@ void Audio::OpenDeviceInBackground() {
     if (!a || a->kind_ == AudioBackendKind::Device || a->opener_.joinable()) return;
     a->openDone_ = false;
     a->opener_ = std::thread([a] {
-        std::unique_ptr<AudioBackend> mixer = MakeMixerAudioBackend();
+        std::unique_ptr<AudioBackend> mixer = MakeMixerAudioBackendOffThread();
         std::lock_guard<std::mutex> lock(a->openedMutex_);
         a->opened_ = std::move(mixer);
         a->openDone_ = true;
