@@ -80,13 +80,17 @@ int Run(const Options& opt) {
         RegisterAppPreLoadingScene();
         RegisterRateUSPopupTemplate();
         RegisterGameScene();
-        if (opt.autoplay) AutoPlayer::Install(eng, opt.seed);
+        AutoPlayer* bot = nullptr;
+        if (opt.autoplay)
+            bot = &AutoPlayer::Install(eng, opt.seed,
+                                       ParseAutoStyle(opt.autoplayStyle).value_or(AutoStyle::Careful));
         engine::RegisterTestScene();
 
         std::string first = opt.scene.empty() ? std::string("AppPreLoading") : opt.scene;
         if (code == 0 && !engine::SceneService::LoadScene(first)) code = 2;
         if (code == 0) {
             eng.Run(opt.frames, opt.seconds);
+            if (bot) engine::Log::Info(bot->Summary());
             if (!opt.screenshot.empty() && !renderer->SaveScreenshot(opt.screenshot)) {
                 std::cerr << "tollbrook: cannot write the screenshot " << opt.screenshot << "\n";
                 code = 1;
