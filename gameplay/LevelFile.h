@@ -54,6 +54,8 @@ public:
     // A train longer than this cannot fit its ring; far longer ones would stall the stage build.
     static constexpr int32_t kMaxCarts = 64;
     static constexpr std::size_t kMaxTrains = 32;
+    // Coins one coin gives: beyond this a served file could flood or (negative) drain a balance.
+    static constexpr int32_t kMaxCoinValue = 100000;
 
     // Overwrites the fields of target whose keys the text holds. On failure target is unchanged
     // and error names the offending key.

@@ -114,6 +114,16 @@ TEST(LevelFileTest, RefusedTextsChangeNothing) {
         {"fractional coin", "{\"Leve_1_10_Coin_Park_Count\": [1.5, 2]}", "must be an integer"},
         {"text coin", "{\"Leve_1_10_Coin_Park_Count\": [\"1\", 2]}", "must be an integer"},
         {"coin pair not a list", "{\"Leve_1_10_Coin_Park_Count\": 2}", "an array of two integers"},
+        // Coin values that would drain or flood a balance.
+        {"negative parking coin", "{\"Parking_Coin_Value\": -1}",
+         "Parking_Coin_Value must be 0 to 100000, not -1"},
+        {"huge train coin", "{\"Train_Coin_Value\": 2147483647}",
+         "Train_Coin_Value must be 0 to 100000, not 2147483647"},
+        {"coin one over", "{\"Parking_Coin_Value\": 100001}", "must be 0 to 100000"},
+        {"more coins than spaces", "{\"Leve_21_30_Coin_Park_Count\": [2, 21]}",
+         "Leve_21_30_Coin_Park_Count must be [min, max] with 0 <= min <= max <= 20"},
+        {"coin count at the top", "{\"Leve_1_10_Coin_Park_Count\": [0, 2147483647]}",
+         "<= 20"},
         // A fault late in the text must not leave the earlier keys applied.
         {"good keys before a bad one",
          "{\"Parking_Coin_Value\": 99, \"Leve_1_10_Coin_Park_Count\": [5, 1]}", "0 <= min <= max"},
@@ -149,6 +159,9 @@ TEST(LevelFileTest, LimitsThemselvesApply) {
                   return std::string();
               })},
         {"coin pair of zeros", "{\"Leve_1_10_Coin_Park_Count\": [0, 0]}"},
+        {"coin values at the limits",
+         "{\"Parking_Coin_Value\": 0, \"Train_Coin_Value\": 100000, "
+         "\"Leve_11_20_Coin_Park_Count\": [20, 20]}"},
     };
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(c.name);
