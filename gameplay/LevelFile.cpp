@@ -534,10 +534,10 @@ private:
                 }
                 std::vector<TrainEntry> trains;
                 bool ok = Elements([&](std::size_t i) {
-                    auto item = At(i);
                     if (i >= LevelFile::kMaxTrains)
-                        return Refuse("trains of " + Path() + " exceed " +
-                                      std::to_string(LevelFile::kMaxTrains));
+                        return Refuse(Path() + " must hold at most " +
+                                      std::to_string(LevelFile::kMaxTrains) + " trains");
+                    auto item = At(i);
                     trains.emplace_back();
                     return Train(trains.back());
                 });
