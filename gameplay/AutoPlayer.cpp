@@ -123,7 +123,7 @@ std::string AutoPlayer::Summary() const {
            " coins earned, " + std::to_string(s.coinsSpent) + " spent, " +
            std::to_string(s.carsBought) + " cars bought, " + std::to_string(s.rateUsAnswered) +
            " rate-us answered, level " + std::to_string(s.levelReached) + " reached, " +
-           std::to_string(static_cast<int64_t>(engine::Time::timeAsDouble())) +
+           std::to_string(std::llround(engine::Time::timeAsDouble())) +
            " s of game time";
 }
 
