@@ -99,7 +99,9 @@ void LevelSettings::SummonLevelAtPosition(int32_t levelIndex) {
     }
     levelIndex = std::max(levelIndex, 0);
     if (levelIndex > static_cast<int32_t>(levels.size()) - 1) {
-        const int32_t n = levels.back().numLevel;
+        // The last record's number is its index: a served file's own "numLevel" may be anything
+        // and would send the index out of the list (or overflow it).
+        const int32_t n = static_cast<int32_t>(levels.size()) - 1;
         for (int32_t k = 1; k <= 3; ++k) levels.push_back(CreateRecord(n + k));
         levelIndex = n + 1;
     }

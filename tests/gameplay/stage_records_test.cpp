@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "engine/ui/Text.h"
 #include "gameplay/LevelLoader.h"
 #include "gameplay/Pickup.h"
 #include "progression_test_util.h"
@@ -136,6 +137,27 @@ TEST_F(StageRecordTest, LeavingCarsReachTheEndOfTheExitRoad) {
     // The car that stayed went with the stage, in its space.
     EXPECT_FALSE(cars[2]);
     EXPECT_GT(glm::distance(lastSeen[2], roadEnd), 3.0f);
+}
+
+// A saved stage beyond a cached list whose records carry numbers of their own: the list grows
+// from its real end, whatever "numLevel" says.
+TEST_F(StageRecordTest, StageBeyondTheListGrowsItFromItsEndWhateverTheNumbers) {
+    for (int32_t last : {2147483647, -7, 5}) {
+        SCOPED_TRACE(last);
+        LevelFileData cached;
+        std::string error;
+        ASSERT_TRUE(LevelFile::Apply(cached, gptest::ShippedLevels(), error));
+        cached.levels.back().numLevel = last;
+        gptest::WriteFile(dataDir_ + "/levels.json", LevelFile::Write(cached));
+        engine_.reset();
+        engine::Prefs::DeleteAll();
+        Play(45);
+        const size_t count = cached.levels.size();
+        ASSERT_EQ(settings()->levels.size(), count + 3);
+        // Built from the first appended record; the display reads the saved stage's level.
+        EXPECT_EQ(platform()->levelIndex, static_cast<int32_t>(count));
+        EXPECT_EQ(game()->levelInfoText->text, "Level 16");
+    }
 }
 
 }  // namespace
