@@ -489,7 +489,14 @@ private:
             }
             if (key == "trainSpeed") {
                 auto here = At("trainSpeed");
-                return Float(t.trainSpeed);
+                if (!Float(t.trainSpeed)) return false;
+                if (std::fabs(t.trainSpeed) <= LevelFile::kMaxTrainSpeed) return true;
+                const std::string limit =
+                    std::to_string(static_cast<int>(LevelFile::kMaxTrainSpeed));
+                char shown[32];
+                const auto printed = std::to_chars(shown, shown + sizeof shown, t.trainSpeed);
+                return Refuse(Path() + " must be -" + limit + " to " + limit + ", not " +
+                              std::string(shown, printed.ptr));
             }
             if (key == "initialDelay") {
                 auto here = At("initialDelay");

@@ -56,6 +56,9 @@ public:
     // (bench_heaviest_stage). Longer trains or more of them stall every frame.
     static constexpr int32_t kMaxCarts = 16;
     static constexpr std::size_t kMaxTrains = 8;
+    // Degrees a second are 75 times the speed: beyond this a train is a blur, and near the
+    // float's top its angle overflows to infinity and its parts to NaN.
+    static constexpr float kMaxTrainSpeed = 20;
     // Coins one coin gives: beyond this a served file could flood or (negative) drain a balance.
     static constexpr int32_t kMaxCoinValue = 100000;
 

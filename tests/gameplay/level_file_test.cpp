@@ -131,6 +131,13 @@ TEST(LevelFileTest, RefusedTextsChangeNothing) {
                   return "{\"trains\": [" + trains + "]}";
               }),
          "levels[2].trains must hold at most 8 trains"},
+        {"a speed that overflows the angle",
+         File(31,
+              [](int i) {
+                  return i == 4 ? std::string("{\"trains\": [{\"trainSpeed\": 3e38}]}")
+                                : std::string();
+              }),
+         "levels[4].trains[0].trainSpeed must be -20 to 20"},
         // Coin values that would drain or flood a balance.
         {"negative parking coin", "{\"Parking_Coin_Value\": -1}",
          "Parking_Coin_Value must be 0 to 100000, not -1"},
