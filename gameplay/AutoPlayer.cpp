@@ -128,6 +128,11 @@ std::string AutoPlayer::Summary() const {
 }
 
 void AutoPlayer::OnFrameStart() {
+    // A full-screen ad over the game is answered first, as a player would.
+    if (ads_.Answer()) {
+        Hold(false);
+        return;
+    }
     GameManager* game = GameManager::Instance();
     // Panels wait in real time: the rate-us popup stops game time while it is up.
     const double now = engine::Time::unscaledTimeAsDouble();
