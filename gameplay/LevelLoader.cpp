@@ -13,7 +13,7 @@
 #include "gameplay/LevelSettings.h"
 
 void LevelLoader::Awake() {
-    if (!s_instance) {
+    if (!Instance()) {
         s_instance = this;
         engine::DontDestroyOnLoad(gameObject());
     }
@@ -21,7 +21,7 @@ void LevelLoader::Awake() {
 }
 
 void LevelLoader::Start() {
-    if (s_instance.get() != this) engine::Destroy(gameObject());
+    if (Instance() != this) engine::Destroy(gameObject());
 }
 
 void LevelLoader::OnDestroy() {

@@ -47,7 +47,8 @@ public:
     float speedCurveTime = 0;
     bool crashed = false;
     float startTime = 0;
-    WayTracesEffect* _wayTracesEffect = nullptr;
+    // A child, but one that a level's end may destroy before its mover.
+    engine::Weak<WayTracesEffect> _wayTracesEffect;
 
     void Awake() override;
     void OnEnable() override;

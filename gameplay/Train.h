@@ -43,7 +43,7 @@ public:
 
     // Wrecks the hit cart and every cart behind it, or the whole train when the locomotive is
     // hit. isHardTrain does not change the result.
-    void DestroyCart(engine::GameObject* cartBeingHit, int cartIndex, bool mainLoco,
+    void DestroyCart(engine::Weak<engine::GameObject> cartBeingHit, int cartIndex, bool mainLoco,
                      bool isHardTrain);
 
     void UpdateMovement();
@@ -53,7 +53,7 @@ public:
     void FixedUpdate() override;
 
 private:
-    void SmashCart(engine::GameObject* part);
+    void SmashCart(engine::Weak<engine::GameObject> target);
     void Place(engine::Transform* part, const engine::Vec3& centre, float angle) const;
     float TangentYaw(const engine::Vec3& outward) const;
 };
