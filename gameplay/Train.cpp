@@ -155,8 +155,8 @@ void Train::RotateTrainObjectTowardsCentre(engine::Transform* trainObject) const
         engine::EulerDegrees(0, TangentYaw(trainObject->position() - centre), 0));
 }
 
-void Train::DestroyCart(engine::Weak<engine::GameObject> cartBeingHit, int cartIndex,
-                        bool mainLoco, bool /*isHardTrain*/) {
+void Train::DestroyCart(engine::Weak<engine::GameObject> cartBeingHit, int cartIndex, bool mainLoco,
+                        bool /*isHardTrain*/) {
     if (!cartBeingHit) return;
     if (GameManager* game = GameManager::Instance()) {
         game->FlashFadeIn(engine::Color::Yellow(), 2, 1);

@@ -55,7 +55,8 @@ int Run(const Options& opt) {
         return failed;
     engine::HttpOptions http;
     http.caFile = settings.GetString("endpoints.ca_file");
-    http.totalTimeoutSeconds = settings.GetInt("endpoints.transfer_timeout", http.totalTimeoutSeconds);
+    http.totalTimeoutSeconds =
+        settings.GetInt("endpoints.transfer_timeout", http.totalTimeoutSeconds);
     engine::HttpSystem::SetDefaultOptions(http);
 
     engine::EngineConfig ec;

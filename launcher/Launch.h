@@ -23,10 +23,10 @@ struct Options {
 // Exit codes of the game.
 enum ExitCode : int {
     kExitOk = 0,
-    kExitFailed = 1,      // no window or context, a screenshot not written
-    kExitSettings = 2,    // arguments or settings refused
-    kExitDataFolder = 3,  // the data folder cannot be made or used
-    kExitFolderInUse = 4, // another running game holds the data folder
+    kExitFailed = 1,       // no window or context, a screenshot not written
+    kExitSettings = 2,     // arguments or settings refused
+    kExitDataFolder = 3,   // the data folder cannot be made or used
+    kExitFolderInUse = 4,  // another running game holds the data folder
 };
 
 // Returns the process exit code.

@@ -97,8 +97,8 @@ int SessionContoller::SessionDay() {
     if (day->IsSameDay(now)) {
         if (!s._incresedPerDaySession) {
             s._incresedPerDaySession = true;
-            engine::Prefs::SetInt(
-                kSessionDay, engine::SaturatingAdd(engine::Prefs::GetInt(kSessionDay, 0), 1));
+            engine::Prefs::SetInt(kSessionDay,
+                                  engine::SaturatingAdd(engine::Prefs::GetInt(kSessionDay, 0), 1));
         }
     } else {
         StoreDay(now);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "engine/log/Log.h"
@@ -209,9 +209,10 @@ bool PrefStore::Check(std::string& error) {
 
 bool PrefStore::SetupWritable(std::string& error) {
     return Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
-           Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-                "type INTEGER NOT NULL, value) WITHOUT ROWID",
-                error) &&
+           Exec(
+               "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+               "type INTEGER NOT NULL, value) WITHOUT ROWID",
+               error) &&
            Prepare(error) && Load(error);
 }
 

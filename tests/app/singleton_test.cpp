@@ -43,7 +43,8 @@ protected:
 
     int ObjectsNamed(const std::string& name) {
         int n = 0;
-        for (auto& go : engine::World::Get().objects()) n += go->name() == name && engine::Weak<engine::GameObject>(go.get());
+        for (auto& go : engine::World::Get().objects())
+            n += go->name() == name && engine::Weak<engine::GameObject>(go.get());
         return n;
     }
 

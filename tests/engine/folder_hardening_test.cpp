@@ -55,10 +55,14 @@ TEST(StaleTempsTest, OnlyOurLeftoversGo) {
         const char* name;
         bool ours;
     };
-    const Row rows[] = {{"levels.json.tmp-4242-0", true},  {"promo/clip.mp4.tmp-7-12", true},
-                        {"levels.json", false},            {"notes.tmp-abc-1", false},
-                        {"x.tmp-1-", false},               {".tmp-1-2", false},
-                        {"prefs.db", false},               {"shot.png.tmp", false}};
+    const Row rows[] = {{"levels.json.tmp-4242-0", true},
+                        {"promo/clip.mp4.tmp-7-12", true},
+                        {"levels.json", false},
+                        {"notes.tmp-abc-1", false},
+                        {"x.tmp-1-", false},
+                        {".tmp-1-2", false},
+                        {"prefs.db", false},
+                        {"shot.png.tmp", false}};
     tbtest::TempDir dir;
     fs::create_directories(dir / "promo");
     for (const Row& r : rows) std::ofstream(dir / r.name) << std::string(2048, 'x');

@@ -20,7 +20,8 @@ using Clock = std::chrono::steady_clock;
 // Answers every connection with a fixed head, then drips the body a byte at a time.
 class RawServer {
 public:
-    RawServer(std::string head, std::chrono::milliseconds drip) : head_(std::move(head)), drip_(drip) {
+    RawServer(std::string head, std::chrono::milliseconds drip)
+        : head_(std::move(head)), drip_(drip) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -110,11 +111,9 @@ TEST(PrintableTest, ControlBytesAndLength) {
         size_t max;
         std::string out;
     };
-    for (const Row& r : {Row{"plain text", 160, "plain text"},
-                         Row{"a\tb\nc\r\x1b\x7f", 160, "a?b?c???"},
-                         Row{"caf\xc3\xa9", 160, "caf??"},
-                         Row{"0123456789", 4, "0123..."},
-                         Row{"", 4, ""}}) {
+    for (const Row& r :
+         {Row{"plain text", 160, "plain text"}, Row{"a\tb\nc\r\x1b\x7f", 160, "a?b?c???"},
+          Row{"caf\xc3\xa9", 160, "caf??"}, Row{"0123456789", 4, "0123..."}, Row{"", 4, ""}}) {
         SCOPED_TRACE(r.in);
         EXPECT_EQ(engine::Printable(r.in, r.max), r.out);
     }

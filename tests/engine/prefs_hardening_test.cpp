@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cfloat>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -108,11 +108,11 @@ TEST_F(PrefsHardeningTest, StoredValuesBeyondTheirTypeAreClampedOrLeftOut) {
         bool present;
         const char* line;  // the one warning it gets, if any
     };
-    for (const Row& r : {Row{"Money", true, "Money holds 99999999999999"},
-                         Row{"Debt", true, "Debt holds -99999999999999"},
-                         Row{"Coins", true, nullptr}, Row{"Word", false, "Word is not an integer"},
-                         Row{"Far", true, "Far is beyond the range"},
-                         Row{"Odd", false, "Odd is not a number"}}) {
+    for (const Row& r :
+         {Row{"Money", true, "Money holds 99999999999999"},
+          Row{"Debt", true, "Debt holds -99999999999999"}, Row{"Coins", true, nullptr},
+          Row{"Word", false, "Word is not an integer"}, Row{"Far", true, "Far is beyond the range"},
+          Row{"Odd", false, "Odd is not a number"}}) {
         SCOPED_TRACE(r.key);
         EXPECT_EQ(store.HasKey(r.key), r.present);
         if (r.line) {

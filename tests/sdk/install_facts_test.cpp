@@ -40,15 +40,16 @@ TEST(PluginSettingsCheckTest, OutOfRangeValuesNameTheKeyAndWhatItAccepts) {
         const char* config;
         const char* message;  // empty: accepted
     };
-    for (const Row& r : {Row{"[plugin]\nad_mode = 99", "plugin.ad_mode must be 0 to 4, not 99"},
-                         Row{"[plugin]\nad_mode = -1", "plugin.ad_mode must be 0 to 4, not -1"},
-                         Row{"[plugin]\nad_mode = 4", ""},
-                         Row{"[plugin]\napi_level = -5", "plugin.api_level must be 1 to 99, not -5"},
-                         Row{"[plugin]\napi_level = 29", ""},
-                         Row{"[plugin]\ndialog_answer = \"maybe\"",
-                             "plugin.dialog_answer must be \"positive\", \"negative\" or \"none\", "
-                             "not \"maybe\""},
-                         Row{"[plugin]\ndialog_answer = \"none\"", ""}}) {
+    for (const Row& r :
+         {Row{"[plugin]\nad_mode = 99", "plugin.ad_mode must be 0 to 4, not 99"},
+          Row{"[plugin]\nad_mode = -1", "plugin.ad_mode must be 0 to 4, not -1"},
+          Row{"[plugin]\nad_mode = 4", ""},
+          Row{"[plugin]\napi_level = -5", "plugin.api_level must be 1 to 99, not -5"},
+          Row{"[plugin]\napi_level = 29", ""},
+          Row{"[plugin]\ndialog_answer = \"maybe\"",
+              "plugin.dialog_answer must be \"positive\", \"negative\" or \"none\", "
+              "not \"maybe\""},
+          Row{"[plugin]\ndialog_answer = \"none\"", ""}}) {
         SCOPED_TRACE(r.config);
         engine::Settings s;
         std::string error;
