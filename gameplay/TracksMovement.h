@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 class GameObject;
@@ -25,7 +26,7 @@ public:
     TracksMovement() { SetTicks(kTickFixed); }
 
     engine::Weak<RailTrack> track;
-    engine::Transform* gameCentre = nullptr;
+    engine::WeakTransform gameCentre;
     bool interpolateRotation = false;
     bool loopAnimation = false;
     // Seconds per segment; larger is slower.

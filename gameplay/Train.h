@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 class GameObject;
@@ -24,7 +25,7 @@ public:
 
     float trainCartAngleOffset = 15;
     float trainCartAngleOffsetReverse = -15;
-    engine::Transform* platformCentrePoint = nullptr;
+    engine::WeakTransform platformCentrePoint;
     float startTime = 0;
     float initialDelay = 0;
     float movementTime = 0;

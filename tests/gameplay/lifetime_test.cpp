@@ -38,6 +38,29 @@ TEST_F(LifetimeTest, MoverOutlivesItsTyreMarks) {
     EXPECT_TRUE(mover->isCompleted);
 }
 
+TEST_F(LifetimeTest, LoopingMoverOutlivesTheCentreItFaces) {
+    RailTrack* loop = Path({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}});
+    engine::GameObject* centre = engine::GameObject::Create("Middle");
+    centre->transform()->SetPosition({2, 0, 2});
+    engine::GameObject* balloon = engine::GameObject::Create("Balloon");
+    auto* drift = balloon->AddComponent<TracksMovement>();
+    drift->track = loop;
+    drift->loopAnimation = true;
+    drift->interpolateRotation = true;
+    drift->movementSpeed = 0.5f;
+    drift->gameCentre = centre->transform();
+    Frames(10);
+    engine::Destroy(centre);
+    Frames(2);
+    EXPECT_FALSE(drift->gameCentre);
+    const engine::Quat facing = balloon->transform()->rotation();
+    const engine::Vec3 before = balloon->transform()->position();
+    Frames(20);
+    // It keeps going round, turned as it was when the centre went.
+    EXPECT_NE(balloon->transform()->position(), before);
+    EXPECT_EQ(balloon->transform()->rotation(), facing);
+}
+
 TEST_F(LifetimeTest, PlatformResetSkipsAMoverDestroyedElsewhere) {
     RailTrack* path = Path({{0, 0, 0}, {0, 0, 4}});
     engine::GameObject* platform = engine::GameObject::Create("Platform");
