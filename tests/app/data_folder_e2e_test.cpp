@@ -64,12 +64,14 @@ TEST(DataFolderRunTest, ReadOnlyFolderPlaysTheSavedLevelAndWritesNothing) {
     ASSERT_EQ(RunGame({"--headless", "--frames", "30", "--data-dir", data}, out), 0) << Slurp(out);
     ASSERT_EQ(RunGame({"prefs", "set", "Level", "int", "48", "--data-dir", data}, out), 0);
     chmod(scratch.path().c_str(), 0777);
+    // As a folder from before the lock: not even the lock file can be made.
+    fs::remove(data + "/tollbrook.lock");
     for (const auto& e : fs::directory_iterator(data)) chmod(e.path().c_str(), 0444);
     chmod(data.c_str(), 0555);
     const std::string before = Slurp(data + "/prefs.db");
 
     const std::string log = scratch / "log.txt";
-    EXPECT_EQ(RunGame({"--headless", "--frames", "120", "--data-dir", data, "--log-file", log}, out,
+    EXPECT_EQ(RunGame({"--headless", "--frames", "240", "--data-dir", data, "--log-file", log}, out,
                       true),
               0)
         << Slurp(out);
@@ -106,6 +108,20 @@ TEST(DataFolderRunTest, SecondGameOnTheFolderIsRefusedNamingIt) {
     // Gone with its process: the folder is free again.
     EXPECT_EQ(RunGame({"prefs", "set", "Level", "int", "3", "--data-dir", data}, out), 0)
         << Slurp(out);
+}
+
+TEST(DataFolderRunTest, LeftoverOfAKilledCacheWriteGoesAtStart) {
+    tbtest::TempDir scratch;
+    const std::string data = scratch / "data";
+    fs::create_directories(data);
+    const std::string leftover = data + "/levels.json.tmp-4242-0";
+    std::ofstream(leftover) << std::string(2 << 20, '{');
+    std::ofstream(data + "/keep.tmp") << "not ours";
+    const std::string out = scratch / "out.txt";
+    EXPECT_EQ(RunGame({"--headless", "--frames", "5", "--data-dir", data}, out), 0) << Slurp(out);
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(data + "/keep.tmp"));
+    EXPECT_NE(Slurp(out).find("Removed 1 stale temporary file from " + data), std::string::npos);
 }
 
 TEST(DataFolderRunTest, FileSystemFaultsEndInOneLineAndACode) {
