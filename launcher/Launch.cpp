@@ -18,6 +18,7 @@
 #include "engine/scene/SceneService.h"
 #include "gameplay/AutoPlayer.h"
 #include "launcher/DataFolder.h"
+#include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
 
 namespace launcher {
@@ -34,6 +35,10 @@ int Run(const Options& opt) {
     engine::Settings& settings = engine::Settings::Current();
     if (!settings.Load(engine::Settings::DefaultsPath(assets), opt.config, error) ||
         !standins::PluginSettings::Check(settings, error)) {
+        std::cerr << "tollbrook: " << error << "\n";
+        return kExitSettings;
+    }
+    if (!standins::ValidateAdNetworkSettings(settings, error)) {
         std::cerr << "tollbrook: " << error << "\n";
         return kExitSettings;
     }

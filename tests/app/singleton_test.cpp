@@ -121,6 +121,7 @@ TEST_F(SingletonTest, AKindWithItsOwnDestroyHandlerStaysOpen) {
     EXPECT_EQ(ObjectsNamed("(singleton) ShellTests.OwnCleanup"), 1);
     run.Step();
     EXPECT_TRUE(second);
+    EXPECT_TRUE(second->isActiveAndEnabled());
     EXPECT_EQ(OwnCleanup::Instance(), second.get());
 }
 
