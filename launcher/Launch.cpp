@@ -17,6 +17,7 @@
 #include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
 #include "gameplay/AutoPlayer.h"
+#include "launcher/DataFolder.h"
 #include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
 
@@ -32,13 +33,14 @@ int Run(const Options& opt) {
     std::string assets = engine::Platform::FindShippedDataPath();
     std::string error;
     engine::Settings& settings = engine::Settings::Current();
-    if (!settings.Load(engine::Settings::DefaultsPath(assets), opt.config, error)) {
+    if (!settings.Load(engine::Settings::DefaultsPath(assets), opt.config, error) ||
+        !standins::PluginSettings::Check(settings, error)) {
         std::cerr << "tollbrook: " << error << "\n";
-        return 2;
+        return kExitSettings;
     }
     if (!standins::ValidateAdNetworkSettings(settings, error)) {
         std::cerr << "tollbrook: " << error << "\n";
-        return 2;
+        return kExitSettings;
     }
 
     engine::PlatformConfig pc = engine::PlatformConfigFromSettings(settings);
@@ -53,9 +55,13 @@ int Run(const Options& opt) {
     pc.kind = *parsed;
     pc.dataDir = opt.dataDir;
     engine::Platform::Configure(pc);
-    engine::Prefs::Open(engine::Platform::PersistentDataPath());
+    engine::FolderLock folderLock;
+    if (int failed = OpenDataFolder(engine::Platform::PersistentDataPath(), folderLock, std::cerr))
+        return failed;
     engine::HttpOptions http;
     http.caFile = settings.GetString("endpoints.ca_file");
+    http.totalTimeoutSeconds =
+        settings.GetInt("endpoints.transfer_timeout", http.totalTimeoutSeconds);
     engine::HttpSystem::SetDefaultOptions(http);
 
     engine::EngineConfig ec;

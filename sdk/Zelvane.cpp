@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "sdk/Logger.h"
+#include "sdk/UserInfo.h"
 #include "sdk/Utils.h"
 
 namespace ZelvaneSDK {
@@ -52,6 +53,7 @@ void Zelvane::Init() {
     Logger::SetClassPath(_androidNativeClassPath);
     engine::Log::Info(std::string("Enable Utils: ") + TrueFalse(Utils::Enabled()));
     engine::Log::Info(std::string("Enable Logger: ") + TrueFalse(Logger::Enabled()));
+    UserInfo::RecordInstall();
     Logger::Init();
     Utils::Init();
     if (EnableDayPlacementTest && engine::Platform::IsIOS()) {

@@ -31,6 +31,9 @@ struct PluginSettings {
 
     // Reads the table [plugin]; a missing key keeps the value above.
     static PluginSettings FromSettings(const engine::Settings& settings);
+    // At start: false, with a message naming the key and what it accepts, when a value of
+    // [plugin] is out of its range.
+    static bool Check(const engine::Settings& settings, std::string& error);
 };
 
 class PluginStandin : public engine::JavaBridge {

@@ -65,7 +65,9 @@ std::string DefaultDataDir() {
     std::string xdg = Env("XDG_DATA_HOME");
     if (!xdg.empty() && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "Tollbrook").string();
     std::string home = Env("HOME");
-    if (home.empty()) home = fs::temp_directory_path().string();
+    std::error_code ec;
+    if (home.empty()) home = fs::temp_directory_path(ec).string();
+    if (home.empty()) home = "/tmp";
     return (fs::path(home) / ".local" / "share" / "Tollbrook").string();
 }
 
@@ -213,6 +215,10 @@ void Platform::Configure(const PlatformConfig& config) {
     s.model = HostModel();
     s.urlOpener = config.urlOpener;
     S() = std::move(s);
+}
+
+std::string Platform::DefaultPersistentDataPath() {
+    return DefaultDataDir();
 }
 
 PlatformKind Platform::Kind() {

@@ -42,6 +42,8 @@ class Platform {
 public:
     // Sets the facts up: creates the data folder, finds the assets, reads or makes the device id.
     static void Configure(const PlatformConfig& config);
+    // The data folder a run without --data-dir uses; computed, nothing is created.
+    static std::string DefaultPersistentDataPath();
 
     static PlatformKind Kind();
     static bool IsAndroid() { return Kind() == PlatformKind::Android; }
