@@ -4,7 +4,9 @@
 
 #include "content/AppPreLoadingScene.h"
 #include "content/GameScene.h"
+#include "content/PromoTemplates.h"
 #include "content/RateUSPopupTemplate.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -79,6 +81,7 @@ int Run(const Options& opt) {
 
         RegisterAppPreLoadingScene();
         RegisterRateUSPopupTemplate();
+        RegisterPromoTemplates();
         RegisterGameScene();
         if (opt.autoplay) AutoPlayer::Install(eng, opt.seed);
         engine::RegisterTestScene();
@@ -92,6 +95,8 @@ int Run(const Options& opt) {
                 code = 1;
             }
         }
+        // The module's views and downloads belong to this engine.
+        CrossPromoSystem::CrossPromo::Shutdown();
     }
     engine::Prefs::Close();
     return code;
