@@ -104,6 +104,12 @@ FormatPtr OpenFormat(const std::string& path, std::atomic<bool>* stop, std::stri
 
 VideoDecoder::VideoDecoder(std::string path, VideoDecoderOptions options)
     : path_(std::move(path)), options_(options) {
+    // Our own line says why a file does not play; FFmpeg's would only repeat it on stderr.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    (void)quiet;
     worker_ = std::thread([this] { Run(); });
 }
 
@@ -137,6 +143,11 @@ bool VideoDecoder::Pop(VideoFrame& out) {
 void VideoDecoder::Recycle(std::vector<uint8_t> pixels) {
     std::lock_guard lock(mutex_);
     if (spare_.size() < options_.queueFrames + 1) spare_.push_back(std::move(pixels));
+}
+
+size_t VideoDecoder::Queued() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
 }
 
 bool VideoDecoder::Finished() const {

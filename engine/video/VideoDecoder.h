@@ -49,6 +49,7 @@ public:
     bool Pop(VideoFrame& out);
     // Moves the pixels of a presented frame back for reuse by the worker.
     void Recycle(std::vector<uint8_t> pixels);
+    size_t Queued() const;
     // The worker reached the end of a file that does not loop and the queue is drained.
     bool Finished() const;
 
