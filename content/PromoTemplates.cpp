@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -67,9 +68,9 @@ void BuildInterstitial(GameObject& root) {
     panel->AddComponent<engine::Button>();
     panel->AddComponent<promo::ClickablePanel>();
 
-    GameObject* frame = UiChild("VideoFrame", panel, {0.5f, 1}, {0.5f, 1}, {930, 1653}, {0, -960});
-    Picture(frame, icons::RoundedPanel(), Color(1, 1, 1, 0.12f));
-    GameObject* video = UiChild("Video", frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1600});
+    GameObject* frame = UiChild("VideoFrame", panel, {0.5f, 1}, {0.5f, 1}, {840, 1493}, {0, -880});
+    Picture(frame, icons::RoundedPanel(), Color(1, 1, 1, 0.18f));
+    GameObject* video = UiChild("Video", frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {810, 1440});
     Video(video, true);
 
     GameObject* refer = UiChild("ReferBtn", panel, {0.5f, 0}, {0.5f, 0}, {760, 190}, {0, 200});
@@ -102,9 +103,13 @@ void BuildVideoIncut(GameObject& root) {
 
     // A card in the lower right unless the caller places it elsewhere.
     GameObject* panel = UiChild("Panel", &root, {1, 0}, {1, 0}, {400, 880}, {-230, 640});
-    Picture(panel, icons::RoundedPanel(), Color(0.97f, 0.96f, 0.93f, 1), true);
+    Picture(panel, {}, kInk, true);
     panel->AddComponent<engine::Button>();
     panel->AddComponent<promo::ClickablePanel>();
+    GameObject* card = Stretched("Card", panel);
+    engine::RectTransform::Of(card)->SetOffsetMin({6, 6});
+    engine::RectTransform::Of(card)->SetOffsetMax({-6, -6});
+    Picture(card, {}, Color(0.97f, 0.96f, 0.93f, 1));
 
     GameObject* header = UiChild("Header", panel, {0, 1}, {1, 1}, {-30, 110}, {0, -62});
     auto* headerText = Label(header, "", 38, kInk, true);

@@ -42,7 +42,7 @@ void TitleCard() {
     engine::GameObject* label = engine::GameObject::Create("Title", band->transform());
     engine::RectTransform::Of(label)->Stretch();
     auto* t = label->AddComponent<engine::Text>();
-    t->text = "TOLLBROOK\nHold to let them cross!";
+    t->text = "TOLLBROOK\nHold to cross!";
     t->fontSize = 84;
     t->fontStyle = engine::FontStyle::Bold;
     t->alignment = engine::TextAnchor::MiddleCenter;
