@@ -1,7 +1,9 @@
 // Promo video costs, offscreen on this machine's GL (Mesa llvmpipe here).
-//   BM_DecodeAndUpload: per frame of the built-in clip, the worker's decode and conversion to
-//   RGBA (decode_ms, wall time the next frame took to appear), and on the main thread the hand-
-//   over to the texture plus the renderer's upload and draw of it (upload_ms).
+//   BM_Decode: per frame of the built-in clip, the worker's decode and conversion to RGBA, taken
+//   as fast as it delivers (the main thread only waits).
+//   BM_DecodeAndUpload: the same clip shown by the renderer: on the main thread the hand-over to
+//   the texture plus the renderer's upload and draw of it (upload_ms), and what it waited for the
+//   decoder (wait_ms, which decoding in parallel keeps near zero).
 //   BM_GameFrameWithPromo: the main thread's CPU time per frame of the game scene while the
 //   built-in interstitial plays, and its ratio to a frame of the same scene without it.
 #include <benchmark/benchmark.h>
@@ -82,8 +84,25 @@ void BM_DecodeAndUpload(benchmark::State& state) {
         upload += Ms(t2 - t1);
         ++frames;
     }
-    state.counters["decode_ms"] = frames ? decode / double(frames) : 0;
+    state.counters["wait_ms"] = frames ? decode / double(frames) : 0;
     state.counters["upload_ms"] = frames ? upload / double(frames) : 0;
+}
+
+void BM_Decode(benchmark::State& state) {
+    engine::VideoDecoderOptions options;
+    options.loop = true;
+    engine::VideoDecoder decoder(kClip, options);
+    engine::VideoFrame f;
+    for (auto _ : state) {
+        while (!decoder.Pop(f)) {
+            if (decoder.state() == engine::VideoDecoder::State::Failed) {
+                state.SkipWithError("decode failed");
+                return;
+            }
+            std::this_thread::yield();
+        }
+        decoder.Recycle(std::move(f.rgba));
+    }
 }
 
 void BM_GameFrameWithPromo(benchmark::State& state) {
@@ -151,6 +170,7 @@ void BM_GameFrameWithPromo(benchmark::State& state) {
     std::filesystem::remove_all(dir, ec);
 }
 
+BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DecodeAndUpload)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GameFrameWithPromo)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

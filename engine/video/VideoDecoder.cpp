@@ -12,6 +12,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -263,6 +264,12 @@ void VideoDecoder::Decode() {
     }
 
     std::unique_ptr<SwsContext, SwsFree> sws;
+    uint8_t* scratch[4] = {nullptr, nullptr, nullptr, nullptr};
+    int scratchStride[4] = {0, 0, 0, 0};
+    struct ScratchFree {
+        uint8_t** planes;
+        ~ScratchFree() { av_freep(&planes[0]); }
+    } scratchFree{scratch};
     double loopOffset = 0, lastTime = 0;
     double startTime = -1;
     bool anyThisPass = false;
@@ -295,10 +302,23 @@ void VideoDecoder::Decode() {
             }
             out.width = width_;
             out.height = height_;
-            out.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
-            uint8_t* dst[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
-            int stride[4] = {width_ * 4, 0, 0, 0};
-            sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, stride);
+            // swscale's SIMD code writes whole vectors past the end of a row: it gets an aligned,
+            // padded picture of its own, copied out row by row.
+            if (!scratch[0]) {
+                if (av_image_alloc(scratch, scratchStride, width_, height_ + 1, AV_PIX_FMT_RGBA,
+                                   64) < 0) {
+                    av_frame_unref(frame.get());
+                    Fail("out of memory");
+                    return false;
+                }
+            }
+            sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, scratch,
+                      scratchStride);
+            const size_t row = static_cast<size_t>(width_) * 4;
+            out.rgba.resize(row * static_cast<size_t>(height_));
+            for (int y = 0; y < height_; ++y)
+                std::memcpy(out.rgba.data() + row * static_cast<size_t>(y),
+                            scratch[0] + static_cast<ptrdiff_t>(scratchStride[0]) * y, row);
             const int64_t pts = frame->best_effort_timestamp;
             double t = pts != AV_NOPTS_VALUE ? static_cast<double>(pts) * timeBase
                                              : static_cast<double>(index) * frameStep;
