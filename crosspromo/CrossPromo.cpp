@@ -32,9 +32,9 @@ void CrossPromo::Init() {
     State& s = S();
     if (s._inited) return;
     Identifier = engine::Platform::BundleId();
-    // On a phone the plug-in's device id would stand here; the simulated phones and the desktop
-    // share the engine's own id.
-    UniqueIdentifier = engine::Platform::DeviceId();
+    UniqueIdentifier = engine::Platform::IsAndroid() && AndroidDeviceId
+                           ? AndroidDeviceId()
+                           : engine::Platform::DeviceId();
     AppVersion = engine::Platform::Version();
 
     s._loadController = std::make_unique<LoadController>();

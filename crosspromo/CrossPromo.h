@@ -21,6 +21,9 @@ public:
     static inline std::string UniqueIdentifier;
     static inline std::string AppVersion;
     static inline bool FirstPreloadLocal = true;
+    // Where Init takes the device id from on Android (the plug-in's, set by the SDK bootstrap);
+    // empty, and everywhere else: the engine's own id.
+    static inline std::function<std::string()> AndroidDeviceId;
 
     static void Init();
     static bool Inited();

@@ -2,6 +2,7 @@
 
 #include "ads/AdsConfig.h"
 #include "app/RunScoped.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "sdk/Logger.h"
@@ -53,6 +54,7 @@ void Zelvane::Init() {
     engine::Log::Info(std::string("Enable Logger: ") + TrueFalse(Logger::Enabled()));
     Logger::Init();
     Utils::Init();
+    CrossPromoSystem::CrossPromo::AndroidDeviceId = &Utils::GetDeviceId;
     if (EnableDayPlacementTest && engine::Platform::IsIOS()) {
         if (DayPlacementStarter) DayPlacementStarter();
         engine::Log::Info(std::string("Enable Day Placement Test: ") +

@@ -237,6 +237,21 @@ TEST_F(ViewsTest, ClickOnTheInCutOpensTheLinkAndItStays) {
     EXPECT_EQ(Group(view)->alpha > 0, true);
 }
 
+TEST_F(ViewsTest, InitTakesTheAppFactsAndThePlugInsDeviceIdOnAndroid) {
+    CrossPromo::AndroidDeviceId = [] { return std::string("plugin-device"); };
+    for (auto kind : {engine::PlatformKind::Android, engine::PlatformKind::Desktop}) {
+        tbtest::TempDir data;
+        PromoRun run(data.path(), "", "en_US.UTF-8", kind);
+        CrossPromo::Init();
+        EXPECT_EQ(CrossPromo::UniqueIdentifier, kind == engine::PlatformKind::Android
+                                                    ? "plugin-device"
+                                                    : engine::Platform::DeviceId());
+        EXPECT_EQ(CrossPromo::AppVersion, "1.2.3");
+        EXPECT_EQ(CrossPromo::Identifier, "com.tollbrook.game");
+    }
+    CrossPromo::AndroidDeviceId = nullptr;
+}
+
 // The views driven directly with promos of their own.
 class ViewDirectTest : public ViewsTest {
 protected:
