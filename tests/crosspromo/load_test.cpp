@@ -276,6 +276,23 @@ TEST_F(LoadTest, HostileIdsAndNamesStayInsideTheCacheFolder) {
     EXPECT_FALSE(fs::exists(outside / "escapeadinfo.json"));
 }
 
+// A transfer cut off halfway leaves no file and no loaded promo; the next load downloads whole.
+TEST_F(LoadTest, CutOffDownloadNeverCountsAsLoaded) {
+    PromoRun run(dir.path(), server.BaseUrl());
+    CrossPromo::FirstPreloadLocal = false;
+    auto c = MakeController();
+    server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("cut.mp4")));
+    server.CutVideo(true);
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), false);
+    EXPECT_FALSE(c->InterstitialData->VideoLoaded);
+    EXPECT_FALSE(engine::Files::Exists(c->InterstitialData->LocalVideoPath));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().string().find(".mp4"), std::string::npos) << entry.path();
+    server.CutVideo(false);
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+    EXPECT_EQ(promotest::ReadFile(c->InterstitialData->LocalVideoPath), promotest::ClipBytes());
+}
+
 // Bytes beyond the caps are refused: no file appears, nothing counts as loaded.
 TEST_F(LoadTest, OversizedVideoIsRefusedAndLeavesNoFile) {
     PromoRun run(dir.path(), server.BaseUrl(), "en_US.UTF-8", engine::PlatformKind::Desktop,

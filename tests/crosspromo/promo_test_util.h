@@ -62,6 +62,18 @@ public:
                 res.status = videoStatus_;
                 return;
             }
+            if (cutVideo_) {
+                // Announces the whole length, sends half, then drops the connection.
+                auto bytes = std::make_shared<std::string>(video_);
+                res.set_content_provider(
+                    bytes->size(), "video/mp4",
+                    [bytes](size_t offset, size_t, httplib::DataSink& sink) {
+                        if (offset >= bytes->size() / 2) return false;
+                        sink.write(bytes->data() + offset, bytes->size() / 2 - offset);
+                        return true;
+                    });
+                return;
+            }
             res.set_content(video_, "video/mp4");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -84,6 +96,10 @@ public:
         std::lock_guard lock(mutex_);
         video_ = std::move(bytes);
         videoStatus_ = status;
+    }
+    void CutVideo(bool cut) {
+        std::lock_guard lock(mutex_);
+        cutVideo_ = cut;
     }
     size_t CatalogueRequests() const {
         std::lock_guard lock(mutex_);
@@ -108,6 +124,7 @@ private:
     int catalogueStatus_ = 200;
     std::string video_ = ClipBytes();
     int videoStatus_ = 200;
+    bool cutVideo_ = false;
     std::vector<std::string> catalogueTargets_;
     std::map<std::string, int> videoRequests_;
 };

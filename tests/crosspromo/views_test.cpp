@@ -3,6 +3,7 @@
 // header, the sound switch, and what is ignored.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,34 @@ TEST_F(ViewDirectTest, PreparedPromoShowsAtOnceAndAnEmptyTitleListStartsNoHeader
     EXPECT_TRUE(shown);  // no frame waited for
     EXPECT_FALSE(view->header()->IsShown);
     EXPECT_TRUE(view->videoViewer()->player()->isPlaying());
+}
+
+// From scale 1 with the defaults each half of the pulse takes sqrt(3)/3 s of real time, also
+// while the game is paused.
+TEST_F(ViewDirectTest, ScalePulseGrowsToTheUniformPowerAndBackInRealTime) {
+    PromoRun run(dir.path(), "");
+    auto* go = engine::GameObject::Create("Pulse");
+    auto* pulse = go->AddComponent<ScaleAnimation>();
+    (void)pulse;
+    engine::Time::setTimeScale(0);
+    const double start = engine::Time::unscaledTimeAsDouble();
+    double reachedTop = -1, backAtStart = -1;
+    float peak = 1;
+    for (int i = 0; i < 120; ++i) {
+        run.Step();
+        const float x = go->transform()->localScale().x;
+        peak = std::max(peak, x);
+        EXPECT_EQ(go->transform()->localScale(), engine::Vec3(x));
+        if (reachedTop < 0 && x >= 1.05f - 1e-6f) reachedTop = engine::Time::unscaledTimeAsDouble();
+        if (reachedTop >= 0 && backAtStart < 0 && x <= 1 + 1e-6f)
+            backAtStart = engine::Time::unscaledTimeAsDouble();
+    }
+    engine::Time::setTimeScale(1);
+    EXPECT_NEAR(peak, 1.05f, 1e-5);
+    ASSERT_GE(reachedTop, 0);
+    ASSERT_GE(backAtStart, 0);
+    EXPECT_NEAR(reachedTop - start, std::sqrt(3.0) / 3, 1.0 / 60 + 1e-6);
+    EXPECT_NEAR(backAtStart - reachedTop, std::sqrt(3.0) / 3, 1.0 / 60 + 1e-6);
 }
 
 TEST_F(ViewDirectTest, CorruptVideoNeverShowsTheView) {
