@@ -77,6 +77,11 @@ double AutoPlayer::Hesitation(double least) {
 }
 
 void AutoPlayer::OnFrameStart() {
+    // A full-screen ad over the game is answered first, as a player would.
+    if (ads_.Answer()) {
+        Hold(false);
+        return;
+    }
     GameManager* game = GameManager::Instance();
     const double now = engine::Time::timeAsDouble();
     Screen screen = Screen::None;

@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "standins/AdAnswerer.h"
 
 class GameManager;
 namespace engine {
@@ -54,6 +55,7 @@ private:
     double Hesitation(double least);
 
     std::mt19937 rng_;
+    standins::AdAnswerer ads_;
     bool holding_ = false;
     engine::Vec2 holdAt_{0, 0};
     Screen screen_ = Screen::None;

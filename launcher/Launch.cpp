@@ -19,6 +19,7 @@
 #include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
 #include "gameplay/AutoPlayer.h"
+#include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
 
 namespace launcher {
@@ -34,6 +35,10 @@ int Run(const Options& opt) {
     std::string error;
     engine::Settings& settings = engine::Settings::Current();
     if (!settings.Load(engine::Settings::DefaultsPath(assets), opt.config, error)) {
+        std::cerr << "tollbrook: " << error << "\n";
+        return 2;
+    }
+    if (!standins::ValidateAdNetworkSettings(settings, error)) {
         std::cerr << "tollbrook: " << error << "\n";
         return 2;
     }

@@ -110,12 +110,16 @@ TEST_F(SingletonTest, AKindWithItsOwnDestroyHandlerStaysOpen) {
     OwnCleanup::destroyed = 0;
     OwnCleanup* first = OwnCleanup::Instance();
     ASSERT_NE(first, nullptr);
+    // A new one may sit at the old one's address: tell them apart by the old one's weak handle.
+    engine::Weak<OwnCleanup> old(first);
     engine::Destroy(first->gameObject());
     run.Step();
     EXPECT_EQ(OwnCleanup::destroyed, 1);
+    ASSERT_EQ(old.get(), nullptr);
     OwnCleanup* second = OwnCleanup::Instance();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_EQ(old.get(), nullptr);
+    EXPECT_TRUE(second->isActiveAndEnabled());
 }
 
 TEST_F(SingletonTest, SceneSingletonIsCreatedPerScene) {
