@@ -4,7 +4,9 @@
 
 #include "content/AppPreLoadingScene.h"
 #include "content/GameScene.h"
+#include "content/PromoTemplates.h"
 #include "content/RateUSPopupTemplate.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -90,6 +92,7 @@ int Run(const Options& opt) {
 
         RegisterAppPreLoadingScene();
         RegisterRateUSPopupTemplate();
+        RegisterPromoTemplates();
         RegisterGameScene();
         AutoPlayer* bot = nullptr;
         if (opt.autoplay)
@@ -107,6 +110,8 @@ int Run(const Options& opt) {
                 code = 1;
             }
         }
+        // The module's views and downloads belong to this engine.
+        CrossPromoSystem::CrossPromo::Shutdown();
     }
     engine::Prefs::Close();
     return code;

@@ -3,6 +3,7 @@
 #include "ads/Ads.h"
 #include "ads/AdsConfig.h"
 #include "app/RunScoped.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "sdk/Logger.h"
@@ -56,6 +57,7 @@ void Zelvane::Init() {
     UserInfo::RecordInstall();
     Logger::Init();
     Utils::Init();
+    CrossPromoSystem::CrossPromo::AndroidDeviceId = &Utils::GetDeviceId;
     if (EnableDayPlacementTest && engine::Platform::IsIOS()) {
         if (DayPlacementStarter) DayPlacementStarter();
         engine::Log::Info(std::string("Enable Day Placement Test: ") +

@@ -207,7 +207,15 @@ std::shared_ptr<PluginStandin> PluginStandin::Install() {
         PluginSettings::FromSettings(engine::Settings::Current()),
         engine::Platform::PersistentDataPath() + "/" + kEventsFile, engine::Platform::DeviceId());
     engine::JavaBridge::Install(standin);
+    std::weak_ptr<PluginStandin> weak = standin;
+    engine::Platform::SetUrlRecorder([weak](const std::string& url) {
+        if (auto s = weak.lock()) s->RecordOpenURL(url);
+    });
     return standin;
+}
+
+void PluginStandin::RecordOpenURL(const std::string& url) {
+    LogCall("UnityEngine.Application", "OpenURL", {engine::JavaValue(url)});
 }
 
 void PluginStandin::Flush() {

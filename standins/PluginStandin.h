@@ -63,6 +63,8 @@ public:
     engine::JavaResult NewProxy(const std::string& interfaceName,
                                 engine::JavaProxyHandler handler) override;
 
+    // A link the simulated phone opens, as a line of the events file.
+    void RecordOpenURL(const std::string& url);
     // Returns once every logged call is in the events file.
     void Flush();
     const std::string& EventsPath() const;
