@@ -184,4 +184,12 @@ void Transform::SetAsLastSibling() {
     GameObject::StructureChanged();
 }
 
+WeakTransform::WeakTransform(Transform* transform)
+    : owner_(transform ? transform->gameObject() : nullptr) {}
+
+Transform* WeakTransform::get() const {
+    GameObject* owner = owner_.get();
+    return owner ? owner->transform() : nullptr;
+}
+
 }  // namespace engine
