@@ -143,6 +143,9 @@ PhysicsWorldImpl::PhysicsWorldImpl()
     // Moved proxies are paired in one pass at the start of the step's collision detection,
     // rather than one tree query per move.
     broadphase.m_deferedcollide = true;
+    // Only awake objects have their bounds refreshed each step; SyncPoses refreshes a static
+    // or trigger it moves, so the many that never move cost nothing.
+    world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -599,6 +602,7 @@ void PhysicsWorldImpl::SyncPoses() {
                 u->compound->updateChildTransform(0, m.local, true);
             }
             u->object->setWorldTransform(PoseOf(ct));
+            if (!u->object->isActive()) world.updateSingleAabb(u->object.get());
         }
     }
 }
