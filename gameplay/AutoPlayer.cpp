@@ -61,6 +61,10 @@ struct PartMotion {
     float angle;    // degrees, 0 along +z, growing clockwise from above
     float rate;     // degrees per second, signed
     float startIn;  // seconds until the train starts (0 once it runs)
+    // Squared distances from the centre between which a point can be within reach of the
+    // part anywhere on its ring; outside them the part's place need not be worked out.
+    float nearSq;
+    float farSq;
 };
 
 engine::Vec3 PartAt(const PartMotion& m, float t) {
@@ -360,6 +364,8 @@ bool AutoPlayer::RoadClear(const GameManager& game) {
                 perSegment = std::max(mover->movementSpeed, 0.05f);
 
     const float now = engine::Time::time();
+    // A centimetre more than the clearance, so rounding never skips a part that is near.
+    const float reach = kClearance + 0.01f;
     std::vector<PartMotion> parts;
     for (const auto& weak : settings->currentTrains) {
         engine::GameObject* part = weak.get();
@@ -376,6 +382,9 @@ bool AutoPlayer::RoadClear(const GameManager& game) {
         m.rate = train->trainMovementSpeed * 1.5f * Train::legacySpeedAdjustment *
                  (train->reversedDirection ? -1.0f : 1.0f);
         m.startIn = std::max(0.0f, train->startTime + train->initialDelay - now);
+        const float inner = m.radius - reach;
+        m.nearSq = inner > 0 ? inner * inner : -1.0f;
+        m.farSq = (m.radius + reach) * (m.radius + reach);
         parts.push_back(m);
     }
     if (parts.empty()) return true;
@@ -389,6 +398,9 @@ bool AutoPlayer::RoadClear(const GameManager& game) {
             const engine::Vec3 car = a + (b - a) * (u / perSegment);
             const float t = kLead + static_cast<float>(s) * perSegment + u;
             for (const PartMotion& m : parts) {
+                const float dx = car.x - m.centre.x, dz = car.z - m.centre.z;
+                const float fromCentreSq = dx * dx + dz * dz;
+                if (fromCentreSq <= m.nearSq || fromCentreSq >= m.farSq) continue;
                 const engine::Vec3 p = PartAt(m, t);
                 if (std::hypot(p.x - car.x, p.z - car.z) < kClearance) return false;
             }
