@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 
@@ -71,10 +73,19 @@ void GameObject::UpdateActiveInHierarchy() {
     for (Transform* c : kids) c->gameObject()->UpdateActiveInHierarchy();
 }
 
+void GameObject::StructureChangedIn(Transform* at) {
+    ++structureSerial_;
+    if (at) at->root()->treeSerial_ = structureSerial_;
+}
+
+uint64_t GameObject::treeSerial(const Transform* root) {
+    return std::max(root->treeSerial_, anywhereSerial_);
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
-    StructureChanged();
+    StructureChangedIn(&transform_);
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         World& w = World::Get();

@@ -96,7 +96,13 @@ public:
     // Bumped whenever an object or component comes or goes or the tree changes shape, so that
     // caches of the tree know when to rebuild.
     static uint64_t structureSerial() { return structureSerial_; }
-    static void StructureChanged() { ++structureSerial_; }
+    // Anything may have changed: every tree counts as changed.
+    static void StructureChanged() { anywhereSerial_ = ++structureSerial_; }
+    // The tree holding `at` changed; null: a new tree of its own came, no other changed.
+    static void StructureChangedIn(Transform* at);
+    // The serial of the last change to the tree whose top is `root`, so that a cache of one
+    // tree is not rebuilt for objects coming and going elsewhere.
+    static uint64_t treeSerial(const Transform* root);
 
     // Called by Transform when the parent changes: activation and scene follow the new parent.
     void OnParentChanged();
@@ -128,6 +134,7 @@ private:
     bool held_ = false;
     size_t worldIndex_ = 0;
     static inline uint64_t structureSerial_ = 0;
+    static inline uint64_t anywhereSerial_ = 0;
 };
 
 }  // namespace engine

@@ -113,10 +113,10 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    GameObject::StructureChangedIn(parent_);
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
-    GameObject::StructureChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -128,7 +128,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
-    GameObject::StructureChanged();
+    GameObject::StructureChangedIn(this);
     if (worldPositionStays) {
         if (parent) {
             localPosition_ = Vec3(parent->worldToLocal() * Vec4(wp, 1));
@@ -181,7 +181,7 @@ void Transform::SetAsLastSibling() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     sib.push_back(this);
-    GameObject::StructureChanged();
+    GameObject::StructureChangedIn(this);
 }
 
 WeakTransform::WeakTransform(Transform* transform)

@@ -86,6 +86,7 @@ private:
     mutable bool dirty_ = true;
     mutable bool inverseDirty_ = true;
     uint64_t version_ = 0;
+    uint64_t treeSerial_ = 0;  // at a tree's top: its last change of shape
 };
 
 // A transform kept past the current call: empty once its object is destroyed. Transforms are no

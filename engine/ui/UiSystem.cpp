@@ -65,7 +65,11 @@ const std::vector<UiSystem::Element>& UiSystem::Collect() {
     elements_.clear();
     const std::vector<Canvas*>& roots = rootCanvases();
     for (Canvas* c : roots) c->Refresh();
-    if (GameObject::structureSerial() != builtSerial_ || roots != builtRoots_) Rebuild();
+    // Only the trees holding the canvases matter: objects coming and going elsewhere in the
+    // scene keep the list.
+    trees_.clear();
+    for (Canvas* c : roots) trees_.push_back(GameObject::treeSerial(c->transform()->root()));
+    if (trees_ != builtTrees_ || roots != builtRoots_) Rebuild();
     scales_.clear();
     for (Canvas* c : builtRoots_) scales_.push_back(c->scaleFactor());
     states_.resize(nodes_.size());
@@ -143,7 +147,7 @@ void UiSystem::Rebuild() {
     builtRoots_ = roots_;
     for (uint32_t k = 0; k < builtRoots_.size(); ++k)
         Flatten(builtRoots_[k]->gameObject(), kNoParent, k);
-    builtSerial_ = GameObject::structureSerial();
+    builtTrees_ = trees_;
 }
 
 void UiSystem::Flatten(GameObject* object, uint32_t parent, uint32_t canvas) {

@@ -100,7 +100,8 @@ private:
     std::vector<NodeState> states_;
     std::vector<Canvas*> builtRoots_;
     std::vector<float> scales_;  // of builtRoots_, this frame
-    uint64_t builtSerial_ = ~uint64_t(0);
+    std::vector<uint64_t> builtTrees_;  // the serial of each built root's tree
+    std::vector<uint64_t> trees_;       // the same, this frame
     uint64_t rebuilds_ = 0;
 
     std::vector<Canvas*> canvases_;

@@ -109,6 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
                        f.a2->transform()->SetParent(top->transform());
                    },
                    {{"A", 0.5f}, {"A1", 0.5f}, {"B", 1}, {"B1", 1}, {"A2", 1}}},
+        ChangeCase{"MovedOutToAnotherTree",
+                   [](UiTest&, Fixture& f) {
+                       f.b->transform()->SetParent(GameObject::Create("Plain")->transform());
+                   },
+                   {{"A", 0.5f}, {"A1", 0.5f}, {"A2", 0.5f}}},
+        ChangeCase{"BroughtInFromAnotherTree",
+                   [](UiTest& test, Fixture& f) {
+                       GameObject* plain = GameObject::Create("Plain");
+                       GameObject* c = test.MakeImage(plain, {}, Color::White(), "C")->gameObject();
+                       test.engine.Step();
+                       c->transform()->SetParent(f.b->transform());
+                   },
+                   {{"A", 0.5f}, {"A1", 0.5f}, {"A2", 0.5f}, {"B", 1}, {"B1", 1}, {"C", 1}}},
         ChangeCase{"CanvasDisabled",
                    [](UiTest&, Fixture& f) { f.canvas->GetComponent<Canvas>()->SetEnabled(false); },
                    {}}),
@@ -145,7 +158,13 @@ TEST_F(UiTest, FramesWithoutChangesToTheTreesReuseTheCopy) {
     EXPECT_EQ(ui.rebuildCount(), rebuilt);
     ASSERT_EQ(ui.Collect().size(), 1u);
     EXPECT_NEAR(ui.Collect()[0].alpha, 0.55f, 1e-5f);
-    GameObject::Create("Elsewhere");
+    // Objects coming and going in other trees keep the copy; a change in the canvas's does not.
+    GameObject* elsewhere = GameObject::Create("Elsewhere");
+    GameObject::Create("Child", elsewhere->transform())->AddComponent<CanvasGroup>();
+    engine::DestroyImmediate(elsewhere);
+    ui.Collect();
+    EXPECT_EQ(ui.rebuildCount(), rebuilt);
+    GameObject::Create("Inside", moving->transform());
     ui.Collect();
     EXPECT_EQ(ui.rebuildCount(), rebuilt + 1);
 }
