@@ -61,6 +61,8 @@ protected:
     std::shared_ptr<ICrossPromoRequestController> _crossPromoRequest;
     std::shared_ptr<ICrossPromoShowController> _crossPromoShow;
     bool _inited = false;
+    // Callbacks that outlive a call hold this weakly and do nothing once the controller is gone.
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 
 }  // namespace GlobalAdsService

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "ads/AdStrategies.h"
 #include "content/AppPreLoadingScene.h"
 #include "content/GameScene.h"
 #include "content/RateUSPopupTemplate.h"
@@ -36,7 +37,8 @@ int Run(const Options& opt) {
         std::cerr << "tollbrook: " << error << "\n";
         return 2;
     }
-    if (!standins::ValidateAdNetworkSettings(settings, error)) {
+    if (!standins::ValidateAdNetworkSettings(settings, error) ||
+        !GlobalAdsService::AdStrategies::Validate(settings, error)) {
         std::cerr << "tollbrook: " << error << "\n";
         return 2;
     }

@@ -54,11 +54,11 @@ void Zelvane::Init() {
     engine::Log::Info(std::string("Enable Logger: ") + TrueFalse(Logger::Enabled()));
     Logger::Init();
     Utils::Init();
-    if (EnableDayPlacementTest && engine::Platform::IsIOS()) {
-        if (DayPlacementStarter) DayPlacementStarter();
+    // The line says the test runs, so it is written only when the service did start.
+    if (EnableDayPlacementTest && engine::Platform::IsIOS() && DayPlacementStarter &&
+        DayPlacementStarter())
         engine::Log::Info(std::string("Enable Day Placement Test: ") +
                           TrueFalse(EnableDayPlacementTest));
-    }
     SetUpAdIds();
     S()._inited = true;
 }
