@@ -81,6 +81,8 @@ void SplashAdInter::OnSplashLoaded(bool result) {
             });
     } else {
         ReloadAppTracker.SetEndTime(0, 0, 1);
+        // The game still needs its ordinary interstitial.
+        Ads::RequestInterstitial(nullptr);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "ads/AdStrategies.h"
 #include "content/AppPreLoadingScene.h"
+#include "content/DebugPanels.h"
 #include "content/GameScene.h"
 #include "content/RateUSPopupTemplate.h"
 #include "engine/audio/Audio.h"
@@ -93,6 +94,10 @@ int Run(const Options& opt) {
         std::string first = opt.scene.empty() ? std::string("AppPreLoading") : opt.scene;
         if (code == 0 && !engine::SceneService::LoadScene(first)) code = 2;
         if (code == 0) {
+            // The bot would press the debug controls, so they stay closed under it.
+            if (opt.debugPanels && opt.autoplay)
+                engine::Log::Warning("Debug panels stay closed while the bot plays");
+            content::DebugPanels::Install(opt.debugPanels && !opt.autoplay);
             eng.Run(opt.frames, opt.seconds);
             if (!opt.screenshot.empty() && !renderer->SaveScreenshot(opt.screenshot)) {
                 std::cerr << "tollbrook: cannot write the screenshot " << opt.screenshot << "\n";

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     app.add_flag("--autoplay", opt.autoplay,
                  "a bot holds and releases the tap as a careful player would");
     app.add_option("--scene", opt.scene, "start in this scene instead of the start-up scene");
+    app.add_flag("--debug-panels", opt.debugPanels,
+                 "open the debug panels (a key, Tab unless [debug] panels_key says, toggles them)");
 
     std::vector<std::string> prefsArgs;
     CLI::App* prefs = app.add_subcommand("prefs",

@@ -1,4 +1,4 @@
 # The alternative global ad strategies, the native ad manager and the day placements.
 tb_test(ads_strategy_tests LABEL ads
-  SOURCES ${TB_TEST_DIR}/native_ads_test.cpp
+  SOURCES ${TB_TEST_DIR}/native_ads_test.cpp ${TB_TEST_DIR}/strategies_test.cpp
   LIBS ads ads_global standins_ads standins)
