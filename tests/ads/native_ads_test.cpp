@@ -168,16 +168,21 @@ TEST_F(NativeAdsTest, AnInterstitialShowsAndItsCloseReachesTheCallerOnce) {
 }
 
 TEST_F(NativeAdsTest, ARewardedVideoReportsExactlyOneOfRewardAndClose) {
-    for (bool watch : {true, false}) {
-        SCOPED_TRACE(watch);
-        Phone(engine::PlatformKind::Android, watch ? 0 : 1);
+    struct Case {
+        int adMode;  // 0 AdMob, 1 Facebook
+        bool watch;
+    };
+    for (Case c : {Case{0, true}, Case{0, false}, Case{1, true}, Case{1, false}}) {
+        const bool watch = c.watch;
+        SCOPED_TRACE(std::to_string(c.adMode) + (watch ? " watched" : " left early"));
+        Phone(engine::PlatformKind::Android, c.adMode);
         Install();
         Run(1);
         ASSERT_TRUE(GlobalAds::IsRewardAdLoaded());
         int rewarded = 0, closed = 0;
         GlobalAds::ShowRewardAd(
             nullptr, [&] { ++rewarded; }, [&] { ++closed; });
-        EXPECT_EQ(log_.Count("ADS: TRY SHOW REWARDED"), watch ? 1u : 2u);
+        adstest::LogRecorder log;
         Step(2);
         ASSERT_TRUE(hub().Screen().showing);
         // A video can be left at once, without its reward.
@@ -186,6 +191,10 @@ TEST_F(NativeAdsTest, ARewardedVideoReportsExactlyOneOfRewardAndClose) {
         Run(0.2);
         EXPECT_EQ(rewarded, watch ? 1 : 0);
         EXPECT_EQ(closed, watch ? 0 : 1);
+        EXPECT_EQ(log.Count("ADS: REWARDED"), watch ? 1u : 0u);
+        EXPECT_EQ(log.Count(c.adMode == 0 ? "ADS: CLOSED: ADMOB_REWARDED"
+                                          : "ADS: CLOSED: FACEBOOK_REWARDED"),
+                  watch ? 0u : 1u);
         EXPECT_FALSE(SessionSystem::ApplicationStates::Instance()->IsShowingAd());
         engine_.reset();
     }
