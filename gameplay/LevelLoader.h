@@ -7,17 +7,20 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/RunScoped.h"
 #include "engine/routine/Routine.h"
 
 class LevelLoader : public engine::Component {
 public:
     LevelLoader() { SetTicks(kTickNone); }
-    static LevelLoader* Instance() { return s_instance.get(); }
+    static LevelLoader* Instance() { return s_instance.value().get(); }
 
     // The served path of the level file below the endpoint's base address.
     static constexpr const char* kPath = "/storage/Tollbrook/levels.json";
-    // The level-file endpoint (the setting [endpoints] levels) followed by kPath.
-    static inline std::string configURL;
+    // The level-file endpoint (the setting [endpoints] levels) followed by kPath; empty while no
+    // endpoint is set (offline).
+    struct UrlTag;
+    static inline engine::RunValue<std::string, UrlTag> configURL;
     bool _loading = false;
 
     void Awake() override;
@@ -26,7 +29,8 @@ public:
 
     // Applies the cached file, then starts its download (and waits for it in a routine).
     void GetRemoveLevelsAtStart();
-    // A fresh download, when none is running; caches it only where no cache exists yet.
+    // A fresh download, when none is running and an endpoint is set; caches it only where no
+    // cache exists yet.
     void UpdateLevels();
     // The cached file's text; empty when there is none (or it cannot be read).
     std::string GetJson() const;
@@ -38,14 +42,15 @@ public:
     void SaveJson(const std::string& json, bool save);
     engine::Routine DownloadJson(bool save);
 
-    // Where the cache lives: the persistent data folder on the phones, the shipped data folder
-    // elsewhere.
+    // Where the cache lives: the persistent data folder, on every platform. The shipped list is
+    // only ever read.
     static std::string CachePath();
     // Waits for a cache write in flight (tests and shutdown).
     void FlushWrites();
 
 private:
     engine::Routine DownloadAtStart();
-    static inline engine::Weak<LevelLoader> s_instance;
+    struct InstanceTag;
+    static inline engine::RunValue<engine::Weak<LevelLoader>, InstanceTag> s_instance;
     std::future<void> _write;
 };

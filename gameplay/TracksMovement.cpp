@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -40,7 +41,7 @@ void TracksMovement::OnDestroy() {
 }
 
 void TracksMovement::ResetWayEffect() {
-    if (_wayTracesEffect && _wayTracesEffect->IsAlive()) _wayTracesEffect->CleanSmooth();
+    if (WayTracesEffect* marks = _wayTracesEffect.get()) marks->CleanSmooth();
 }
 
 void TracksMovement::FixedUpdate() {
@@ -52,8 +53,7 @@ void TracksMovement::Step(float dt) {
     if (game && game->gamePaused && !isResetCar) return;
     RailTrack* path = track.get();
     if (!path || path->nodes.empty() || crashed) return;
-    WayTracesEffect* marks =
-        _wayTracesEffect && _wayTracesEffect->IsAlive() ? _wayTracesEffect : nullptr;
+    WayTracesEffect* marks = _wayTracesEffect.get();
     if (isCompleted) {
         if (marks) marks->Pause();
         return;
@@ -91,7 +91,11 @@ void TracksMovement::Step(float dt) {
     } else {
         if (currentRailSegmentIndex >= n - 1) {
             isCompleted = true;
-            if (!isResetCar) finishedMovement.Invoke(this);
+            if (!isResetCar)
+                finishedMovement.Invoke(this);
+            else if (isCar)
+                // A parked car leaving after a won stage goes at the end of the exit road.
+                engine::Destroy(gameObject());
             return;
         }
         // Backwards past the first node: hold there (a reverse path that does not loop is

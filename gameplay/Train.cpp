@@ -63,12 +63,7 @@ std::vector<engine::GameObject*> Train::InitializeTrain(
         }
     }
 
-    bool visited = false;
-    if (settings && game && !settings->levelsVisited.empty()) {
-        const size_t at = static_cast<size_t>(std::clamp<int64_t>(
-            game->activeLevel, 0, static_cast<int64_t>(settings->levelsVisited.size()) - 1));
-        visited = settings->levelsVisited[at];
-    }
+    const bool visited = settings && game && settings->levelsVisited.contains(game->activeLevel);
     if (!visited && pickupPrefab) {
         engine::GameObject* coin =
             pickupPrefab.Instantiate({0, 0, 0}, engine::Quat(1, 0, 0, 0), parentObject);
@@ -155,9 +150,9 @@ void Train::RotateTrainObjectTowardsCentre(engine::Transform* trainObject) const
         engine::EulerDegrees(0, TangentYaw(trainObject->position() - centre), 0));
 }
 
-void Train::DestroyCart(engine::GameObject* cartBeingHit, int cartIndex, bool mainLoco,
+void Train::DestroyCart(engine::Weak<engine::GameObject> cartBeingHit, int cartIndex, bool mainLoco,
                         bool /*isHardTrain*/) {
-    if (!cartBeingHit || !cartBeingHit->IsAlive()) return;
+    if (!cartBeingHit) return;
     if (GameManager* game = GameManager::Instance()) {
         game->FlashFadeIn(engine::Color::Yellow(), 2, 1);
         if (game->sfxSource && game->boom) game->sfxSource->PlayOneShot(game->boom);
@@ -165,15 +160,16 @@ void Train::DestroyCart(engine::GameObject* cartBeingHit, int cartIndex, bool ma
     std::vector<engine::Weak<engine::GameObject>> snapshot = trainCarts;
     if (!mainLoco) {
         for (size_t i = static_cast<size_t>(std::max(cartIndex, 0)); i < snapshot.size(); ++i)
-            SmashCart(snapshot[i].get());
+            SmashCart(snapshot[i]);
     } else {
-        for (auto& cart : snapshot) SmashCart(cart.get());
-        SmashCart(gameObject());
+        for (auto& cart : snapshot) SmashCart(cart);
+        SmashCart(engine::Weak<engine::GameObject>(gameObject()));
     }
 }
 
-void Train::SmashCart(engine::GameObject* part) {
-    if (!part || !part->IsAlive()) return;
+void Train::SmashCart(engine::Weak<engine::GameObject> target) {
+    engine::GameObject* part = target.get();
+    if (!part) return;
     std::erase_if(trainCarts, [part](const auto& c) { return c.get() == part; });
     engine::Transform* t = part->transform();
     if (GameManager* game = GameManager::Instance()) {

@@ -6,7 +6,9 @@
 #include "content/AppPreLoadingScene.h"
 #include "content/DebugPanels.h"
 #include "content/GameScene.h"
+#include "content/PromoTemplates.h"
 #include "content/RateUSPopupTemplate.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -19,6 +21,7 @@
 #include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
 #include "gameplay/AutoPlayer.h"
+#include "launcher/DataFolder.h"
 #include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
 
@@ -34,14 +37,15 @@ int Run(const Options& opt) {
     std::string assets = engine::Platform::FindShippedDataPath();
     std::string error;
     engine::Settings& settings = engine::Settings::Current();
-    if (!settings.Load(engine::Settings::DefaultsPath(assets), opt.config, error)) {
+    if (!settings.Load(engine::Settings::DefaultsPath(assets), opt.config, error) ||
+        !standins::PluginSettings::Check(settings, error)) {
         std::cerr << "tollbrook: " << error << "\n";
-        return 2;
+        return kExitSettings;
     }
     if (!standins::ValidateAdNetworkSettings(settings, error) ||
         !GlobalAdsService::AdStrategies::Validate(settings, error)) {
         std::cerr << "tollbrook: " << error << "\n";
-        return 2;
+        return kExitSettings;
     }
 
     engine::PlatformConfig pc = engine::PlatformConfigFromSettings(settings);
@@ -56,9 +60,13 @@ int Run(const Options& opt) {
     pc.kind = *parsed;
     pc.dataDir = opt.dataDir;
     engine::Platform::Configure(pc);
-    engine::Prefs::Open(engine::Platform::PersistentDataPath());
+    engine::FolderLock folderLock;
+    if (int failed = OpenDataFolder(engine::Platform::PersistentDataPath(), folderLock, std::cerr))
+        return failed;
     engine::HttpOptions http;
     http.caFile = settings.GetString("endpoints.ca_file");
+    http.totalTimeoutSeconds =
+        settings.GetInt("endpoints.transfer_timeout", http.totalTimeoutSeconds);
     engine::HttpSystem::SetDefaultOptions(http);
 
     engine::EngineConfig ec;
@@ -87,8 +95,12 @@ int Run(const Options& opt) {
 
         RegisterAppPreLoadingScene();
         RegisterRateUSPopupTemplate();
+        RegisterPromoTemplates();
         RegisterGameScene();
-        if (opt.autoplay) AutoPlayer::Install(eng, opt.seed);
+        AutoPlayer* bot = nullptr;
+        if (opt.autoplay)
+            bot = &AutoPlayer::Install(eng, opt.seed,
+                                       ParseAutoStyle(opt.autoplayStyle).value_or(AutoStyle::Careful));
         engine::RegisterTestScene();
 
         std::string first = opt.scene.empty() ? std::string("AppPreLoading") : opt.scene;
@@ -99,11 +111,14 @@ int Run(const Options& opt) {
                 engine::Log::Warning("Debug panels stay closed while the bot plays");
             content::DebugPanels::Install(opt.debugPanels && !opt.autoplay);
             eng.Run(opt.frames, opt.seconds);
+            if (bot) engine::Log::Info(bot->Summary());
             if (!opt.screenshot.empty() && !renderer->SaveScreenshot(opt.screenshot)) {
                 std::cerr << "tollbrook: cannot write the screenshot " << opt.screenshot << "\n";
                 code = 1;
             }
         }
+        // The module's views and downloads belong to this engine.
+        CrossPromoSystem::CrossPromo::Shutdown();
     }
     engine::Prefs::Close();
     return code;

@@ -17,11 +17,22 @@ struct Options {
     std::string platform;
     uint64_t seed = 0;
     bool autoplay = false;
+    // careful, eager or first-time (checked by the command line).
+    std::string autoplayStyle = "careful";
     std::string scene;
     bool debugPanels = false;
 };
 
-// Returns the process exit code: 0 after a normal run, 2 when the settings cannot be used.
+// Exit codes of the game.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitFailed = 1,       // no window or context, a screenshot not written
+    kExitSettings = 2,     // arguments or settings refused
+    kExitDataFolder = 3,   // the data folder cannot be made or used
+    kExitFolderInUse = 4,  // another running game holds the data folder
+};
+
+// Returns the process exit code.
 int Run(const Options& options);
 
 }  // namespace launcher

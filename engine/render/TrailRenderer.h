@@ -60,7 +60,7 @@ private:
     void Prune(double now);
     std::deque<Point> points_;
     int slot_ = -1;
-    static inline ComponentList<TrailRenderer> list_;
+    static inline RunComponentList<TrailRenderer> list_;
 };
 
 }  // namespace engine
