@@ -1,5 +1,6 @@
 #include "ads/AdStrategies.h"
 
+#include "ads/CrossPromoStrategies.h"
 #include "ads/DayPlacementService.h"
 #include "ads/DefauldGlobalAdController.h"
 #include "ads/GlobalAds.h"
@@ -26,6 +27,9 @@ std::string AdStrategies::NameList() {
 std::shared_ptr<IGlobalAdController> AdStrategies::Make(const std::string& name) {
     if (name == "default") return std::make_shared<DefauldGlobalAdController>();
     if (name == "splash_inter") return std::make_shared<SplashAdInter>();
+    if (name == "splash_cross") return std::make_shared<SplashCrossInter>();
+    if (name == "cross_incut") return std::make_shared<CrossVideoInCutAndAds>();
+    if (name == "ironsource") return std::make_shared<IronSourceAdAndIncutController>();
     if (name == "native") return std::make_shared<ZelvaneGlobalAdsDefauld>();
     return nullptr;
 }

@@ -56,6 +56,9 @@ protected:
     bool _isFirstStart() const;
     void _setIsFirstStart(bool value);
 
+    // A fresh pair of cross-promo adapters, for the strategies' Init.
+    void MakeCrossPromoAdapters();
+
     // Empty until a strategy's Init fills them; the cross-promo operations then do nothing
     // (requests answer false).
     std::shared_ptr<ICrossPromoRequestController> _crossPromoRequest;

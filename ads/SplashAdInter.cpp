@@ -5,6 +5,7 @@
 #include "ads/Ads.h"
 #include "ads/AdsConfig.h"
 #include "ads/AdverstingType.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/log/Log.h"
 #include "sdk/Zelvane.h"
 #include "session/ApplicationStates.h"
@@ -30,6 +31,7 @@ void SplashAdInter::Init() {
     if (_inited) return;
     Zelvane::Init();
     Ads::Init();
+    CrossPromoSystem::CrossPromo::Init();
     Ads::RequestBanner(AdsSystem::BannerSize::SMART_BANNER, AdsSystem::BannerPosition::BOTTOM,
                        [](bool) { Ads::ShowBanner(nullptr, nullptr); });
     Ads::RequestRewarded(nullptr);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ads/AdManagerZelvane.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/core/Engine.h"
 #include "sdk/Zelvane.h"
 #include "session/ApplicationStates.h"
@@ -52,6 +53,7 @@ void ZelvaneGlobalAdsDefauld::Init() {
     if (_inited) return;
     ZelvaneSDK::Zelvane::Init();
     AdManagerZelvane::Init();
+    CrossPromoSystem::CrossPromo::Init();
     if (auto listener = AdManagerZelvane::AdListener()) {
         // The listener lives for the run, perhaps longer than this controller; a relay fires
         // only what its slot holds at that moment.
@@ -68,6 +70,7 @@ void ZelvaneGlobalAdsDefauld::Init() {
         listener->OnInterstitialClosed.Add(relay(&ZelvaneGlobalAdsDefauld::_onInterstitialClosed));
         listener->OnInterstitialLoaded.Add(relay(&ZelvaneGlobalAdsDefauld::_onInterstitialLoaded));
     }
+    MakeCrossPromoAdapters();
     if (_isFirstStart()) {
         _setIsFirstStart(false);
         // Without a promo to show the first start still gets its banner.

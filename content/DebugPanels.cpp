@@ -9,6 +9,7 @@
 #include "app/ScenesName.h"
 #include "content/Icons.h"
 #include "content/MeshKit.h"
+#include "content/TestAd.h"
 #include "content/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -228,6 +229,20 @@ void BuildTest(GameObject* window) {
     test->_showInterstitial.reset(Key(s, "ShowInterstitial", "Show interstitial", 1, 2));
 }
 
+void BuildTestAd(GameObject* window, float top) {
+    GameObject* s = Section(window, "TestAd", "CROSS PROMO", top, 520);
+    GameObject* log = UiChild("LogTxt", s, {0.5f, 1}, {0.5f, 1}, {900, 50}, {0, -100});
+    engine::Text* logText = Label(log, "", 30, kWhite, engine::TextAnchor::MiddleLeft);
+    auto* panel = s->AddComponent<TestAd>();
+    panel->LogTxt.reset(logText);
+    panel->InputField.reset(Field(s, "InputField", "App identifier", -130));
+    panel->ShowVideoBtn.reset(Key(s, "ShowVideo", "Show video", 0, 2, 3));
+    panel->HideVideoBtn.reset(Key(s, "HideVideo", "Hide video", 1, 2, 3));
+    panel->RestartSceneBtn.reset(Key(s, "RestartScene", "Restart scene", 2, 2, 3));
+    panel->ShowInterBtn.reset(Key(s, "ShowInter", "Show inter", 0, 3, 3));
+    panel->HideInterBtn.reset(Key(s, "HideInter", "Hide inter", 1, 3, 3));
+}
+
 void BuildTestSettings(GameObject* window, float top) {
     GameObject* s = Section(window, "TestSettings", "PROGRESS", top, 400);
     auto* settings = s->AddComponent<TestSettings>();
@@ -245,12 +260,13 @@ GameObject* BuildDebugWindow() {
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->sortingOrder = 300;  // over the game, its popups and the promo views
     root->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
-    GameObject* window = UiChild("Window", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 1500});
+    GameObject* window = UiChild("Window", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 1520});
     Picture(window, engine::Sprite(), kWindow, true);
     GameObject* title = UiChild("Title", window, {0.5f, 1}, {0.5f, 1}, {940, 90}, {0, -55});
     Label(title, "DEBUG", 56, kWhite);
     BuildTest(window);
-    BuildTestSettings(window, 1030);
+    BuildTestAd(window, 550);
+    BuildTestSettings(window, 1090);
     return root;
 }
 

@@ -122,6 +122,8 @@ protected:
 
 TEST_F(NativeAdsTest, OnAndroidThePluginLoadsAllThreeKindsAndTheBannerShows) {
     Phone(engine::PlatformKind::Android);
+    // Not the first start: that one shows a promo first.
+    engine::Prefs::SetInt("IS_FIRST_START", 0);
     Install();
     // Nothing is ready before the networks answer.
     EXPECT_FALSE(GlobalAds::IsInterstitialAdLoaded());
@@ -133,10 +135,8 @@ TEST_F(NativeAdsTest, OnAndroidThePluginLoadsAllThreeKindsAndTheBannerShows) {
     EXPECT_EQ(GlobalAds::CurrentInterstitialSource(), AD_SOURCE::FB);
     EXPECT_EQ(log_.Count("ADS: LOADED: FACEBOOK_INTER"), 1u);
     EXPECT_EQ(log_.Count("ADS: LOADED: FACEBOOK_REWARDED"), 1u);
-    // The first start has no promo to show, so its banner is asked for and shown.
     EXPECT_EQ(log_.Count("ADS: TRY SHOW BANNER"), 1u);
     EXPECT_EQ(hub().Banners().size(), 1u);
-    EXPECT_EQ(engine::Prefs::GetInt("IS_FIRST_START", 1), 0);
     GlobalAds::HideBannerAd();
     EXPECT_EQ(log_.Count("ADS: TRY HIDE BANNER"), 1u);
     EXPECT_TRUE(hub().Banners().empty());

@@ -5,6 +5,8 @@
 #include "ads/ads_test_util.h"
 #include "content/DebugPanels.h"
 #include "content/GameScene.h"
+#include "content/TestAd.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
@@ -22,6 +24,11 @@ using GlobalAdsService::GlobalAds;
 
 class DebugPanelsTest : public adstest::AdsTest {
 protected:
+    // The promo panel starts the module, whose state outlives an engine.
+    void TearDown() override {
+        CrossPromoSystem::CrossPromo::Shutdown();
+        AdsTest::TearDown();
+    }
     void Press(KeyCode key) {
         engine::Input::Feed(engine::InputEvent::KeyDown(key));
         engine::Input::Feed(engine::InputEvent::KeyUp(key));
@@ -147,6 +154,29 @@ TEST_F(DebugPanelsTest, ALevelThatIsNoWholeNumberNegativeOrBeyondTheStagesIsRefu
     for (const char* typed : {"4", "45", "45x"}) field->SetText(typed);
     EXPECT_EQ(engine::Prefs::GetInt("Level", -1), 45);
     EXPECT_NE(message->text.find("Not a whole number"), std::string::npos);
+}
+
+TEST_F(DebugPanelsTest, TheIdentifierFieldKeepsEachNonEmptyTextAndStartsFromTheSetting) {
+    Begin(5, "[debug]\ntest_identifier = \"com.example.start\"\n");
+    adstest::LogRecorder log;
+    DebugPanels::Install(true);
+    Step(2);
+    TestAd* panel = Find<TestAd>();
+    ASSERT_NE(panel, nullptr);
+    engine::InputField* field = panel->InputField.get();
+    EXPECT_EQ(field->text(), "com.example.start");
+    EXPECT_EQ(log.Count("Identifier: com.example.start"), 1u);
+    EXPECT_EQ(CrossPromoSystem::CrossPromo::Identifier, "com.example.start");
+    EXPECT_FALSE(engine::Prefs::HasKey("TestIdentifier"));  // nothing typed yet
+    for (const char* typed : {"c", "co", "com.x"}) {
+        field->SetText(typed);
+        EXPECT_EQ(engine::Prefs::GetString("TestIdentifier"), typed);
+        EXPECT_EQ(CrossPromoSystem::CrossPromo::Identifier, typed);
+    }
+    field->SetText("");
+    EXPECT_EQ(engine::Prefs::GetString("TestIdentifier"), "com.x");
+    EXPECT_EQ(CrossPromoSystem::CrossPromo::Identifier, "com.x");
+    EXPECT_EQ(TestAd::Identifier(), "com.x");
 }
 
 TEST_F(DebugPanelsTest, ResetAllLeavesNoPreferenceEntrySoTheNextRunIsAFirstRun) {
