@@ -79,11 +79,12 @@ void TestAd::HideVideo() {
 }
 
 void TestAd::ShowInter() {
-    CrossPromo::RequestInterstitial();
-    // One handler however often it is pressed: more would show the promo once per press.
+    // Listening first: a promo already cached loads within the request itself. One handler
+    // however often it is pressed, or the promo would show once per press.
     CrossPromo::OnInterstitialLoaded.Remove(_showInterHandler);
     _showInterHandler =
         CrossPromo::OnInterstitialLoaded.Add([] { CrossPromo::ShowInterstitial(); });
+    CrossPromo::RequestInterstitial();
 }
 
 void TestAd::HideInter() {

@@ -5,10 +5,12 @@
 #include "ads/ads_test_util.h"
 #include "content/DebugPanels.h"
 #include "content/GameScene.h"
+#include "content/PromoTemplates.h"
 #include "content/TestAd.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Resources.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/SceneService.h"
 #include "engine/ui/Button.h"
@@ -177,6 +179,26 @@ TEST_F(DebugPanelsTest, TheIdentifierFieldKeepsEachNonEmptyTextAndStartsFromTheS
     EXPECT_EQ(engine::Prefs::GetString("TestIdentifier"), "com.x");
     EXPECT_EQ(CrossPromoSystem::CrossPromo::Identifier, "com.x");
     EXPECT_EQ(TestAd::Identifier(), "com.x");
+}
+
+TEST_F(DebugPanelsTest, ShowInterShowsThePromoOnTheFirstPressAndOnlyOnce) {
+    engine::Resources::SetRoot(std::string(TB_SOURCE_DIR) + "/assets");
+    RegisterPromoTemplates();
+    CrossPromoSystem::CrossPromo::FirstPreloadLocal = true;
+    DebugPanels::Install(true);
+    Step(2);
+    TestAd* panel = Find<TestAd>();
+    ASSERT_NE(panel, nullptr);
+    const size_t listeners = CrossPromoSystem::CrossPromo::OnInterstitialLoaded.size();
+    panel->ShowInterBtn.get()->onClick.Invoke();
+    EXPECT_TRUE(CrossPromoSystem::CrossPromo::InterstitiaIsShown());
+    panel->HideInterBtn.get()->onClick.Invoke();
+    EXPECT_FALSE(CrossPromoSystem::CrossPromo::InterstitiaIsShown());
+    // More presses keep one listener, so a later load shows the promo once, not per press.
+    panel->ShowInterBtn.get()->onClick.Invoke();
+    panel->ShowInterBtn.get()->onClick.Invoke();
+    EXPECT_EQ(CrossPromoSystem::CrossPromo::OnInterstitialLoaded.size(), listeners + 1);
+    engine::Resources::SetRoot("");
 }
 
 TEST_F(DebugPanelsTest, ResetAllLeavesNoPreferenceEntrySoTheNextRunIsAFirstRun) {
