@@ -391,15 +391,24 @@ bool AutoPlayer::RoadClear(const GameManager& game) {
 
     // The car crosses every ring on its way to the lane; the lane and the spaces lie beyond.
     const size_t segments = std::min<size_t>(2, path->nodes.size() - 1);
+    // The trains of one platform turn about one centre: a sample's distance from it is then
+    // worked out once for all parts.
+    const engine::Vec3 centre = parts[0].centre;
+    const bool oneCentre = std::all_of(parts.begin(), parts.end(),
+                                       [&](const PartMotion& m) { return m.centre == centre; });
+    auto fromSq = [](const engine::Vec3& p, const engine::Vec3& c) {
+        const float dx = p.x - c.x, dz = p.z - c.z;
+        return dx * dx + dz * dz;
+    };
     for (size_t s = 0; s < segments; ++s) {
         const engine::Vec3 a = path->nodes[s]->position();
         const engine::Vec3 b = path->nodes[s + 1]->position();
         for (float u = 0; u <= perSegment; u += kSampleStep) {
             const engine::Vec3 car = a + (b - a) * (u / perSegment);
             const float t = kLead + static_cast<float>(s) * perSegment + u;
+            const float shared = fromSq(car, centre);
             for (const PartMotion& m : parts) {
-                const float dx = car.x - m.centre.x, dz = car.z - m.centre.z;
-                const float fromCentreSq = dx * dx + dz * dz;
+                const float fromCentreSq = oneCentre ? shared : fromSq(car, m.centre);
                 if (fromCentreSq <= m.nearSq || fromCentreSq >= m.farSq) continue;
                 const engine::Vec3 p = PartAt(m, t);
                 if (std::hypot(p.x - car.x, p.z - car.z) < kClearance) return false;
