@@ -38,12 +38,12 @@ TEST_P(ContinueMidDrive, ContinuedAttemptPlaysOn) {
     ASSERT_TRUE(RunUntil([&] { return sawScreen_ && !LosePanelUp(); }, 25)) << "video watched";
     EXPECT_EQ(g->carCount, g->maxCards);
     EXPECT_EQ(log_.CountContaining("GAME LEVEL: RESTART"), 0u);
-    // The continued attempt plays: the car that was driving arrives, and more follow.
-    EXPECT_TRUE(RunUntil([&] { return g->parkingsSecured > parked + 1 || g->activeLevel > stage_; },
-                         30))
+    // The continued attempt plays: the car that was driving arrives, the others follow and the
+    // stage is won.
+    EXPECT_TRUE(RunUntil([&] { return g->activeLevel > stage_; }, 90))
         << "paused " << g->gamePaused << ", driving " << g->carsInLevel << ", free track "
-        << (g->GetCurrentPlatform() ? g->GetCurrentPlatform()->GetEmptyTrack() : -2);
-    EXPECT_FALSE(g->gamePaused && !g->isCameraMoving && g->activeLevel == stage_);
+        << (g->GetCurrentPlatform() ? g->GetCurrentPlatform()->GetEmptyTrack() : -2) << ", parked "
+        << g->parkingsSecured << " (" << parked << " at the loss)";
 }
 
 INSTANTIATE_TEST_SUITE_P(SecondsIntoTheDrive, ContinueMidDrive,
