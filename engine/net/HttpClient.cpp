@@ -116,7 +116,8 @@ HttpClient::~HttpClient() {
     // Whatever was not sent or answered by now is lost; say how much, for whoever reads the log.
     const std::size_t dropped = _abandoned + _incoming.size();
     if (dropped > 0)
-        Log::Info("HTTP: " + std::to_string(dropped) + " request(s) still under way at exit dropped");
+        Log::Info("HTTP: " + std::to_string(dropped) +
+                  " request(s) still under way at exit dropped");
 }
 
 HttpClient::RequestId HttpClient::GetText(const std::string& url, TextDone done) {
