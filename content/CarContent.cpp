@@ -10,6 +10,7 @@
 #include "content/GameContent.h"
 #include "content/Icons.h"
 #include "content/MeshKit.h"
+#include "content/PhysicsLayers.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -197,6 +198,7 @@ engine::Template CarTemplate(std::shared_ptr<const GameContent> c, const CarLook
                              std::shared_ptr<engine::Mesh> mesh) {
     return engine::Template(std::string("Car_") + look.model, [c, mesh](GameObject& root) {
         root.SetTag("Car");
+        root.SetLayer(layers::kCars);
         auto* mover = root.AddComponent<TracksMovement>();
         mover->isCar = true;
         auto* body = root.AddComponent<engine::Rigidbody>();
@@ -525,6 +527,7 @@ engine::Template WreckTemplate() {
         // are seen: the wreck stays until the next stage, its floor need not.
         GameObject* floor = GameObject::Create("Floor", r);
         floor->transform()->SetLocalPosition({0, -0.11f, 0});
+        floor->SetLayer(layers::kGround);
         floor->AddComponent<engine::BoxCollider>()->SetSize({6, 0.2f, 6});
         engine::Destroy(floor, 2.0f);
     });
@@ -546,6 +549,7 @@ engine::Template FlyingCoinTemplate() {
 void AddCrossingZone(GameObject& platformRoot) {
     GameObject* zone = GameObject::Create("SafeArea", platformRoot.transform());
     zone->transform()->SetLocalPosition({0, 1.0f, 0});
+    zone->SetLayer(layers::kCrossing);
     zone->AddComponent<SafeArea>();
     auto* box = zone->AddComponent<engine::BoxCollider>();
     box->SetIsTrigger(true);

@@ -8,6 +8,7 @@
 #include "content/GameContent.h"
 #include "content/Icons.h"
 #include "content/MeshKit.h"
+#include "content/PhysicsLayers.h"
 #include "content/ProgressionContent.h"
 #include "content/TapHint.h"
 #include "content/Templates.h"
@@ -259,6 +260,7 @@ void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
 
 void BuildGame(engine::Scene&) {
     std::shared_ptr<const content::GameContent> c = content::BuildGameContent();
+    content::layers::IgnoreUnheardPairs();
 
     engine::Template platform = content::PlatformTemplate(c);
     std::vector<engine::Template> heads = content::TrainHeadTemplates(c);
