@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "ads/Ads.h"
+#include "ads/CrossPromoAdapters.h"
 #include "app/RunScoped.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/prefs/Prefs.h"
 #include "sdk/Utils.h"
 #include "sdk/Zelvane.h"
@@ -101,18 +103,22 @@ bool DefauldGlobalAdController::IsRewardAdLoaded() const {
     return Ads::IsRewardLoaded();
 }
 
-// The cross-promo module answers these once it is wired in; until then nothing is loaded.
 bool DefauldGlobalAdController::IsInterstitialCrossPromoLoaded() const {
-    return false;
+    return CrossPromoSystem::CrossPromo::InterstitialLoaded();
 }
 bool DefauldGlobalAdController::IsVideoInCutCrossPromoLoaded() const {
-    return false;
+    return CrossPromoSystem::CrossPromo::VideoIncutLoaded();
 }
 bool DefauldGlobalAdController::IsInterstitialCrossPromoShown() const {
-    return false;
+    return CrossPromoSystem::CrossPromo::InterstitiaIsShown();
 }
 bool DefauldGlobalAdController::IsVideoInCutCrossPromoShown() const {
-    return false;
+    return CrossPromoSystem::CrossPromo::VideoIncutIsShown();
+}
+
+void DefauldGlobalAdController::MakeCrossPromoAdapters() {
+    _crossPromoRequest = std::make_shared<BaseCrossPromoRequestController>();
+    _crossPromoShow = std::make_shared<BaseCrossPromoShowController>();
 }
 
 void DefauldGlobalAdController::Init() {
@@ -221,9 +227,10 @@ void DefauldGlobalAdController::CloseVideoInCutCrossPromo() {
     if (_crossPromoShow) _crossPromoShow->CloseVideoInCut();
 }
 
-void DefauldGlobalAdController::SetVideoInCutCrossPromoPosition(glm::vec2, glm::vec2, glm::vec2,
-                                                                glm::vec2) {
-    // Placed by the cross-promo module's in-cut view once it is wired in.
+void DefauldGlobalAdController::SetVideoInCutCrossPromoPosition(glm::vec2 position, glm::vec2 size,
+                                                                glm::vec2 anchorMin,
+                                                                glm::vec2 anchorMax) {
+    CrossPromoSystem::CrossPromo::SetVideoInCutPosition(position, size, anchorMin, anchorMax);
 }
 
 }  // namespace GlobalAdsService

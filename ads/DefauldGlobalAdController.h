@@ -56,11 +56,16 @@ protected:
     bool _isFirstStart() const;
     void _setIsFirstStart(bool value);
 
+    // A fresh pair of cross-promo adapters, for the strategies' Init.
+    void MakeCrossPromoAdapters();
+
     // Empty until a strategy's Init fills them; the cross-promo operations then do nothing
     // (requests answer false).
     std::shared_ptr<ICrossPromoRequestController> _crossPromoRequest;
     std::shared_ptr<ICrossPromoShowController> _crossPromoShow;
     bool _inited = false;
+    // Callbacks that outlive a call hold this weakly and do nothing once the controller is gone.
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 
 }  // namespace GlobalAdsService

@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "ads/AdStrategies.h"
 #include "ads/DefauldGlobalAdController.h"
 #include "ads/GlobalAds.h"
 
 namespace SceneSystem {
 
 std::function<void()> AppStartHooks::InstallGlobalAdController =
-    &AppStartHooks::InstallDefaultController;
+    &GlobalAdsService::AdStrategies::InstallConfigured;
 
 void AppStartHooks::InstallDefaultController() {
     GlobalAdsService::GlobalAds::Init(

@@ -4,7 +4,9 @@
 #include <iostream>
 #include <thread>
 
+#include "ads/AdStrategies.h"
 #include "content/AppPreLoadingScene.h"
+#include "content/DebugPanels.h"
 #include "content/GameScene.h"
 #include "content/PromoTemplates.h"
 #include "content/RateUSPopupTemplate.h"
@@ -58,7 +60,8 @@ int Run(const Options& opt) {
         std::cerr << "tollbrook: " << error << "\n";
         return kExitSettings;
     }
-    if (!standins::ValidateAdNetworkSettings(settings, error)) {
+    if (!standins::ValidateAdNetworkSettings(settings, error) ||
+        !GlobalAdsService::AdStrategies::Validate(settings, error)) {
         std::cerr << "tollbrook: " << error << "\n";
         return kExitSettings;
     }
@@ -120,6 +123,10 @@ int Run(const Options& opt) {
         std::string first = opt.scene.empty() ? std::string("AppPreLoading") : opt.scene;
         if (code == 0 && !engine::SceneService::LoadScene(first)) code = 2;
         if (code == 0) {
+            // The bot would press the debug controls, so they stay closed under it.
+            if (opt.debugPanels && opt.autoplay)
+                engine::Log::Warning("Debug panels stay closed while the bot plays");
+            content::DebugPanels::Install(opt.debugPanels && !opt.autoplay);
             eng.Run(opt.frames, opt.seconds);
             if (bot) engine::Log::Info(bot->Summary());
             LetRequestsLand(eng);

@@ -24,6 +24,7 @@ struct Options {
     std::string stats;  // --stats FILE: timings written there at the end
     // When the process started its work; launch times count from here.
     std::chrono::steady_clock::time_point launch = std::chrono::steady_clock::now();
+    bool debugPanels = false;
 };
 
 // Exit codes of the game.

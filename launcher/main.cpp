@@ -73,6 +73,8 @@ int Main(int argc, char** argv) {
                    "write start-up times, frame-time percentiles, draw calls and peak memory as "
                    "JSON to FILE at the end");
     opt.launch = launch;
+    app.add_flag("--debug-panels", opt.debugPanels,
+                 "open the debug panels (a key, Tab unless [debug] panels_key says, toggles them)");
 
     std::vector<std::string> prefsArgs;
     CLI::App* prefs = app.add_subcommand("prefs",

@@ -58,11 +58,11 @@ void Zelvane::Init() {
     Logger::Init();
     Utils::Init();
     CrossPromoSystem::CrossPromo::AndroidDeviceId = &Utils::GetDeviceId;
-    if (EnableDayPlacementTest && engine::Platform::IsIOS()) {
-        if (DayPlacementStarter) DayPlacementStarter();
+    // The line says the test runs, so it is written only when the service did start.
+    if (EnableDayPlacementTest && engine::Platform::IsIOS() && DayPlacementStarter &&
+        DayPlacementStarter())
         engine::Log::Info(std::string("Enable Day Placement Test: ") +
                           TrueFalse(EnableDayPlacementTest));
-    }
     SetUpAdIds();
     S()._inited = true;
 }

@@ -27,8 +27,9 @@ public:
     // On iOS, Init starts the day-placement service.
     static inline bool EnableDayPlacementTest = true;
 
-    // The day-placement service sits above the SDK, so it plugs its start in here.
-    static inline std::function<void()> DayPlacementStarter;
+    // The day-placement service sits above the SDK, so it plugs its start in here; true when
+    // it ran.
+    static inline std::function<bool()> DayPlacementStarter;
 
 private:
     // Package of the plug-in's metric classes. The inited flag lives with the run (Zelvane.cpp).

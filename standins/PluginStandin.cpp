@@ -14,6 +14,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
 #include "standins/NetworkCheck.h"
+#include "standins/PluginAdManager.h"
 #include "standins/PluginEventLog.h"
 
 namespace standins {
@@ -285,21 +286,36 @@ void PluginStandin::RegisterMethods() {
         },
         kDialogListener);
 
-    // The activity's ad side: accepted, and nothing is ever ready.
+    // The activity's ad side: the plug-in's own manager loads and mediates, and reports to the
+    // proxy the game hands over.
     add(
         kActivityClass, "setUnityAdCallback", false, "P",
         [this](const JavaRef&, const JavaArgs& a) {
             _adCallback = *a[0].As<JavaRef>();
+            if (PluginAdManager* m = AdManager()) m->Start();
             return JavaValue{};
         },
         kAdCallback);
-    add(kActivityClass, "isAdReady", false, "S",
-        [](const JavaRef&, const JavaArgs&) { return JavaValue(false); });
-    auto accepted = [](const JavaRef&, const JavaArgs&) { return JavaValue{}; };
-    add(kActivityClass, "showRewarded", false, "Z", accepted);
-    add(kActivityClass, "showBanner", false, "", accepted);
-    add(kActivityClass, "showInter", false, "", accepted);
-    add(kActivityClass, "hideBanner", false, "", accepted);
+    add(kActivityClass, "isAdReady", false, "S", [this](const JavaRef&, const JavaArgs& a) {
+        PluginAdManager* m = AdManager();
+        return JavaValue(m && m->IsReady(Str(a[0])));
+    });
+    add(kActivityClass, "showRewarded", false, "Z", [this](const JavaRef&, const JavaArgs& a) {
+        if (PluginAdManager* m = AdManager()) m->ShowRewarded(*a[0].As<bool>());
+        return JavaValue{};
+    });
+    add(kActivityClass, "showBanner", false, "", [this](const JavaRef&, const JavaArgs&) {
+        if (PluginAdManager* m = AdManager()) m->ShowBanner();
+        return JavaValue{};
+    });
+    add(kActivityClass, "showInter", false, "", [this](const JavaRef&, const JavaArgs&) {
+        if (PluginAdManager* m = AdManager()) m->ShowInterstitial();
+        return JavaValue{};
+    });
+    add(kActivityClass, "hideBanner", false, "", [this](const JavaRef&, const JavaArgs&) {
+        if (PluginAdManager* m = AdManager()) m->HideBanner();
+        return JavaValue{};
+    });
     add(kActivityClass, "close", true, "O", [](const JavaRef&, const JavaArgs&) {
         if (engine::Engine* e = engine::Engine::TryGet())
             e->Post([] {
@@ -346,6 +362,29 @@ void PluginStandin::Answer(const JavaRef& proxy, const std::string& method) {
         e->Post(call);
     else
         call();
+}
+
+PluginAdManager* PluginStandin::AdManager() {
+    if (_adManager) return _adManager.get();
+    if (_adManagerMade) return nullptr;
+    PluginAdManager* m = PluginAdManager::Create(_settings.adMode, _settings.placements);
+    if (!m) return nullptr;
+    _adManager.reset(m);
+    _adManagerMade = true;  // one per plug-in: once its object has gone, no more ads
+    std::weak_ptr<int> alive = _alive;
+    m->SetReporter([this, alive](const std::string& method, const std::string& adType) {
+        if (alive.expired()) return;
+        auto proxy = std::dynamic_pointer_cast<StandinProxy>(_adCallback);
+        if (!proxy) return;
+        JavaArgs args;
+        if (method != "onReward") args.emplace_back(adType);
+        try {
+            proxy->Invoke(method, args);
+        } catch (const std::exception& e) {
+            engine::Log::Error("Ad callback failed in " + method + ": " + e.what());
+        }
+    });
+    return m;
 }
 
 JavaResult PluginStandin::CurrentActivity() {

@@ -2,14 +2,16 @@
 // The maker's native helper plug-in as it answers through the Java bridge on a simulated Android
 // phone. Its logger appends every call with its arguments as one JSON line to
 // "plugin-events.jsonl" in the data folder; its platform and preference utilities answer from the
-// settings table [plugin], connectivity from this machine's own network state; its ad calls are
-// accepted and no ad is ever ready; its dialog answers through the listener proxy on the next
-// frame. A call with an unknown class, method or argument list fails as Java would.
+// settings table [plugin], connectivity from this machine's own network state; its ad manager
+// loads through the ad network stand-ins (see PluginAdManager); its dialog answers through the
+// listener proxy on the next frame. A call with an unknown class, method or argument list fails as
+// Java would.
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/platform/JavaBridge.h"
 
 namespace engine {
@@ -19,6 +21,7 @@ class Settings;
 namespace standins {
 
 class PluginEventLog;
+class PluginAdManager;
 
 struct PluginSettings {
     int adMode = 3;
@@ -72,6 +75,9 @@ public:
     const std::string& PluginDeviceId() const { return _deviceId; }
     // The ad callback proxy the activity was given, if any.
     engine::JavaRef AdCallback() const { return _adCallback; }
+    // The plug-in's ad manager, made on first need; null without a running engine or once its
+    // object has gone.
+    PluginAdManager* AdManager();
 
     struct Method;
 
@@ -90,6 +96,10 @@ private:
     engine::JavaRef _activity;
     engine::JavaRef _adCallback;
     std::multimap<std::string, std::shared_ptr<Method>> _methods;
+    engine::Weak<PluginAdManager> _adManager;
+    bool _adManagerMade = false;
+    // The manager's reports check this before they reach the plug-in.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace standins

@@ -102,14 +102,15 @@ TEST_F(StandinTest, UtilitiesAnswerFromTheSettings) {
     EXPECT_EQ(*level.value.As<int32_t>(), 29);
 }
 
-TEST_F(StandinTest, AdsAreAcceptedButNeverReady) {
+// The ad manager itself is exercised with the native strategy; here only the call surface.
+TEST_F(StandinTest, AdCallsAreAcceptedAndNothingIsReadyBeforeAnyLoad) {
     Start();
     auto callback =
         Ref(bridge->NewProxy("com.zelvane.ext.ads.game.ads.interfaces.UnityAdCallback",
                              [](const std::string&, const JavaArgs&) { return JavaValue{}; }));
     EXPECT_TRUE(bridge->Call(activity, "setUnityAdCallback", {callback}).Ok());
     EXPECT_EQ(bridge->AdCallback(), callback);
-    for (const char* key : {"rewarded", "inter", "banner"})
+    for (const char* key : {"KEY_REWARDED", "KEY_INTER", "KEY_BANNER", "rewarded"})
         EXPECT_FALSE(*bridge->Call(activity, "isAdReady", {key}).value.As<bool>());
     EXPECT_TRUE(bridge->Call(activity, "showRewarded", {true}).Ok());
     EXPECT_TRUE(bridge->Call(activity, "showInter").Ok());

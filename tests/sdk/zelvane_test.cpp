@@ -109,7 +109,11 @@ TEST(ZelvaneTest, OnAndroidTheUtilitiesAskThePluginOnceTheSdkIsUp) {
 
 TEST(ZelvaneTest, OnIosInitStartsTheDayPlacements) {
     int started = 0;
-    Zelvane::DayPlacementStarter = [&] { ++started; };
+    bool runs = true;
+    Zelvane::DayPlacementStarter = [&] {
+        ++started;
+        return runs;
+    };
     {
         auto run = StartRun(PlatformKind::IOS);
         LogRecorder log;
@@ -117,6 +121,16 @@ TEST(ZelvaneTest, OnIosInitStartsTheDayPlacements) {
         EXPECT_EQ(started, 1);
         EXPECT_TRUE(log.HasLine("Enable Day Placement Test: True"));
     }
+    // A service that could not start is not reported as running.
+    runs = false;
+    {
+        auto run = StartRun(PlatformKind::IOS);
+        LogRecorder log;
+        Zelvane::Init();
+        EXPECT_EQ(started, 2);
+        EXPECT_EQ(log.Count("Enable Day Placement Test", LogType::Log), 0u);
+    }
+    started = 1;
     for (PlatformKind kind : {PlatformKind::Desktop, PlatformKind::Android}) {
         auto run = StartRun(kind);
         LogRecorder log;
