@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "content/ContentData.h"
 #include "content/MeshKit.h"
 #include "gameplay/GameLevel.h"
 #include "gameplay/LevelSettings.h"
@@ -17,29 +18,23 @@ namespace L = layout;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// The palette: bright, a few hues, and rails that stand out against the road.
-const Color kGrass = Hex(0x86CF5A);
-const Color kGrassDark = Hex(0x6BB545);
-const Color kSoil = Hex(0xB9824F);
-const Color kRock = Hex(0xD39A63);
-const Color kRockDark = Hex(0xB27B4E);
-const Color kAsphalt = Hex(0x4A5264);
+// The palette: bright, a few hues, and rails that stand out against the road. The named ones
+// come from the content's palette at each build (the meshes are made only while it runs).
+Color kAsphalt = Hex(0x4A5264);
 const Color kAsphaltLight = Hex(0x5A6377);
-const Color kMarking = Hex(0xF4F2EA);
-const Color kYellow = Hex(0xFFC928);
-const Color kBlack = Hex(0x2A2A30);
-const Color kConcrete = Hex(0xE2DCCD);
-const Color kBallast = Hex(0x8E8579);
-const Color kTie = Hex(0x7A5230);
-const Color kSteel = Hex(0xD4DAE3);
-const Color kRed = Hex(0xE63946);
-const Color kWhite = Hex(0xFAFAF7);
-const Color kPole = Hex(0x59606E);
+Color kMarking = Hex(0xF4F2EA);
+Color kYellow = Hex(0xFFC928);
+Color kBlack = Hex(0x2A2A30);
+Color kConcrete = Hex(0xE2DCCD);
+Color kBallast = Hex(0x8E8579);
+Color kTie = Hex(0x7A5230);
+Color kSteel = Hex(0xD4DAE3);
+Color kRed = Hex(0xE63946);
+Color kWhite = Hex(0xFAFAF7);
+Color kPole = Hex(0x59606E);
 const Color kTrunk = Hex(0x8A5A36);
-const Color kLeaf = Hex(0x2FA35A);
-const Color kLeafLight = Hex(0x4CC46E);
-const Color kGlass = Hex(0x2C3E57);
-const Color kTyre = Hex(0x26262B);
+Color kGlass = Hex(0x2C3E57);
+Color kTyre = Hex(0x26262B);
 
 std::shared_ptr<engine::Material> Lit(const Color& c, const char* name) {
     return engine::Material::Create(engine::ShaderKind::Lit, c, name);
@@ -47,7 +42,8 @@ std::shared_ptr<engine::Material> Lit(const Color& c, const char* name) {
 
 // The deck: a grass slab on a soil block, built so that its top is at y 0 in root space while
 // the body object rests at its fixed height below.
-MeshKit Deck(bool withExit) {
+MeshKit Deck(bool withExit, const SceneryBand& band) {
+    const Color kGrass = band.grass, kGrassDark = band.grassDark, kSoil = band.soil;
     const float lift = -GameLevel::kRestHeight;
     const float len = L::kDeckFar - L::kDeckNear;
     const float mid = (L::kDeckFar + L::kDeckNear) * 0.5f;
@@ -75,7 +71,8 @@ MeshKit Deck(bool withExit) {
     return k;
 }
 
-MeshKit Cliff() {
+MeshKit Cliff(const SceneryBand& band) {
+    const Color kRock = band.rock, kRockDark = band.rockDark;
     const float lift = -GameLevel::kRestHeight;
     const float mid = (L::kDeckFar + L::kDeckNear) * 0.5f;
     MeshKit k;
@@ -190,9 +187,9 @@ MeshKit Tracks(const std::vector<float>& radii) {
     return k;
 }
 
-MeshKit Tree(float height, const Color& leaf) {
+MeshKit Tree(float height, const Color& leaf, const Color& trunk) {
     MeshKit k;
-    k.Cylinder(0.11f, height * 0.3f, {0, 0, 0}, kTrunk, 6);
+    k.Cylinder(0.11f, height * 0.3f, {0, 0, 0}, trunk, 6);
     k.Cylinder(height * 0.28f, height * 0.45f, {0, height * 0.25f, 0}, leaf, 7, 0.35f);
     k.Cylinder(height * 0.2f, height * 0.4f, {0, height * 0.55f, 0}, leaf, 7, 0.1f);
     return k;
@@ -205,7 +202,8 @@ MeshKit Bush(float size, const Color& c) {
     return k;
 }
 
-MeshKit Scenery() {
+MeshKit Scenery(const SceneryBand& band) {
+    const Color kLeaf = band.leaf, kLeafLight = band.leafLight;
     MeshKit k;
     struct Spot {
         float x, z, h;
@@ -219,18 +217,18 @@ MeshKit Scenery() {
         {8.8f, 2.8f, 2.3f, false},    {8.6f, 6.8f, 1.9f, true},    {-5.6f, -18.2f, 1.7f, true},
         {5.9f, -17.0f, 1.6f, false},  {-9.0f, 15.5f, 1.6f, true},  {9.1f, 15.6f, 1.7f, false},
         {-2.6f, 2.3f, 1.5f, true},    {2.9f, -2.2f, 1.6f, false}};
-    for (const Spot& t : trees) k.Merge(Tree(t.h, t.light ? kLeafLight : kLeaf), {t.x, 0, t.z});
+    for (const Spot& t : trees) k.Merge(Tree(t.h, t.light ? kLeafLight : kLeaf, band.trunk), {t.x, 0, t.z});
     const Spot bushes[] = {{-4.0f, -15.0f, 0.45f, true},  {4.2f, -13.2f, 0.4f, false},
                            {-3.2f, -19.8f, 0.35f, false}, {3.4f, -20.0f, 0.4f, true},
                            {2.6f, 1.8f, 0.35f, true},     {-2.8f, -1.9f, 0.4f, false},
                            {-7.5f, 9.0f, 0.35f, true},    {7.6f, 9.2f, 0.35f, false}};
     for (const Spot& b : bushes) k.Merge(Bush(b.h, b.light ? kLeafLight : kLeaf), {b.x, 0, b.z});
     // Flower patches along the queue.
-    const Color flowers[] = {Hex(0xFF6B9A), Hex(0xFFD166), Hex(0xFFFFFF), Hex(0xB388FF)};
-    for (int i = 0; i < 16; ++i) {
+    const std::vector<Color>& flowers = band.flowers;
+    for (int i = 0; i < 16 && !flowers.empty(); ++i) {
         float z = -19.5f + 1.1f * static_cast<float>(i);
         float x = (i % 2 ? 2.1f : -2.1f) + (i % 3) * 0.35f * (i % 2 ? 1 : -1);
-        k.Box({0.18f, 0.18f, 0.18f}, {x, 0.09f, z}, flowers[i % 4], {0, 20.0f * i, 0});
+        k.Box({0.18f, 0.18f, 0.18f}, {x, 0.09f, z}, flowers[static_cast<size_t>(i) % flowers.size()], {0, 20.0f * i, 0});
     }
     // A little station hut inside the rings, by the road.
     k.Box({1.5f, 1.0f, 1.2f}, {-3.0f, 0.5f, -0.2f}, Hex(0xF4E1C1));
@@ -384,14 +382,37 @@ StallPlace Stall(int index) {
     return {side * x, z, beyond};
 }
 
+const GameContent::BandMeshes& GameContent::Band(const SceneryBand& band) const {
+    auto it = bands_.find(band.name);
+    if (it != bands_.end()) return it->second;
+    if (band.name == firstBand) return bands_[band.name] = {deck, deckNoExit, cliff, scenery};
+    BandMeshes m{Deck(true, band).Build("deck-" + band.name),
+                 Deck(false, band).Build("deck-no-exit-" + band.name),
+                 Cliff(band).Build("cliff-" + band.name), Scenery(band).Build("scenery-" + band.name)};
+    return bands_[band.name] = std::move(m);
+}
+
 std::shared_ptr<const GameContent> BuildGameContent() {
+    kAsphalt = Content().Color("asphalt");
+    kMarking = Content().Color("marking");
+    kYellow = Content().Color("hazard");
+    kBlack = Content().Color("black");
+    kConcrete = Content().Color("concrete");
+    kBallast = Content().Color("ballast");
+    kTie = Content().Color("tie");
+    kSteel = Content().Color("steel");
+    kRed = Content().Color("red");
+    kWhite = Content().Color("snow");
+    kPole = Content().Color("pole");
+    kGlass = Content().Color("glass");
+    kTyre = Content().Color("tyre");
     auto c = std::make_shared<GameContent>();
     c->vertexLit = Lit(Color::White(), "vertex-lit");
     c->glow = engine::Material::Create(engine::ShaderKind::Unlit, Color::White(), "glow");
     c->greenLight = Lit(Hex(0x1F5B2E), "signal-green");
-    c->greenLight->SetColor("_EmissionColor", Hex(0x39FF6A));
+    c->greenLight->SetColor("_EmissionColor", Content().Color("signalGreen"));
     c->redLight = Lit(Hex(0x5B1F22), "signal-red");
-    c->redLight->SetColor("_EmissionColor", Hex(0xFF3B3B));
+    c->redLight->SetColor("_EmissionColor", Content().Color("signalRed"));
     c->parkingMaterial = Lit(Color::White(), "parking-free");
     c->parkingTaken = Lit(Hex(0x8CF29B), "parking-taken");
     c->coin = Lit(Hex(0xFFD166), "coin");
@@ -401,14 +422,16 @@ std::shared_ptr<const GameContent> BuildGameContent() {
     c->sky->SetColor("_TopColor", Hex(0x5BB4F5));
     c->sky->SetColor("_BottomColor", Hex(0xDDF3FF));
 
-    c->deck = Deck(true).Build("deck");
-    c->deckNoExit = Deck(false).Build("deck-no-exit");
-    c->cliff = Cliff().Build("cliff");
+    const SceneryBand& first = Content().BandFor(1);
+    c->deck = Deck(true, first).Build("deck");
+    c->deckNoExit = Deck(false, first).Build("deck-no-exit");
+    c->cliff = Cliff(first).Build("cliff");
     c->street = Street(true).Build("street");
     c->streetNoExit = Street(false).Build("street-no-exit");
     for (int i = 0; i < 3; ++i)
         c->tracks[static_cast<size_t>(i)] = Tracks(GameContent::LayoutRadii(i)).Build("tracks");
-    c->scenery = Scenery().Build("scenery");
+    c->scenery = Scenery(first).Build("scenery");
+    c->firstBand = first.name;
 
     MeshKit post;
     post.Box({0.3f, 0.12f, 0.3f}, {0, 0.06f, 0}, kPole);
@@ -433,6 +456,30 @@ std::shared_ptr<const GameContent> BuildGameContent() {
     signal.Box({0.3f, 0.05f, 0.18f}, {0, 2.06f, -0.15f}, kBlack);
     c->signalPost = signal.Build("signal-post");
     c->lamp = engine::Mesh::Sphere(0.13f, 10, 7);
+    // The big lamp: a dark board with a light rim, and the lens in front of it, both turned to
+    // face along the billboard's forward axis.
+    MeshKit board;
+    board.Add(engine::Mesh::Cylinder(0.98f, 0.08f, 28), {0, 0, 0.02f}, kWhite, {90, 0, 0});
+    board.Add(engine::Mesh::Cylinder(0.88f, 0.1f, 28), {0, 0, 0}, kBlack, {90, 0, 0});
+    c->lampBoard = board.Build("lamp-board");
+    MeshKit lens;
+    lens.Add(engine::Mesh::Cylinder(0.66f, 0.06f, 28), {0, 0, -0.08f}, Color::White(), {90, 0, 0});
+    c->lampLens = lens.Build("lamp-lens");
+    c->signalLens = engine::Material::Create(engine::ShaderKind::Unlit, Content().Color("signalRed"),
+                                             "signal-lens");
+    // Over the crossing decks of each layout, just above them, tinted with the signal.
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<float> radii = GameContent::LayoutRadii(i);
+        const float inner = radii.front() - 0.42f, outer = radii.back() + 0.42f;
+        MeshKit tint;
+        for (float side : {-1.0f, 1.0f})
+            tint.Box({L::kRoadHalfWidth * 2 + 0.4f, 0.01f, outer - inner + 0.2f},
+                     {0, 0.128f, side * (inner + outer) * 0.5f}, Color::White());
+        c->crossingTintMesh[i] = tint.Build("crossing-tint");
+    }
+    c->crossingTint = engine::Material::Create(engine::ShaderKind::Unlit, Color(1, 0.23f, 0.23f, 0.42f),
+                                               "crossing-tint");
+    c->crossingTint->SetRenderMode(engine::RenderMode::Fade);
 
     c->stall = StallPad(1).Build("stall");
     c->stallNear = StallPad(-1).Build("stall-near");

@@ -18,6 +18,7 @@ struct Options {
     uint64_t seed = 0;
     bool autoplay = false;
     std::string scene;
+    std::string safeArea;  // "T,B,L,R"; empty: the platform's setting
 };
 
 // Returns the process exit code: 0 after a normal run, 2 when the settings cannot be used.

@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
     app.add_option("--seed", opt.seed, "seed of every random generator");
     app.add_flag("--autoplay", opt.autoplay,
                  "a bot holds and releases the tap as a careful player would");
+    app.add_option("--safe-area", opt.safeArea,
+                   "screen insets T,B,L,R (fractions of the screen) that the HUD and panels keep "
+                   "clear of");
     app.add_option("--scene", opt.scene, "start in this scene instead of the start-up scene");
 
     std::vector<std::string> prefsArgs;
