@@ -107,9 +107,7 @@ std::shared_ptr<const engine::AnimatorController> PopupAnimations() {
 }
 
 engine::Button* AddButton(GameObject* go, const engine::Sprite& face, Color color) {
-    auto* image = go->AddComponent<engine::Image>();
-    image->sprite = face;
-    image->color = color;
+    content::Picture(go, face, color, true);
     return go->AddComponent<engine::Button>();
 }
 
@@ -137,9 +135,7 @@ void BuildRateUSPopup(GameObject& root) {
     GameObject* safe = content::Stretched("SafeArea", &root);
     safe->AddComponent<engine::SafeAreaFitter>();
     GameObject* popup = Laid("rateus.panel", "Popup", safe, At({0.5f, 0.5f}, {940, 860}));
-    auto* face = popup->AddComponent<engine::Image>();
-    face->sprite = icons::RoundedPanel();
-    face->color = data.Color("panel");
+    content::Picture(popup, icons::RoundedPanel(), data.Color("panel"), true);
     auto* animator = popup->AddComponent<engine::Animator>(PopupAnimations());
     animator->useUnscaledTime = true;  // the game's time eases to a stop under the popup
     controller->Popup.reset(popup);
@@ -178,7 +174,7 @@ void BuildRateUSPopup(GameObject& root) {
     LaidLabel("rateus.rate.text", UiChild("Text", rate, {0, 0}, {1, 1}),
               Words("GIVE US 5 STARS", 54, Color::White()));
 
-    GameObject* close = Laid("rateus.close", "Close", popup, At({1, 1}, {104, 104}, {-44, -44}));
+    GameObject* close = Laid("rateus.close", "Close", popup, At({1, 1}, {104, 104}, {-70, -70}));
     controller->Close.reset(AddButton(close, icons::Circle(), data.Color("card")));
     LaidLabel("rateus.close.text", UiChild("Text", close, {0, 0}, {1, 1}),
               Words("X", 54, Color::White()));

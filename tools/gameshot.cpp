@@ -4,7 +4,7 @@
 //   gameshot --out stage.png --play --hold 1.5 --stage 6 --seconds 4
 //   gameshot --out won.png --play --at 2:win --seconds 2.8
 // Moments (--at T:WHAT, at T game seconds): play, shop, win, lose, rate, hold=S (hold the tap
-// S seconds).
+// S seconds), budget=N (N cars left).
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -130,6 +130,8 @@ int main(int argc, char** argv) {
                     game->endLevelRoutine = engine::StartRoutine(game, game->LoseGameRoutine());
                 } else if (what == "rate") {
                     RateUsSystem::RateUS::ShowRatePopup();
+                } else if (what.rfind("budget=", 0) == 0) {
+                    game->carCount = std::atoi(what.c_str() + 7);
                 } else if (what.rfind("hold=", 0) == 0) {
                     const double s = std::atof(what.c_str() + 5);
                     input.PressAt(now + 0.02, {270, 600}).ReleaseAt(now + 0.02 + s, {270, 600});
