@@ -1,0 +1,102 @@
+// A metric the server acknowledged is on disk: a kill in the middle of a stream of requests
+// loses none of them, and what was stored before stays when the server comes back. A file that
+// is not the server's database is refused and left as it was.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+#include "server_test_util.h"
+
+namespace {
+
+using srvtest::ServerProcess;
+
+std::set<std::string> StoredActions(const std::string& db) {
+    std::set<std::string> out;
+    for (auto& row : srvtest::Rows(db, "SELECT value FROM params WHERE name = 'game_action'"))
+        out.insert(row[0]);
+    return out;
+}
+
+TEST(ServerDurability, AKilledServerLosesNoAcknowledgedMetric) {
+    tbtest::TempDir dir;
+    auto server = std::make_unique<ServerProcess>(
+        dir, std::vector<std::string>{"--http", "--rate", "0", "--quiet"});
+    ASSERT_TRUE(server->ok());
+    const int port = server->port;
+
+    // Four clients send until the server dies or each has sent 2000 (whichever comes first).
+    std::mutex mutex;
+    std::vector<std::string> acknowledged;
+    std::atomic<int> count{0};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 4; ++t) {
+        clients.emplace_back([&, t] {
+            httplib::Client c("127.0.0.1", port);
+            c.set_connection_timeout(2, 0);
+            c.set_read_timeout(5, 0);
+            for (int i = 0; i < 2000; ++i) {
+                std::string action = std::to_string(t) + "-" + std::to_string(i);
+                auto r = c.Get("/602?metric=InGameEvents&value=1&device_id=d" + std::to_string(t) +
+                               "&game_action=" + action);
+                if (!r) return;
+                if (r->status != 200) continue;
+                std::lock_guard lock(mutex);
+                acknowledged.push_back(action);
+                ++count;
+            }
+        });
+    }
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (count < 400 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    server->Stop(SIGKILL);
+    for (auto& c : clients) c.join();
+    ASSERT_GE(acknowledged.size(), 400u);
+
+    std::set<std::string> stored = StoredActions(server->db);
+    std::size_t missing = 0;
+    for (const auto& a : acknowledged) missing += stored.count(a) == 0;
+    EXPECT_EQ(missing, 0u) << "of " << acknowledged.size() << " acknowledged";
+    // Each stored request has its whole row set: no half-written request.
+    auto orphans = srvtest::Rows(server->db,
+                                 "SELECT count(*) FROM requests r WHERE (SELECT count(*) FROM "
+                                 "params WHERE request_id = r.id) != 4");
+    EXPECT_EQ(orphans[0][0], "0");
+
+    // Back up on the same file: the old rows stay, new ones join them.
+    std::size_t before = stored.size();
+    server = std::make_unique<ServerProcess>(dir, std::vector<std::string>{"--http"});
+    ASSERT_TRUE(server->ok());
+    httplib::Client c("127.0.0.1", server->port);
+    auto r = c.Get("/602?metric=InGameEvents&value=1&device_id=d9&game_action=after");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    std::set<std::string> after = StoredActions(server->db);
+    EXPECT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.count("after"), 1u);
+}
+
+TEST(ServerDurability, AFileThatIsNotItsDatabaseIsRefusedAndLeftAlone) {
+    tbtest::TempDir dir;
+    std::string other = dir / "other.db";
+    srvtest::Run(
+        {"sqlite3", other, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('mine');"}, dir);
+    std::string text = dir / "notes.txt";
+    srvtest::WriteFile(text, "these are notes, not a database\n");
+    for (const std::string& file : {other, text}) {
+        std::string bytes = srvtest::ReadFile(file);
+        ASSERT_FALSE(bytes.empty());
+        srvtest::ToolRun r =
+            srvtest::Run({srvtest::ServerBinary(), "--http", "--port", "0", "--db", file}, dir);
+        EXPECT_EQ(r.code, 2) << file;
+        EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+        EXPECT_EQ(srvtest::ReadFile(file), bytes) << file;
+        EXPECT_FALSE(std::filesystem::exists(file + "-wal")) << file;
+    }
+}
+
+}  // namespace
