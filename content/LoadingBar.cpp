@@ -19,7 +19,7 @@ void LoadingBar::Update() {
     const float waiting = 0.34f * (1 - std::exp(-elapsed_ / 0.8f));
     const float goal = std::max(std::clamp(slider->normalizedValue(), 0.0f, 1.0f), waiting);
     shown_ = std::max(shown_, shown_ + (goal - shown_) * std::min(1.0f, dt * 8));
-    if (goal - shown_ < 0.002f) shown_ = goal;
+    if (goal > shown_ && goal - shown_ < 0.002f) shown_ = goal;
     rect->SetAnchorMax({shown_, 1});
 }
 

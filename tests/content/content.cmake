@@ -1,5 +1,5 @@
 tb_test(content_data_tests LABEL app
-  SOURCES ${TB_TEST_DIR}/content_data_test.cpp
+  SOURCES ${TB_TEST_DIR}/content_data_test.cpp ${TB_TEST_DIR}/loading_bar_test.cpp
   LIBS content gameplay engine_input)
 
 tb_test(content_play_feel_tests LABEL gameplay
