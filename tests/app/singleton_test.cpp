@@ -110,12 +110,16 @@ TEST_F(SingletonTest, AKindWithItsOwnDestroyHandlerStaysOpen) {
     OwnCleanup::destroyed = 0;
     OwnCleanup* first = OwnCleanup::Instance();
     ASSERT_NE(first, nullptr);
+    // A weak reference, not the address: a Release allocator may hand the same memory out again.
+    engine::Weak<OwnCleanup> gone(first);
     engine::Destroy(first->gameObject());
     run.Step();
     EXPECT_EQ(OwnCleanup::destroyed, 1);
+    EXPECT_FALSE(gone.get());
     OwnCleanup* second = OwnCleanup::Instance();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_TRUE(engine::Weak<OwnCleanup>(second).get());
+    EXPECT_EQ(OwnCleanup::destroyed, 1);
 }
 
 TEST_F(SingletonTest, SceneSingletonIsCreatedPerScene) {
