@@ -6,6 +6,7 @@
 
 #include "ads/AdCallbacks.h"
 #include "ads/AdIds.h"
+#include "ads/AdapterSlot.h"
 #include "ads/AdsEnums.h"
 
 namespace AdsSystem {
@@ -61,6 +62,10 @@ public:
     virtual IAdBunner* Banner() const = 0;
     virtual IAdInterstitial* Interstitial() const = 0;
     virtual IAdReward* Reward() const = 0;
+    // The current adapters as slots a requester may keep.
+    virtual AdapterSlot<IAdBunner> BannerSlot() const = 0;
+    virtual AdapterSlot<IAdInterstitial> InterstitialSlot() const = 0;
+    virtual AdapterSlot<IAdReward> RewardSlot() const = 0;
     // The shared record of AdsConfig, not a copy.
     virtual AdIds* Ids() const = 0;
     virtual void SetIds(AdIds* ids) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // The request-order strategies: each asks an ordered list of network controllers in turn.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@ namespace AdsSystem {
 class IBannerRequester {
 public:
     virtual ~IBannerRequester() = default;
-    virtual void SetSequences(const std::vector<IAdController*>& adControllers) = 0;
+    virtual void SetSequences(const std::vector<std::shared_ptr<IAdController>>& adControllers) = 0;
     // Refreshes the banner around a full-screen ad of the given network.
     virtual void UpdateBanner(AD_SOURCE source) = 0;
+    virtual IAdController* CurrentController() const = 0;
+    virtual IAdBunner* CurrentBanner() const = 0;
     virtual void Show(AdCallback shownCalback, AdCallback hidedCalback) = 0;
     virtual void Hide() = 0;
     virtual void Request(BannerSize size, BannerPosition position,
@@ -26,7 +29,7 @@ public:
     // The network whose interstitial was asked last.
     virtual IAdController* CurrentController() const = 0;
     virtual IAdInterstitial* CurrentInterstitial() const = 0;
-    virtual void SetSequences(const std::vector<IAdController*>& adControllers) = 0;
+    virtual void SetSequences(const std::vector<std::shared_ptr<IAdController>>& adControllers) = 0;
     virtual void Show(AdCallback shownCalback, AdCallback hidedCalback) = 0;
     virtual void Request(AdLoadCallback loadedCallback) = 0;
     virtual void Show(IAdController* adController, AdCallback shownCalback,
@@ -40,7 +43,7 @@ public:
     virtual ~IRewardRequester() = default;
     virtual IAdReward* CurrentReward() const = 0;
     virtual IAdController* CurrentController() const = 0;
-    virtual void SetSequences(const std::vector<IAdController*>& adControllers) = 0;
+    virtual void SetSequences(const std::vector<std::shared_ptr<IAdController>>& adControllers) = 0;
     virtual void Show(AdCallback shownCallback, AdCallback closedCallback,
                       AdCallback watchedCallback) = 0;
     virtual void Request(AdLoadCallback loadedCallback) = 0;

@@ -1,13 +1,18 @@
 #include "app/AppStartHooks.h"
 
-#include "sdk/Zelvane.h"
+#include <memory>
+
+#include "ads/DefauldGlobalAdController.h"
+#include "ads/GlobalAds.h"
 
 namespace SceneSystem {
 
-std::function<void()> AppStartHooks::InstallGlobalAdController = &AppStartHooks::BootSdkOnly;
+std::function<void()> AppStartHooks::InstallGlobalAdController =
+    &AppStartHooks::InstallDefaultController;
 
-void AppStartHooks::BootSdkOnly() {
-    ZelvaneSDK::Zelvane::Init();
+void AppStartHooks::InstallDefaultController() {
+    GlobalAdsService::GlobalAds::Init(
+        std::make_shared<GlobalAdsService::DefauldGlobalAdController>());
 }
 
 }  // namespace SceneSystem

@@ -1,8 +1,7 @@
 #pragma once
-// The one start-up step that belongs to the ad layer: installing the global ad controller, which
-// boots the SDK in its own set-up. Until the game has its default controller, the step boots the
-// SDK directly; the ad layer (or the program that links it) replaces it before the first scene
-// loads. Emptied, the step is skipped with a log line.
+// The one start-up step that belongs to the ad layer: installing the global ad controller, whose
+// own set-up boots the SDK and requests the first ads. Tests may replace the step; emptied, it
+// is skipped with a log line.
 #include <functional>
 
 namespace SceneSystem {
@@ -10,8 +9,8 @@ namespace SceneSystem {
 class AppStartHooks {
 public:
     static std::function<void()> InstallGlobalAdController;
-    // What the step does unless replaced.
-    static void BootSdkOnly();
+    // What the step does unless replaced: a new default global ad controller, installed.
+    static void InstallDefaultController();
 };
 
 }  // namespace SceneSystem

@@ -16,15 +16,25 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/platform/Platform.h"
+#include "gameplay/CarDefinition.h"
+#include "gameplay/CurrentCarManager.h"
 #include "gameplay/GameLevel.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelSettings.h"
+#include "gameplay/RandomBuyCar.h"
 #include "gameplay/RailTrack.h"
 #include "gameplay/TracksMovement.h"
 #include "gameplay/Train.h"
 #include "gameplay/TrainCart.h"
+#include "rateus/RateUIController.h"
+#include "rateus/RateUS.h"
+#include "engine/ui/Button.h"
 
 namespace {
+
+using RateUsSystem::RateUIController;
+using RateUsSystem::RateUS;
 
 // How far ahead a decision must hold: the release happens this frame and the car starts in the
 // next physics step, up to a frame and a step from now.
@@ -60,85 +70,275 @@ engine::Vec3 PartAt(const PartMotion& m, float t) {
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(uint64_t seed)
-    : rng_(static_cast<std::mt19937::result_type>(seed ^ 0xA17Full)) {}
+std::optional<AutoStyle> ParseAutoStyle(std::string_view name) {
+    if (name == "careful") return AutoStyle::Careful;
+    if (name == "eager") return AutoStyle::Eager;
+    if (name == "first-time") return AutoStyle::FirstTime;
+    return std::nullopt;
+}
 
-AutoPlayer& AutoPlayer::Install(engine::Engine& engine, uint64_t seed) {
+const char* AutoStyleName(AutoStyle style) {
+    switch (style) {
+        case AutoStyle::Eager:
+            return "eager";
+        case AutoStyle::FirstTime:
+            return "first-time";
+        case AutoStyle::Careful:
+            break;
+    }
+    return "careful";
+}
+
+AutoPlayer::AutoPlayer(uint64_t seed, AutoStyle style)
+    : style_(style),
+      seed_(seed),
+      rng_(static_cast<std::mt19937::result_type>((seed ^ 0xA17Full) +
+                                                  0x9E37u * static_cast<unsigned>(style))) {}
+
+AutoPlayer& AutoPlayer::Install(engine::Engine& engine, uint64_t seed, AutoStyle style) {
     engine.GetSystem<engine::ScriptedInput>();
-    auto bot = std::make_unique<AutoPlayer>(seed);
+    auto bot = std::make_unique<AutoPlayer>(seed, style);
     AutoPlayer& ref = *bot;
     engine.AddSystem(std::move(bot));
     return ref;
 }
 
 double AutoPlayer::Hesitation(double least) {
-    std::uniform_real_distribution<double> extra(0.0, 0.6);
+    // A first-time player reads every screen longer.
+    const double spread = style_ == AutoStyle::FirstTime ? 1.5 : 0.6;
+    std::uniform_real_distribution<double> extra(0.0, spread);
     return least + extra(rng_);
 }
 
+bool AutoPlayer::Chance(double p) {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p;
+}
+
+std::string AutoPlayer::Summary() const {
+    const AutoplayStats& s = stats_;
+    return std::string("Autoplay ") + AutoStyleName(style_) + " (seed " + std::to_string(seed_) +
+           "): " + std::to_string(s.stagesWon) + " stages won, " +
+           std::to_string(s.attemptsLost) + " lost, " + std::to_string(s.crashes) + " crashes, " +
+           std::to_string(s.carsParked) + " cars parked, " + std::to_string(s.coinsEarned) +
+           " coins earned, " + std::to_string(s.coinsSpent) + " spent, " +
+           std::to_string(s.carsBought) + " cars bought, " + std::to_string(s.rateUsAnswered) +
+           " rate-us answered, level " + std::to_string(s.levelReached) + " reached, " +
+           std::to_string(std::llround(engine::Time::timeAsDouble())) +
+           " s of game time";
+}
+
 void AutoPlayer::OnFrameStart() {
-    GameManager* game = GameManager::Instance();
-    const double now = engine::Time::timeAsDouble();
-    Screen screen = Screen::None;
-    if (game) {
-        if (game->losePanel && Shown(game->losePanel->gameObject()))
-            screen = Screen::Lose;
-        else if (Shown(game->shopPanel))
-            screen = Screen::Shop;
-        else if (game->mainMenuPanel && Shown(game->mainMenuPanel->gameObject()))
-            screen = Screen::Menu;
-        else
-            screen = Screen::Play;
+    // A full-screen ad over the game is answered first, as a player would.
+    if (ads_.Answer()) {
+        Hold(false);
+        return;
     }
+    GameManager* game = GameManager::Instance();
+    // Panels wait in real time: the rate-us popup stops game time while it is up.
+    const double now = engine::Time::unscaledTimeAsDouble();
+    if (game) Count(*game);
+
+    Screen screen = Screen::None;
+    if (RateUIController* popup = RateUS::Popup(); popup && Shown(popup->gameObject()))
+        screen = Screen::RateUs;
+    else if (!game)
+        screen = Screen::None;
+    else if (game->losePanel && Shown(game->losePanel->gameObject()))
+        screen = Screen::Lose;
+    else if (Shown(game->shopPanel))
+        screen = Screen::Shop;
+    else if (game->mainMenuPanel && Shown(game->mainMenuPanel->gameObject()))
+        screen = Screen::Menu;
+    else
+        screen = Screen::Play;
     if (screen != screen_) {
+        if (screen == Screen::Lose && screen_ == Screen::Play) ++stats_.attemptsLost;
         screen_ = screen;
-        screenSince_ = now;
         nextTapAt_ = now + Hesitation(screen == Screen::Lose ? 2.0 : 0.8);
         videoTried_ = false;
+        starChosen_ = false;
     }
 
     if (screen != Screen::Play) Hold(false);
+    if (AnswerModal(now)) return;
     switch (screen) {
         case Screen::None:
+        case Screen::RateUs:
             return;
         case Screen::Menu:
-            if (now >= nextTapAt_ && !game->isCameraMoving) {
-                Tap(FindNamed(game->mainMenuPanel->transform(), "PlayButton"));
-                ++menuTaps_;
-                nextTapAt_ = now + Hesitation(1.5);
-            }
+            AnswerMenu(*game, now);
             return;
         case Screen::Shop:
-            if (now >= nextTapAt_ && game->carsReturnButton) {
-                Tap(game->carsReturnButton->gameObject());
-                nextTapAt_ = now + Hesitation(1.5);
-            }
+            AnswerShop(*game, now);
             return;
         case Screen::Lose:
-            // Once the panel is in: a video when one is ready, else replay; replay as well
-            // when a video was tried and the panel stays.
-            if (now >= nextTapAt_ && game->losePanel->alpha >= 0.99f) {
-                const bool adReady = GlobalAdsService::GlobalAds::IsRewardAdLoaded() ||
-                                     GlobalAdsService::GlobalAds::IsInterstitialAdLoaded();
-                engine::Image* control =
-                    adReady && !videoTried_ && game->adButton ? game->adButton : game->replayButton;
-                videoTried_ = true;
-                if (control) Tap(control->gameObject());
-                ++loseTaps_;
-                nextTapAt_ = now + Hesitation(2.5);
-            }
+            AnswerLose(*game, now);
             return;
         case Screen::Play:
+            PlayStage(*game);
+            return;
+    }
+}
+
+void AutoPlayer::Count(GameManager& game) {
+    // Nothing counts before the first stage stands.
+    if (!game.GetCurrentPlatform()) return;
+    CurrentCarManager* cars = CurrentCarManager::Instance();
+    const int64_t coins = cars ? cars->points() : 0;
+    size_t owned = 0;
+    if (cars)
+        for (const CarDefinition& car : cars->avaialableCars) owned += car.wasBought;
+    if (seen_) {
+        // A stage index only grows by a win; a restart takes it back to the level's first.
+        if (game.activeLevel > lastStage_) stats_.stagesWon += game.activeLevel - lastStage_;
+        if (game.parkingsSecured > lastParked_)
+            stats_.carsParked += game.parkingsSecured - lastParked_;
+        // The budget is refilled at each stage start and on continue; only drops are crashes.
+        if (game.carCount < lastBudget_ && game.activeLevel == lastStage_)
+            stats_.crashes += lastBudget_ - game.carCount;
+        if (coins > lastCoins_) stats_.coinsEarned += coins - lastCoins_;
+        if (coins < lastCoins_) stats_.coinsSpent += lastCoins_ - coins;
+        if (owned > lastOwned_) stats_.carsBought += static_cast<int>(owned - lastOwned_);
+    }
+    seen_ = true;
+    lastStage_ = game.activeLevel;
+    lastParked_ = game.parkingsSecured;
+    lastBudget_ = game.carCount;
+    lastCoins_ = coins;
+    lastOwned_ = owned;
+    stats_.levelReached = std::max(stats_.levelReached, game.activeLevel / 3 + 1);
+}
+
+bool AutoPlayer::AnswerModal(double now) {
+    // Every panel that sits over the game and waits for a player is answered here, in every
+    // style, before the style plays the screen below it.
+    return AnswerRateUs(now);
+}
+
+bool AutoPlayer::AnswerRateUs(double now) {
+    RateUIController* popup = RateUS::Popup();
+    if (!popup || !Shown(popup->gameObject())) return false;
+    if (now < nextTapAt_) return true;
+    engine::GameObject* close = popup->Close.get() ? popup->Close.get()->gameObject() : nullptr;
+    engine::GameObject* rate = popup->Rate.get() ? popup->Rate.get()->gameObject() : nullptr;
+    engine::GameObject* answer = nullptr;
+    switch (style_) {
+        case AutoStyle::Careful:
+            // Not now, thanks: the close button comes after a moment.
+            if (Shown(close)) answer = close;
+            break;
+        case AutoStyle::Eager:
+            // The store opens only on a phone; a desktop run should not start a browser.
+            if (Shown(rate)) {
+                if (!engine::Platform::IsAndroid() && !engine::Platform::IsIOS() && !starChosen_) {
+                    if (!popup->Stars.empty() && popup->Stars.size() >= 4)
+                        if (engine::Image* star = popup->Stars[3].get())
+                            TapControl(star->gameObject());
+                    starChosen_ = true;
+                    nextTapAt_ = now + 0.3;
+                    return true;
+                }
+                answer = rate;
+            }
+            break;
+        case AutoStyle::FirstTime:
+            if (!Shown(rate)) break;  // thanked: the popup closes by itself
+            if (!starChosen_ && !popup->Stars.empty()) {
+                std::uniform_int_distribution<size_t> pick(0, popup->Stars.size() - 1);
+                size_t index = pick(rng_);
+                // A store page from a desktop run would start a browser.
+                if (!engine::Platform::IsAndroid() && !engine::Platform::IsIOS())
+                    index = std::min(index, popup->Stars.size() - 2);
+                if (engine::Image* star = popup->Stars[index].get()) TapControl(star->gameObject());
+                starChosen_ = true;
+                nextTapAt_ = now + Hesitation(0.5);
+                return true;
+            }
+            answer = rate;
             break;
     }
+    if (answer) {
+        TapControl(answer);
+        ++stats_.rateUsAnswered;
+        // The popup plays its closing (or its thanks) before it goes.
+        nextTapAt_ = now + 3600;
+    }
+    return true;
+}
 
-    GameLevel* platform = game->GetCurrentPlatform();
-    const bool green = game->greenLight && game->greenLight->IsKeywordEnabled("_EMISSION");
-    const bool playing = !game->gamePaused && !game->isCameraMoving && game->carCount >= 1;
+void AutoPlayer::AnswerMenu(GameManager& game, double now) {
+    if (now < nextTapAt_ || game.isCameraMoving) return;
+    CurrentCarManager* cars = CurrentCarManager::Instance();
+    // A new player looks into the shop first, and again whenever a car has become affordable.
+    const bool shop = style_ == AutoStyle::FirstTime && game.carsButton &&
+                      (!shopVisited_ || (cars && cars->isNewCarAvailable() && Chance(0.5)));
+    if (shop) {
+        shopVisited_ = true;
+        TapControl(game.carsButton->gameObject());
+    } else {
+        TapControl(FindNamed(game.mainMenuPanel->transform(), "PlayButton"));
+        ++menuTaps_;
+    }
+    nextTapAt_ = now + Hesitation(1.5);
+}
+
+void AutoPlayer::AnswerShop(GameManager& game, double now) {
+    if (now < nextTapAt_) return;
+    nextTapAt_ = now + Hesitation(1.5);
+    // A car it can pay for: the random-purchase button of that set.
+    if (style_ == AutoStyle::FirstTime && game.shopPanel)
+        if (CurrentCarManager* cars = CurrentCarManager::Instance())
+            for (RandomBuyCar* offer : game.shopPanel->GetComponentsInChildren<RandomBuyCar>()) {
+                if (!Shown(offer->gameObject())) continue;
+                const std::vector<int32_t> left = offer->GetIndexesForBuy();
+                const bool affordable = std::any_of(left.begin(), left.end(), [cars](int32_t i) {
+                    return i >= 0 && static_cast<size_t>(i) < cars->avaialableCars.size() &&
+                           cars->avaialableCars[static_cast<size_t>(i)].cost <= cars->points();
+                });
+                if (!affordable) continue;
+                TapControl(offer->_this ? offer->_this->gameObject() : offer->gameObject());
+                return;
+            }
+    if (game.carsReturnButton) TapControl(game.carsReturnButton->gameObject());
+}
+
+void AutoPlayer::AnswerLose(GameManager& game, double now) {
+    // Once the panel is in: a video when one is ready, else replay; replay as well when a video
+    // was tried and the panel stays.
+    if (now < nextTapAt_ || game.losePanel->alpha < 0.99f) return;
+    const bool adReady = GlobalAdsService::GlobalAds::IsRewardAdLoaded() ||
+                         GlobalAdsService::GlobalAds::IsInterstitialAdLoaded();
+    const bool wantsVideo = style_ != AutoStyle::Eager || Chance(0.3);
+    engine::Image* control = adReady && wantsVideo && !videoTried_ && game.adButton
+                                 ? game.adButton
+                                 : game.replayButton;
+    videoTried_ = true;
+    if (control) TapControl(control->gameObject());
+    ++loseTaps_;
+    nextTapAt_ = now + Hesitation(2.5);
+}
+
+void AutoPlayer::PlayStage(GameManager& game) {
+    const double now = engine::Time::timeAsDouble();
+    GameLevel* platform = game.GetCurrentPlatform();
+    const bool green = game.greenLight && game.greenLight->IsKeywordEnabled("_EMISSION");
+    const bool playing = !game.gamePaused && !game.isCameraMoving && game.carCount >= 1;
     const bool ready = playing && platform && platform->GetEmptyTrack() >= 0;
+    switch (style_) {
+        case AutoStyle::Eager:
+            // It races the trains: it dashes across just as one comes, so it crashes and loses
+            // often, and wins when its cars slip through.
+            Hold(ready && !RoadClear(game));
+            return;
+        case AutoStyle::FirstTime:
+            Hold(ready && green);
+            return;
+        case AutoStyle::Careful:
+            break;
+    }
     // A careful player waits for a gap it can take; when none has come for kPatience seconds it
     // trusts the green light alone, until it gets a gap again.
-    const bool clear = ready && RoadClear(*game);
+    const bool clear = ready && RoadClear(game);
     if (!ready || (clear && green)) waitingSince_ = now;
     const bool impatient = now - waitingSince_ > kPatience;
     Hold(ready && green && (clear || impatient));
@@ -212,7 +412,7 @@ void AutoPlayer::Hold(bool hold) {
     holding_ = hold;
 }
 
-void AutoPlayer::Tap(engine::GameObject* control) {
+void AutoPlayer::TapControl(engine::GameObject* control) {
     if (!control) return;
     auto* rect = control->GetComponent<engine::RectTransform>();
     if (!rect) return;

@@ -1,33 +1,66 @@
 #pragma once
-// The autoplay bot: plays the game as a careful player would, only through the scripted input
-// source. In the menu it presses Play; in play it holds the tap while the crossing light is green
-// and no train part will be near the road of the next car while that car crosses the rails, and
-// lets go otherwise (after kPatience seconds without such a gap it goes on the green light alone,
-// until it gets a gap again); on the lose panel it presses watch video when an ad is loaded and
-// replay otherwise (or when the panel stays after a video).
+// The autoplay bot: plays the game only through the scripted input, in one of a few styles, and
+// answers every panel the game shows so that a run never waits on a player.
+//
+// - careful (the default): holds the tap while the crossing light is green and no train part
+//   will be near the road of the next car while that car crosses the rails, and lets go
+//   otherwise (after kPatience seconds without such a gap it goes on the green light alone,
+//   until it gets a gap again). It closes the rate-us popup.
+// - eager: races the trains, holding the tap just as one comes toward the road, so it crashes
+//   and loses often (and wins when its cars slip through); it rates at once.
+// - first-time: plays as a new player would: reads each screen a while, visits the shop from the
+//   menu and buys a car when it can, trusts the green light alone, and answers the rate-us
+//   popup with a star of its choice.
+// On the lose panel every style watches a video when one is ready (the eager one only now and
+// then) and replays otherwise, or when the panel stays after a video.
 //
 // It is an engine system that runs at each frame start just before the scripted input, reads
-// what a player sees (panels, the light, where the trains are and how fast they turn) and queues
-// the pointer events for this frame. Its own generator, seeded from the run's seed, spaces its
-// taps, so a run repeats for a given --seed.
+// what a player sees (panels, the light, the trains) and queues the pointer events for this
+// frame. Its own generator, seeded from the run's seed and the style, spaces its taps, so a run
+// repeats for a given --seed. Waits on panels count real time: a popup may stop game time.
 #include <cstdint>
+#include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "standins/AdAnswerer.h"
 
 class GameManager;
 namespace engine {
 class GameObject;
 }
 
+enum class AutoStyle : uint8_t { Careful, Eager, FirstTime };
+
+// "careful", "eager" or "first-time"; nothing for any other text.
+std::optional<AutoStyle> ParseAutoStyle(std::string_view name);
+const char* AutoStyleName(AutoStyle style);
+
+// What a bot's run came to, counted from what the screen shows.
+struct AutoplayStats {
+    int stagesWon = 0;
+    int attemptsLost = 0;
+    int crashes = 0;
+    int carsParked = 0;
+    int64_t coinsEarned = 0;
+    int64_t coinsSpent = 0;
+    int levelReached = 0;
+    int carsBought = 0;
+    int rateUsAnswered = 0;
+    bool operator==(const AutoplayStats&) const = default;
+};
+
 class AutoPlayer : public engine::System {
 public:
-    explicit AutoPlayer(uint64_t seed);
+    explicit AutoPlayer(uint64_t seed, AutoStyle style = AutoStyle::Careful);
 
     // Adds a bot to the engine (with the scripted input it feeds) and returns it.
-    static AutoPlayer& Install(engine::Engine& engine, uint64_t seed);
+    static AutoPlayer& Install(engine::Engine& engine, uint64_t seed,
+                               AutoStyle style = AutoStyle::Careful);
 
     int order() const override { return engine::Input::kOrder - 20; }
     void OnFrameStart() override;
@@ -36,32 +69,59 @@ public:
     static bool RoadClear(const GameManager& game);
     // Clearance between a car and a train part, centre to centre, in world units.
     static constexpr float kClearance = 2.3f;
-    // Seconds without a clear road after which the bot goes on the green light alone.
+    // Seconds without a clear road after which the careful bot goes on the green light alone.
     static constexpr double kPatience = 4.0;
 
+    AutoStyle style() const { return style_; }
     bool holding() const { return holding_; }
     int holds() const { return holds_; }
     int menuTaps() const { return menuTaps_; }
     int loseTaps() const { return loseTaps_; }
+    const AutoplayStats& stats() const { return stats_; }
+    // The one line that ends an autoplay run.
+    std::string Summary() const;
+
+    // A tap on the centre of a UI control, this frame.
+    void TapControl(engine::GameObject* control);
 
 private:
-    enum class Screen : uint8_t { None, Menu, Shop, Play, Lose };
+    enum class Screen : uint8_t { None, RateUs, Menu, Shop, Play, Lose };
+
+    // Panels over the game that wait for an answer; true when one is up (and was dealt with).
+    bool AnswerModal(double now);
+    bool AnswerRateUs(double now);
+    void AnswerMenu(GameManager& game, double now);
+    void AnswerShop(GameManager& game, double now);
+    void AnswerLose(GameManager& game, double now);
+    void PlayStage(GameManager& game);
+    void Count(GameManager& game);
 
     void Hold(bool hold);
-    void Tap(engine::GameObject* control);
     engine::Vec2 GameViewPoint() const;
     // Seconds the bot waits on a screen before it acts: a player reads it first.
     double Hesitation(double least);
+    bool Chance(double p);
 
+    AutoStyle style_;
+    uint64_t seed_;
     std::mt19937 rng_;
+    standins::AdAnswerer ads_;
     bool holding_ = false;
     engine::Vec2 holdAt_{0, 0};
     Screen screen_ = Screen::None;
-    double screenSince_ = 0;
     double nextTapAt_ = 0;
     bool videoTried_ = false;
+    bool shopVisited_ = false;
+    bool starChosen_ = false;
     double waitingSince_ = 0;
     int holds_ = 0;
     int menuTaps_ = 0;
     int loseTaps_ = 0;
+
+    // What was on screen last frame, to count changes.
+    bool seen_ = false;
+    int32_t lastStage_ = 0, lastParked_ = 0, lastBudget_ = 0;
+    int64_t lastCoins_ = 0;
+    size_t lastOwned_ = 0;
+    AutoplayStats stats_;
 };

@@ -1,6 +1,7 @@
 #include "gameplay/CurrentCarManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -36,6 +37,12 @@ void CurrentCarManager::SetPoints(int32_t value) {
     _points = std::max(value, 0);
     ShowBalance();
     engine::Prefs::SetInt("Money", _points);
+}
+
+void CurrentCarManager::AddPoints(int64_t delta) {
+    const int64_t sum = static_cast<int64_t>(_points) + delta;
+    SetPoints(static_cast<int32_t>(
+        std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max())));
 }
 
 void CurrentCarManager::ShowBalance() {
@@ -85,7 +92,8 @@ void CurrentCarManager::ResetBoughtCars() {
 
 bool CurrentCarManager::TryConfirmPurchase(int32_t amount) {
     if (_points < amount) return false;
-    SetPoints(_points - amount);
+    // A free car costs nothing; a negative price is no gift.
+    AddPoints(-static_cast<int64_t>(std::max(amount, 0)));
     return true;
 }
 

@@ -37,6 +37,8 @@ public:
     int32_t points() const { return _points; }
     // Stores max(value, 0), shows it and saves "Money"; the same value changes nothing.
     void SetPoints(int32_t value);
+    // Adds delta (which may be negative), saturating at 0 and at the largest balance.
+    void AddPoints(int64_t delta);
 
     // Loads the balance and the cars' flags once.
     void Init();

@@ -60,6 +60,9 @@ public:
     engine::Vec3 platformStart{0, kRestHeight, 0};
     std::vector<engine::Weak<engine::GameObject>> carQueue;
     int32_t levelIndex = 0;
+    // Open parking spaces of the record the platform was built from: a level list applied
+    // later must not change what wins this stage.
+    int32_t numberOfParkings = 0;
     engine::RoutineHandle finishRoutine;
     std::vector<engine::MeshRenderer*> renderers;
 

@@ -173,6 +173,8 @@ public:
     void SpawnCoinOnPark(engine::Transform* parkPlace);
     // After a won stage, parked cars 1 and 0 leave along the exit road.
     engine::Routine MoveParkedCars();
+    // A parked car on its way out along the exit road: it goes by itself at the road's end.
+    static bool IsLeaving(const engine::GameObject* car);
 
     // The car shop.
     void ShowCarShop();

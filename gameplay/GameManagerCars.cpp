@@ -134,11 +134,9 @@ void GameManager::OnCarFinished(TracksMovement* carMovement) {
     local.y = 2.699999f;
     car->transform()->SetLocalPosition(local);
 
-    LevelSettings* settings = LevelSettings::Instance();
-    if (!settings || settings->levels.empty()) return;
-    const int32_t parkings =
-        settings->levels[static_cast<size_t>(settings->currentLevel) % settings->levels.size()]
-            .numberOfParkings;
+    // The stage is won by the spaces it was built with, whatever list has arrived since.
+    if (!platform) return;
+    const int32_t parkings = platform->numberOfParkings;
     if (parkingsSecured >= parkings) FinishParking();
     if (LevelInfoManager* info = LevelInfoManager::Instance())
         info->ReportProgress(
@@ -205,6 +203,11 @@ void GameManager::SpawnCoinOnPark(engine::Transform* parkPlace) {
     if (auto* pickup = coin->GetComponent<Pickup>())
         if (LevelSettings* settings = LevelSettings::Instance())
             pickup->CountPoints = settings->Parking_Coin_Value;
+}
+
+bool GameManager::IsLeaving(const engine::GameObject* car) {
+    const TracksMovement* mover = car ? car->GetComponent<TracksMovement>() : nullptr;
+    return mover && mover->isResetCar && !mover->isCompleted;
 }
 
 engine::Routine GameManager::MoveParkedCars() {

@@ -144,7 +144,7 @@ engine::Routine GameManager::WinGame(bool /*isFinal*/) {
 
     SetLight(0);
     for (auto& car : presentCars)
-        if (engine::GameObject* go = car.get()) engine::Destroy(go, 0.1f);
+        if (engine::GameObject* go = car.get(); go && !IsLeaving(go)) engine::Destroy(go, 0.1f);
     for (auto& wreck : ragdolls)
         if (engine::GameObject* go = wreck.get()) engine::Destroy(go, 0.1f);
     if (GameLevel* platform = GetCurrentPlatform())

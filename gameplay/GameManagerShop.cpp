@@ -139,5 +139,5 @@ void GameManager::ShopLogoPress() {
     }
     engine::Log::Info("Add Money");
     if (CurrentCarManager* cars = CurrentCarManager::Instance())
-        cars->SetPoints(cars->points() + 10000);
+        cars->AddPoints(10000);
 }

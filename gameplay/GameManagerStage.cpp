@@ -37,15 +37,16 @@ void GameManager::SetActiveLevel(int32_t lvl, bool interpolateCamPos, bool resta
         old->carQueue.clear();
     }
     for (auto& car : presentCars)
-        if (engine::GameObject* go = car.get()) engine::Destroy(go, 0.1f);
+        if (engine::GameObject* go = car.get(); go && !IsLeaving(go)) engine::Destroy(go, 0.1f);
     presentCars.clear();
 
     if (lvl > 0) engine::StartRoutine(this, TriggerSkyboxColorChange());
 
     if (settings) {
         if (restart) {
-            // The record of stage lvl is built again.
-            settings->currentLevel = lvl - 1;
+            // The record stage lvl was built from is built again: past the end of the list the
+            // stage index is not the record's.
+            settings->currentLevel = settings->RecordOfStage(lvl) - 1;
             settings->LoadNextLevel();
         } else if (lvl > 0 && lvl != startLevel) {
             settings->LoadNextLevel();
@@ -62,6 +63,7 @@ void GameManager::SetActiveLevel(int32_t lvl, bool interpolateCamPos, bool resta
     carCount = maxCards;
 
     GameLevel* platform = GetCurrentPlatform();
+    if (settings && platform) settings->NoteStage(lvl, platform->levelIndex);
     if (platform) {
         for (auto& car : platform->carQueue)
             if (engine::GameObject* go = car.get()) engine::Destroy(go);
@@ -86,12 +88,7 @@ void GameManager::SetActiveLevel(int32_t lvl, bool interpolateCamPos, bool resta
             engine::Log::Info("No exit platform!");
         }
 
-        int32_t open = 20;
-        if (settings && !settings->levels.empty())
-            open =
-                settings
-                    ->levels[static_cast<size_t>(settings->currentLevel) % settings->levels.size()]
-                    .numberOfParkings;
+        const int32_t open = platform->numberOfParkings;
         for (RailTrack* track : platform->tracks) {
             if (!track) continue;
             track->isTaken = false;
@@ -152,7 +149,5 @@ void GameManager::SetActiveLevel(int32_t lvl, bool interpolateCamPos, bool resta
         }
     }
 
-    if (settings && !settings->levelsVisited.empty())
-        settings->levelsVisited[std::min(static_cast<size_t>(std::max(lvl, 0)),
-                                         settings->levelsVisited.size() - 1)] = true;
+    if (settings) settings->levelsVisited.insert(lvl);
 }

@@ -456,8 +456,10 @@ private:
         });
         if (!ok) return false;
         if (count != 2) return Refuse(Path() + " must hold 2 values, not " + std::to_string(count));
-        if (v[0] < 0 || v[0] > v[1])
-            return Refuse(Path() + " must be [min, max] with 0 <= min <= max, not [" +
+        // A stage never holds more coins than spaces.
+        if (v[0] < 0 || v[0] > v[1] || v[1] > LevelFile::kMaxParkings)
+            return Refuse(Path() + " must be [min, max] with 0 <= min <= max <= " +
+                          std::to_string(LevelFile::kMaxParkings) + ", not [" +
                           std::to_string(v[0]) + ", " + std::to_string(v[1]) + "]");
         out = v;
         return true;
@@ -487,7 +489,14 @@ private:
             }
             if (key == "trainSpeed") {
                 auto here = At("trainSpeed");
-                return Float(t.trainSpeed);
+                if (!Float(t.trainSpeed)) return false;
+                if (std::fabs(t.trainSpeed) <= LevelFile::kMaxTrainSpeed) return true;
+                const std::string limit =
+                    std::to_string(static_cast<int>(LevelFile::kMaxTrainSpeed));
+                char shown[32];
+                const auto printed = std::to_chars(shown, shown + sizeof shown, t.trainSpeed);
+                return Refuse(Path() + " must be -" + limit + " to " + limit + ", not " +
+                              std::string(shown, printed.ptr));
             }
             if (key == "initialDelay") {
                 auto here = At("initialDelay");
@@ -532,10 +541,10 @@ private:
                 }
                 std::vector<TrainEntry> trains;
                 bool ok = Elements([&](std::size_t i) {
-                    auto item = At(i);
                     if (i >= LevelFile::kMaxTrains)
-                        return Refuse("trains of " + Path() + " exceed " +
-                                      std::to_string(LevelFile::kMaxTrains));
+                        return Refuse(Path() + " must hold at most " +
+                                      std::to_string(LevelFile::kMaxTrains) + " trains");
+                    auto item = At(i);
                     trains.emplace_back();
                     return Train(trains.back());
                 });
@@ -564,9 +573,13 @@ private:
             auto here = At(name);
             return CoinPair(field);
         };
-        auto integer = [&](const char* name, int32_t& field) {
+        auto coins = [&](const char* name, int32_t& field) {
             auto here = At(name);
-            return Int(field);
+            if (!Int(field)) return false;
+            if (field < 0 || field > LevelFile::kMaxCoinValue)
+                return Refuse(Path() + " must be 0 to " + std::to_string(LevelFile::kMaxCoinValue) +
+                              ", not " + std::to_string(field));
+            return true;
         };
         bool ok = Members([&](const std::string& key) {
             if (key == "levels") {
@@ -598,9 +611,9 @@ private:
             if (key == "Leve_21_30_Coin_Park_Count")
                 return pair("Leve_21_30_Coin_Park_Count", next.Leve_21_30_Coin_Park_Count);
             if (key == "Parking_Coin_Value")
-                return integer("Parking_Coin_Value", next.Parking_Coin_Value);
+                return coins("Parking_Coin_Value", next.Parking_Coin_Value);
             if (key == "Train_Coin_Value")
-                return integer("Train_Coin_Value", next.Train_Coin_Value);
+                return coins("Train_Coin_Value", next.Train_Coin_Value);
             return Skip();
         });
         if (!ok) return false;

@@ -51,9 +51,16 @@ public:
     // Records from 30 on are copied when the list grows and 10..19 are reused when it wraps.
     static constexpr std::size_t kMinRecords = 31;
     static constexpr int32_t kMaxParkings = 20;
-    // A train longer than this cannot fit its ring; far longer ones would stall the stage build.
-    static constexpr int32_t kMaxCarts = 64;
-    static constexpr std::size_t kMaxTrains = 32;
+    // Every stage the reader accepts plays at full frame rate: 16 carts, the locomotive and a
+    // pickup fit even the tightest ring, and 8 such trains cost a frame a few percent of 60 Hz
+    // (bench_heaviest_stage). Longer trains or more of them stall every frame.
+    static constexpr int32_t kMaxCarts = 16;
+    static constexpr std::size_t kMaxTrains = 8;
+    // Degrees a second are 75 times the speed: beyond this a train is a blur, and near the
+    // float's top its angle overflows to infinity and its parts to NaN.
+    static constexpr float kMaxTrainSpeed = 20;
+    // Coins one coin gives: beyond this a served file could flood or (negative) drain a balance.
+    static constexpr int32_t kMaxCoinValue = 100000;
 
     // Overwrites the fields of target whose keys the text holds. On failure target is unchanged
     // and error names the offending key.

@@ -17,7 +17,10 @@ void LevelLoader::Awake() {
         s_instance = this;
         engine::DontDestroyOnLoad(gameObject());
     }
-    configURL = engine::Settings::Current().GetString("endpoints.levels") + kPath;
+    std::string base = engine::Settings::Current().GetString("endpoints.levels");
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    // No endpoint: offline, and the cached or shipped list serves.
+    configURL = base.empty() ? std::string() : base + kPath;
 }
 
 void LevelLoader::Start() {
@@ -29,13 +32,17 @@ void LevelLoader::OnDestroy() {
 }
 
 std::string LevelLoader::CachePath() {
-    const bool phone = engine::Platform::IsAndroid() || engine::Platform::IsIOS();
-    return (phone ? engine::Platform::PersistentDataPath() : engine::Platform::ShippedDataPath()) +
-           "/levels.json";
+    // Never beside the shipped data: that is the shipped list itself (in a checkout, a tracked
+    // file), and a download must not replace the defaults for good.
+    return engine::Platform::PersistentDataPath() + "/levels.json";
 }
 
 void LevelLoader::GetRemoveLevelsAtStart() {
     ProcessJsonNotForced(GetJson(), false);
+    if (configURL.empty()) {
+        engine::Log::Info("Level-file endpoint not set: the cached or shipped level list serves");
+        return;
+    }
     engine::StartRoutine(this, DownloadAtStart());
 }
 
@@ -45,7 +52,7 @@ engine::Routine LevelLoader::DownloadAtStart() {
 }
 
 void LevelLoader::UpdateLevels() {
-    if (!_loading) engine::StartRoutine(this, DownloadJson(false));
+    if (!_loading && !configURL.empty()) engine::StartRoutine(this, DownloadJson(false));
 }
 
 std::string LevelLoader::GetJson() const {

@@ -16,7 +16,8 @@ public:
 
     // The served path of the level file below the endpoint's base address.
     static constexpr const char* kPath = "/storage/Tollbrook/levels.json";
-    // The level-file endpoint (the setting [endpoints] levels) followed by kPath.
+    // The level-file endpoint (the setting [endpoints] levels) followed by kPath; empty while no
+    // endpoint is set (offline).
     static inline std::string configURL;
     bool _loading = false;
 
@@ -26,7 +27,8 @@ public:
 
     // Applies the cached file, then starts its download (and waits for it in a routine).
     void GetRemoveLevelsAtStart();
-    // A fresh download, when none is running; caches it only where no cache exists yet.
+    // A fresh download, when none is running and an endpoint is set; caches it only where no
+    // cache exists yet.
     void UpdateLevels();
     // The cached file's text; empty when there is none (or it cannot be read).
     std::string GetJson() const;
@@ -38,8 +40,8 @@ public:
     void SaveJson(const std::string& json, bool save);
     engine::Routine DownloadJson(bool save);
 
-    // Where the cache lives: the persistent data folder on the phones, the shipped data folder
-    // elsewhere.
+    // Where the cache lives: the persistent data folder, on every platform. The shipped list is
+    // only ever read.
     static std::string CachePath();
     // Waits for a cache write in flight (tests and shutdown).
     void FlushWrites();

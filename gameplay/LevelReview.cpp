@@ -2,10 +2,19 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
+
+#include "engine/core/Math.h"
+#include "gameplay/LevelSettings.h"
 
 namespace {
 
+bool Known(LevelType ring) {
+    return ring == LevelType::Single || ring == LevelType::Double || ring == LevelType::Triple;
+}
+
 bool Shows(LevelType layout, LevelType ring) {
+    if (!Known(ring)) return false;
     switch (layout) {
         case LevelType::Single:
             return ring == LevelType::Single;
@@ -31,9 +40,22 @@ std::string Name(LevelType ring) {
     }
 }
 
+std::string Number(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
 float Wrap(float degrees) {
     float d = std::fmod(degrees, 360.0f);
     return d < 0 ? d + 360 : d;
+}
+
+// A train at its start: the locomotive at angle 0 (the road beyond the rings) and the rest of it
+// trailing round. Whether it reaches angle 180, where the road from the barrier crosses.
+bool CoversBarrierRoad(const TrainEntry& t) {
+    const float block = glm::degrees(LevelReview::kRoadBlock / LevelReview::Radius(t.trackType));
+    return LevelReview::Length(t) >= 180 - block;
 }
 
 }  // namespace
@@ -49,6 +71,19 @@ float LevelReview::PartSpacing(LevelType ring) {
     }
 }
 
+float LevelReview::Radius(LevelType ring) {
+    switch (ring) {
+        case LevelType::Single:
+            return LevelSettings::kSingleRadius;
+        case LevelType::Double:
+            return LevelSettings::kDoubleRadius;
+        case LevelType::Triple:
+            return LevelSettings::kTripleRadius;
+        default:
+            return LevelSettings::kOtherRadius;
+    }
+}
+
 float LevelReview::Length(const TrainEntry& train) {
     // The locomotive and carts, plus one place for a pickup (it may ride behind).
     const float places = static_cast<float>(train.numberOfCarts) + (train.pickupType >= 0 ? 1 : 0);
@@ -57,23 +92,39 @@ float LevelReview::Length(const TrainEntry& train) {
            PartSpacing(train.trackType) * 0.9f;
 }
 
-std::vector<std::string> LevelReview::Check(const LevelFileData& data) {
+std::vector<std::string> LevelReview::Check(const LevelFileData& data, int carBudget) {
     std::vector<std::string> out;
     for (size_t i = 0; i < data.levels.size(); ++i) {
         const LevelEntry& level = data.levels[i];
         const std::string at = "levels[" + std::to_string(i) + "]";
-        if (level.levelType != LevelType::Single && level.levelType != LevelType::Double &&
-            level.levelType != LevelType::Triple)
+        if (!Known(level.levelType))
             out.push_back(at + ": levelType " + std::to_string(static_cast<int>(level.levelType)) +
                           " shows no railway layout");
+        // Every parked car is a car of the budget, so the stage could never be won.
+        if (level.numberOfParkings > carBudget)
+            out.push_back(at + " opens " + std::to_string(level.numberOfParkings) +
+                          " spaces but an attempt has only " + std::to_string(carBudget) +
+                          " cars");
         std::map<int, std::vector<size_t>> byRing;
         for (size_t k = 0; k < level.trains.size(); ++k) {
             const TrainEntry& t = level.trains[k];
             const std::string train = at + ".trains[" + std::to_string(k) + "]";
             if (!Shows(level.levelType, t.trackType))
                 out.push_back(train + " runs on " + Name(t.trackType) +
-                              ", which this stage's layout does not show");
-            if (t.trainSpeed <= 0) out.push_back(train + " does not move (trainSpeed <= 0)");
+                              (Known(t.trackType) ? ", which this stage's layout does not show"
+                                                  : ", which no layout draws"));
+            const float lapSeconds =
+                t.trainSpeed != 0 ? 360.0f / std::fabs(DegreesPerSecond(t.trainSpeed)) : 0;
+            const bool never =
+                t.trainSpeed == 0 || lapSeconds >= kNeverSeconds || t.initialDelay >= kNeverSeconds;
+            if (never)
+                out.push_back(train + " never moves (trainSpeed " + Number(t.trainSpeed) +
+                              ", initialDelay " + Number(t.initialDelay) + ")");
+            // Standing at its start, does the train reach round to the road at the barrier?
+            if ((never || t.initialDelay > 0) && CoversBarrierRoad(t))
+                out.push_back(train + " stands across the road at the barrier " +
+                              (never ? std::string("for ever")
+                                     : "for the first " + Number(t.initialDelay) + " s"));
             if (Length(t) >= 360)
                 out.push_back(train + " is longer than its ring (" +
                               std::to_string(t.numberOfCarts) + " carts)");

@@ -25,7 +25,18 @@ LevelReferences* LevelReferences::Instance() {
 }
 
 void LevelSettings::Awake() {
-    levelsVisited.assign(levels.size(), false);
+    levelsVisited.clear();
+}
+
+void LevelSettings::NoteStage(int32_t stage, int32_t record) {
+    // A restart goes back at most to the first stage of the displayed level.
+    std::erase_if(_stageRecords, [stage](const auto& e) { return e.first < stage - 3; });
+    _stageRecords[stage] = record;
+}
+
+int32_t LevelSettings::RecordOfStage(int32_t stage) const {
+    auto it = _stageRecords.find(stage);
+    return it != _stageRecords.end() ? it->second : stage;
 }
 
 void LevelSettings::Start() {
@@ -74,6 +85,9 @@ GameLevel* LevelSettings::Build(const engine::Vec3& position, const engine::Quat
     for (size_t i = 0; i < level->parkingSpaces.size() && i < 20; ++i)
         if (level->parkingSpaces[i])
             level->parkingSpaces[i]->SetActive(static_cast<int32_t>(i) < record.numberOfParkings);
+    // A stage asking for more spaces than the platform holds is won when they are all full.
+    const int32_t spaces = static_cast<int32_t>(std::min<size_t>(level->parkingSpaces.size(), 20));
+    level->numberOfParkings = std::clamp(record.numberOfParkings, 1, std::max(spaces, 1));
     _built.emplace_back(level);
     return level;
 }
@@ -85,7 +99,9 @@ void LevelSettings::SummonLevelAtPosition(int32_t levelIndex) {
     }
     levelIndex = std::max(levelIndex, 0);
     if (levelIndex > static_cast<int32_t>(levels.size()) - 1) {
-        const int32_t n = levels.back().numLevel;
+        // The last record's number is its index: a served file's own "numLevel" may be anything
+        // and would send the index out of the list (or overflow it).
+        const int32_t n = static_cast<int32_t>(levels.size()) - 1;
         for (int32_t k = 1; k <= 3; ++k) levels.push_back(CreateRecord(n + k));
         levelIndex = n + 1;
     }

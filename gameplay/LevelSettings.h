@@ -3,6 +3,7 @@
 // the records made when the list runs out, and the building of platforms and their trains.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,9 +32,9 @@ public:
     int32_t trueLevelIndex = 0;
     engine::Weak<GameLevel> lastGameObject;
     std::vector<engine::Weak<engine::GameObject>> currentTrains;
-    // One flag per record of the scene's own list: trains carry pickups only on stages not yet
-    // visited in this app run.
-    std::vector<bool> levelsVisited;
+    // Stage indices played in this app run: trains carry pickups only on stages not in it. By
+    // stage, not by record, so it holds past the end of the list as well.
+    std::set<int32_t> levelsVisited;
     std::map<int32_t, engine::Weak<GameLevel>> loadedLevels;
     engine::Weak<GameLevel> levelScript;
     LevelEntry lastLevelInfo;
@@ -46,6 +47,11 @@ public:
     // Builds the platform of the next record at the current platform's nextLevelPos.
     void LoadNextLevel();
     void DeleteAllLevels();
+    // Remembers the record a stage was built from, so that a restart replays that layout.
+    void NoteStage(int32_t stage, int32_t record);
+    // The record stage was built from in this displayed level; the stage index itself when it
+    // was not noted.
+    int32_t RecordOfStage(int32_t stage) const;
     void SummonTrainsForLevel(GameLevel* levelObject, const LevelEntry& levelInfo);
 
     // A new record numbered numLevel, its layout and trains taken from a random record in 30..
@@ -55,6 +61,8 @@ private:
     GameLevel* Build(const engine::Vec3& position, const engine::Quat& rotation,
                      const LevelEntry& record, int32_t recordIndex);
 
+    // Record index by stage index, for the stages of the current displayed level.
+    std::map<int32_t, int32_t> _stageRecords;
     // Every platform built and not yet destroyed, oldest first.
     std::vector<engine::Weak<GameLevel>> _built;
 };

@@ -41,7 +41,7 @@ void RewardCoins::RewardCoin() {
 
 void RewardCoins::OnCoinRewarded() {
     if (CurrentCarManager* cars = CurrentCarManager::Instance())
-        cars->SetPoints(cars->points() + kReward);
+        cars->AddPoints(kReward);
     ShowButtons(false);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -91,7 +92,11 @@ void TracksMovement::Step(float dt) {
     } else {
         if (currentRailSegmentIndex >= n - 1) {
             isCompleted = true;
-            if (!isResetCar) finishedMovement.Invoke(this);
+            if (!isResetCar)
+                finishedMovement.Invoke(this);
+            else if (isCar)
+                // A parked car leaving after a won stage goes at the end of the exit road.
+                engine::Destroy(gameObject());
             return;
         }
         // Backwards past the first node: hold there (a reverse path that does not loop is

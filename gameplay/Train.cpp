@@ -63,12 +63,7 @@ std::vector<engine::GameObject*> Train::InitializeTrain(
         }
     }
 
-    bool visited = false;
-    if (settings && game && !settings->levelsVisited.empty()) {
-        const size_t at = static_cast<size_t>(std::clamp<int64_t>(
-            game->activeLevel, 0, static_cast<int64_t>(settings->levelsVisited.size()) - 1));
-        visited = settings->levelsVisited[at];
-    }
+    const bool visited = settings && game && settings->levelsVisited.contains(game->activeLevel);
     if (!visited && pickupPrefab) {
         engine::GameObject* coin =
             pickupPrefab.Instantiate({0, 0, 0}, engine::Quat(1, 0, 0, 0), parentObject);

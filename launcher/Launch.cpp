@@ -19,6 +19,7 @@
 #include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
 #include "gameplay/AutoPlayer.h"
+#include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
 
 namespace launcher {
@@ -34,6 +35,10 @@ int Run(const Options& opt) {
     std::string error;
     engine::Settings& settings = engine::Settings::Current();
     if (!settings.Load(engine::Settings::DefaultsPath(assets), opt.config, error)) {
+        std::cerr << "tollbrook: " << error << "\n";
+        return 2;
+    }
+    if (!standins::ValidateAdNetworkSettings(settings, error)) {
         std::cerr << "tollbrook: " << error << "\n";
         return 2;
     }
@@ -89,13 +94,17 @@ int Run(const Options& opt) {
         RegisterAppPreLoadingScene();
         RegisterRateUSPopupTemplate();
         RegisterGameScene();
-        if (opt.autoplay) AutoPlayer::Install(eng, opt.seed);
+        AutoPlayer* bot = nullptr;
+        if (opt.autoplay)
+            bot = &AutoPlayer::Install(eng, opt.seed,
+                                       ParseAutoStyle(opt.autoplayStyle).value_or(AutoStyle::Careful));
         engine::RegisterTestScene();
 
         std::string first = opt.scene.empty() ? std::string("AppPreLoading") : opt.scene;
         if (code == 0 && !engine::SceneService::LoadScene(first)) code = 2;
         if (code == 0) {
             eng.Run(opt.frames, opt.seconds);
+            if (bot) engine::Log::Info(bot->Summary());
             if (!opt.screenshot.empty() && !renderer->SaveScreenshot(opt.screenshot)) {
                 std::cerr << "tollbrook: cannot write the screenshot " << opt.screenshot << "\n";
                 code = 1;

@@ -17,6 +17,8 @@ struct Options {
     std::string platform;
     uint64_t seed = 0;
     bool autoplay = false;
+    // careful, eager or first-time (checked by the command line).
+    std::string autoplayStyle = "careful";
     std::string scene;
     std::string safeArea;  // "T,B,L,R"; empty: the platform's setting
 };

@@ -2,6 +2,8 @@
 // `tollbrook prefs ...` inspects and edits the preference store.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -21,9 +23,32 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", opt.headless,
                  "no window, no GPU: null renderer and audio, virtual clock");
     app.add_flag("--offscreen", opt.offscreen, "render for real without a visible window");
-    app.add_option("--seconds", opt.seconds, "stop after S seconds of game time")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--frames", opt.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+    // A limit must end the run: 0, negative, infinite and NaN are refused rather than read as
+    // "no limit" or "never".
+    app.add_option("--seconds", opt.seconds,
+                   "stop after S seconds of game time (real time while a popup stops it)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                double v = 0;
+                const char* end = text.data() + text.size();
+                auto [ptr, ec] = std::from_chars(text.data(), end, v);
+                if (ec != std::errc() || ptr != end || !std::isfinite(v) || v <= 0)
+                    return "must be a positive number of seconds, not '" + text + "'";
+                return {};
+            },
+            "SECONDS > 0"));
+    app.add_option("--frames", opt.frames, "stop after N frames")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int64_t v = 0;
+                const char* end = text.data() + text.size();
+                auto [ptr, ec] = std::from_chars(text.data(), end, v);
+                if (ec != std::errc() || ptr != end || v <= 0)
+                    return "must be a positive whole number of frames, not '" + text +
+                           "'";
+                return {};
+            },
+            "FRAMES > 0"));
     app.add_option("--screenshot", opt.screenshot, "write the last frame as a PNG");
     app.add_option("--data-dir", opt.dataDir, "the persistent data folder");
     app.add_option("--config", opt.config, "settings file (TOML) over the built-in defaults");
@@ -31,8 +56,12 @@ int main(int argc, char** argv) {
     app.add_option("--platform", opt.platform, "desktop, android or ios")
         ->check(CLI::IsMember({"desktop", "android", "ios"}));
     app.add_option("--seed", opt.seed, "seed of every random generator");
-    app.add_flag("--autoplay", opt.autoplay,
-                 "a bot holds and releases the tap as a careful player would");
+    app.add_option("--autoplay", opt.autoplayStyle,
+                   "a bot plays: careful (the default), eager (loses often) or first-time (menu, "
+                   "shop and popups as a new player); every panel is answered")
+        ->expected(0, 1)
+        ->default_str("careful")
+        ->check(CLI::IsMember({"careful", "eager", "first-time"}));
     app.add_option("--safe-area", opt.safeArea,
                    "screen insets T,B,L,R (fractions of the screen) that the HUD and panels keep "
                    "clear of");
@@ -50,6 +79,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
+
+    opt.autoplay = app.count("--autoplay") > 0;
+    if (opt.autoplayStyle.empty()) opt.autoplayStyle = "careful";
 
     if (*prefs) {
         engine::PlatformConfig pc;

@@ -1,5 +1,6 @@
 #include "sdk/Zelvane.h"
 
+#include "ads/Ads.h"
 #include "ads/AdsConfig.h"
 #include "app/RunScoped.h"
 #include "engine/log/Log.h"
@@ -64,8 +65,7 @@ void Zelvane::Init() {
 
 void Zelvane::SetUpAdIds() {
     if (!engine::Platform::IsAndroid()) return;
-    AdsSystem::AdsRequestType type = GetAdRequestType();
-    if (AdsRequestTypeSink) AdsRequestTypeSink(type);
+    AdsSystem::Ads::SetRequestType(GetAdRequestType());
     using AdsSystem::AdsConfig;
     AdsConfig::AdMob().RewardPlatformID.SetAndroidId(GetPlacementByKey("admob_rewarded"));
     AdsConfig::AdMob().InterstitialPlatformID.SetAndroidId(GetPlacementByKey("admob_inter"));

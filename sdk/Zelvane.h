@@ -12,7 +12,8 @@ namespace ZelvaneSDK {
 class Zelvane {
 public:
     static void Init();
-    // Re-reads the plug-in's request order and ad ids (Android only); may run any number of times.
+    // Re-reads the plug-in's request order into Ads and its ad ids (Android only); may run any
+    // number of times.
     static void SetUpAdIds();
     static std::string GetPlacementByKey(const std::string& key);
     static AdsSystem::AdsRequestType GetAdRequestType();
@@ -26,9 +27,7 @@ public:
     // On iOS, Init starts the day-placement service.
     static inline bool EnableDayPlacementTest = true;
 
-    // The ad layer sits above the SDK, so it plugs its two entry points in here: where the
-    // request order read from the plug-in goes, and how the day-placement service starts.
-    static inline std::function<void(AdsSystem::AdsRequestType)> AdsRequestTypeSink;
+    // The day-placement service sits above the SDK, so it plugs its start in here.
     static inline std::function<void()> DayPlacementStarter;
 
 private:

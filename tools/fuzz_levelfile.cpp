@@ -1,6 +1,7 @@
 // libFuzzer target: applying arbitrary text as a level file never crashes, and a text that fails
 // to apply leaves the target exactly as it was.
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -45,13 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What applied must hold to the limits.
     for (const LevelEntry& l : target.levels) {
         if (l.numberOfParkings < 1 || l.numberOfParkings > LevelFile::kMaxParkings) std::abort();
+        if (l.trains.size() > LevelFile::kMaxTrains) std::abort();
         for (const TrainEntry& t : l.trains)
-            if (t.numberOfCarts < 0 || t.numberOfCarts > LevelFile::kMaxCarts) std::abort();
+            if (t.numberOfCarts < 0 || t.numberOfCarts > LevelFile::kMaxCarts ||
+                std::fabs(t.trainSpeed) > LevelFile::kMaxTrainSpeed)
+                std::abort();
     }
+    for (int32_t value : {target.Parking_Coin_Value, target.Train_Coin_Value})
+        if (value < 0 || value > LevelFile::kMaxCoinValue) std::abort();
     if (target.levels.size() < LevelFile::kMinRecords) std::abort();
     for (const auto* pair : {&target.Leve_1_10_Coin_Park_Count, &target.Leve_11_20_Coin_Park_Count,
                              &target.Leve_21_30_Coin_Park_Count})
-        if ((*pair)[0] < 0 || (*pair)[0] > (*pair)[1]) std::abort();
+        if ((*pair)[0] < 0 || (*pair)[0] > (*pair)[1] || (*pair)[1] > LevelFile::kMaxParkings)
+            std::abort();
     // Applying the written form again gives the same data.
     LevelFileData again = start;
     if (!LevelFile::Apply(again, LevelFile::Write(target), error) || !Same(again, target))

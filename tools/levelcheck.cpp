@@ -1,5 +1,5 @@
 // levelcheck: checks level files as the game would apply them, and reviews their stage design.
-//   levelcheck [--strict] FILE...
+//   levelcheck [--strict] [--car-budget N] FILE...
 // Exit 0 when every file applies (design notes are printed), 1 when one does not (or, with
 // --strict, when there is a design note), 2 on a usage error.
 #include <CLI/CLI.hpp>
@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
     bool strict = false;
     app.add_option("files", files, "level files (JSON)")->required()->check(CLI::ExistingFile);
     app.add_flag("--strict", strict, "treat design notes as failures");
+    int carBudget = LevelReview::kCarBudget;
+    app.add_option("--car-budget", carBudget, "cars of one attempt, as the scene sets it")
+        ->check(CLI::Range(1, 1000000));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -64,7 +67,7 @@ int main(int argc, char** argv) {
                   << data.Leve_21_30_Coin_Park_Count[0] << ", "
                   << data.Leve_21_30_Coin_Park_Count[1] << "], " << data.Parking_Coin_Value
                   << " per space coin, " << data.Train_Coin_Value << " per train coin\n";
-        for (const std::string& note : LevelReview::Check(data)) {
+        for (const std::string& note : LevelReview::Check(data, carBudget)) {
             std::cout << path << ": note: " << note << "\n";
             if (strict) code = 1;
         }

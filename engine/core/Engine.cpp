@@ -134,12 +134,21 @@ void Engine::Step() {
 void Engine::Run(int64_t maxFrames, double maxGameSeconds) {
     lastRealNs_ = NowNs();
     int64_t frames = 0;
+    double elapsed = Time::timeAsDouble();
     while (!quit_) {
         if (maxFrames > 0 && frames >= maxFrames) break;
-        if (maxGameSeconds > 0 && Time::timeAsDouble() >= maxGameSeconds) break;
+        if (maxGameSeconds > 0 && elapsed >= maxGameSeconds) break;
         Step();
         ++frames;
+        const Time::State& ts = Time::state();
+        elapsed += RunClockAdvance(ts.deltaTime, ts.unscaledDeltaTime);
     }
+}
+
+double Engine::RunClockAdvance(double gameDelta, double realDelta) {
+    // Game time that all but stands still (a popup eased the time scale to 0) would hold a
+    // limit of game seconds off for ever: such a frame counts its real time instead.
+    return gameDelta < realDelta * kStalledScale ? realDelta : gameDelta;
 }
 
 void Engine::SetApplicationPaused(bool paused) {

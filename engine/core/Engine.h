@@ -58,8 +58,14 @@ public:
 
     // Runs one frame.
     void Step();
-    // Runs frames until Quit() or a limit (<= 0 means none) is reached.
+    // Runs frames until Quit() or a limit (<= 0 means none) is reached. The seconds limit counts
+    // game time, and real time for frames in which game time all but stands still, so it always
+    // ends the run.
     void Run(int64_t maxFrames = 0, double maxGameSeconds = 0);
+    // What one frame adds to the run's clock; below this share of real time game time counts
+    // as stalled.
+    static constexpr double kStalledScale = 0.1;
+    static double RunClockAdvance(double gameDelta, double realDelta);
     void Quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 

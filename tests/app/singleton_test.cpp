@@ -110,16 +110,16 @@ TEST_F(SingletonTest, AKindWithItsOwnDestroyHandlerStaysOpen) {
     OwnCleanup::destroyed = 0;
     OwnCleanup* first = OwnCleanup::Instance();
     ASSERT_NE(first, nullptr);
-    // A weak reference, not the address: a Release allocator may hand the same memory out again.
-    engine::Weak<OwnCleanup> gone(first);
+    // A new one may sit at the old one's address: tell them apart by the old one's weak handle.
+    engine::Weak<OwnCleanup> old(first);
     engine::Destroy(first->gameObject());
     run.Step();
     EXPECT_EQ(OwnCleanup::destroyed, 1);
-    EXPECT_FALSE(gone.get());
+    ASSERT_EQ(old.get(), nullptr);
     OwnCleanup* second = OwnCleanup::Instance();
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(engine::Weak<OwnCleanup>(second).get());
-    EXPECT_EQ(OwnCleanup::destroyed, 1);
+    EXPECT_EQ(old.get(), nullptr);
+    EXPECT_TRUE(second->isActiveAndEnabled());
 }
 
 TEST_F(SingletonTest, SceneSingletonIsCreatedPerScene) {

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "ads/Ads.h"
+#include "ads/DefauldGlobalAdController.h"
+#include "ads/GlobalAds.h"
 #include "app/AppPreLoadingStart.h"
 #include "app/AppStartHooks.h"
 #include "app/ApplicationPauseHelper.h"
@@ -38,7 +41,7 @@ protected:
     }
     void TearDown() override {
         SceneSystem::AppStartHooks::InstallGlobalAdController =
-            &SceneSystem::AppStartHooks::BootSdkOnly;
+            &SceneSystem::AppStartHooks::InstallDefaultController;
     }
 
     engine::Slider* Bar() {
@@ -116,12 +119,16 @@ TEST_F(StartUpTest, TheDelayIsGameTime) {
     EXPECT_EQ(log.Starting("Loading ").size(), 1u);
 }
 
-TEST_F(StartUpTest, WithoutAnAdControllerTheStartBootsTheSdk) {
+TEST_F(StartUpTest, TheAdStepInstallsTheDefaultControllerWhichBootsTheSdkAndTheAds) {
     SceneSystem::AppStartHooks::InstallGlobalAdController =
-        &SceneSystem::AppStartHooks::BootSdkOnly;
+        &SceneSystem::AppStartHooks::InstallDefaultController;
     ASSERT_FALSE(ZelvaneSDK::Zelvane::IsInited());
     engine::SceneService::LoadScene("AppPreLoading");
     EXPECT_TRUE(ZelvaneSDK::Zelvane::IsInited());
+    EXPECT_TRUE(AdsSystem::Ads::Inited());
+    EXPECT_NE(dynamic_cast<GlobalAdsService::DefauldGlobalAdController*>(
+                  &GlobalAdsService::GlobalAds::Current()),
+              nullptr);
     run.RunFor(3);
     EXPECT_EQ(log.Count("UnLoading AppPreLoading"), 1u);
 }

@@ -213,10 +213,10 @@ TEST_P(ExitRoadTest, ParkedCarsOneThenZeroLeaveAndTheRestStay) {
         Run(0.3);
     }
     ASSERT_TRUE(RunUntil([this, parked] { return game()->parkingsSecured == parked; }, 3));
-    std::vector<TracksMovement*> cars;
+    std::vector<engine::Weak<TracksMovement>> cars;
     std::vector<Vec3> spots;
     for (auto& car : game()->carsParked) {
-        cars.push_back(car->GetComponent<TracksMovement>());
+        cars.emplace_back(car->GetComponent<TracksMovement>());
         spots.push_back(car->transform()->position());
     }
     RailTrack* exit = platform()->endPath;
@@ -226,23 +226,29 @@ TEST_P(ExitRoadTest, ParkedCarsOneThenZeroLeaveAndTheRestStay) {
     game()->gamePaused = true;
     engine::StartRoutine(game(), game()->MoveParkedCars());
     Run(2.45);
-    for (TracksMovement* car : cars) EXPECT_FALSE(car->isResetCar);
+    for (auto& car : cars) EXPECT_FALSE(car->isResetCar);
     EXPECT_EQ(exit->nodes[0], firstNode);
     Run(0.1);
-    TracksMovement* firstOut = parked > 1 ? cars[1] : cars[0];
+    TracksMovement* firstOut = (parked > 1 ? cars[1] : cars[0]).get();
     EXPECT_TRUE(firstOut->isResetCar);
     EXPECT_EQ(firstOut->track.get(), exit);
     EXPECT_EQ(exit->nodes[0],
               platform()->tracks[static_cast<size_t>(parked > 1 ? 1 : 0)]->nodes.back());
     Run(0.5);
     EXPECT_EQ(cars[0]->isResetCar, true);
-    Run(3);
+    // A leaving car goes only once it is at the end of the exit road.
+    std::vector<Vec3> lastSeen(cars.size());
+    for (int frame = 0; frame < 180; ++frame) {
+        for (size_t i = 0; i < cars.size(); ++i)
+            if (cars[i]) lastSeen[i] = cars[i]->transform()->position();
+        Step();
+    }
     const Vec3 exitEnd = exit->nodes.back()->position();
     for (size_t i = 0; i < cars.size(); ++i) {
         SCOPED_TRACE(i);
         if (i < 2) {
-            EXPECT_TRUE(cars[i]->isCompleted);
-            EXPECT_LT(glm::distance(cars[i]->transform()->position(), exitEnd), 3.0f);
+            EXPECT_FALSE(cars[i]);
+            EXPECT_LT(glm::distance(lastSeen[i], exitEnd), 0.5f);
         } else {
             EXPECT_FALSE(cars[i]->isResetCar);
             EXPECT_EQ(cars[i]->transform()->position(), spots[i]);

@@ -2,6 +2,8 @@
 // train, and every coin flies to the counter and is credited on arrival.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -145,6 +147,44 @@ TEST_F(CoinsTest, ACoinCollectedJustBeforeTheStageEndsIsStillCreditedAndCoinsAdd
     Run(0.05);
     EXPECT_FALSE(flyingRef);
     EXPECT_EQ(Balance(), before + 65);
+}
+
+// The balance never wraps: coins near the top stop at the top, and nothing takes it below 0.
+TEST_F(CoinsTest, EveryChangeOfTheBalanceSaturates) {
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    Start();
+    CurrentCarManager* cars = CurrentCarManager::Instance();
+    struct Row {
+        const char* name;
+        int32_t start;
+        int64_t delta;
+        int32_t expected;
+    };
+    const Row rows[] = {
+        {"a coin near the top", kTop - 5, 100000, kTop},
+        {"the top itself", kTop, 1, kTop},
+        {"the logo's gift near the top", kTop - 9999, 10000, kTop},
+        {"more spent than held", 10, -100, 0},
+        {"an ordinary coin", 100, 50, 150},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        cars->SetPoints(r.start);
+        cars->AddPoints(r.delta);
+        EXPECT_EQ(Balance(), r.expected);
+        EXPECT_EQ(engine::Prefs::GetInt("Money", -1), r.expected);
+    }
+    // Coins credited through the game's own paths: a coin's arrival and the shop logo's gift.
+    cars->SetPoints(kTop - 1);
+    EffectsManager::Instance()->CreateCoin({0, 0, 0}, LevelFile::kMaxCoinValue);
+    Run(2);
+    EXPECT_EQ(Balance(), kTop);
+    for (int i = 0; i < 26; ++i) game()->ShopLogoPress();
+    EXPECT_EQ(Balance(), kTop);
+    // A negative price is no gift.
+    cars->SetPoints(100);
+    EXPECT_TRUE(cars->TryConfirmPurchase(-50));
+    EXPECT_EQ(Balance(), 100);
 }
 
 }  // namespace

@@ -117,6 +117,15 @@ protected:
         while (engine::Time::timeAsDouble() < until - 1e-9) engine_->Step();
     }
 
+    // A simulated phone: its branches of the services run, and its caches are in the data folder.
+    void AsPhone() {
+        engine::PlatformConfig pc;
+        pc.kind = engine::PlatformKind::Android;
+        pc.dataDir = dataDir_;
+        pc.assetsDir = assetsDir_;
+        engine::Platform::Configure(pc);
+    }
+
     engine::ScriptedInput& Script() { return engine_->GetSystem<engine::ScriptedInput>(); }
     GameManager* game() { return GameManager::Instance(); }
     LevelSettings* settings() { return LevelSettings::Instance(); }

@@ -114,6 +114,40 @@ TEST(LevelFileTest, RefusedTextsChangeNothing) {
         {"fractional coin", "{\"Leve_1_10_Coin_Park_Count\": [1.5, 2]}", "must be an integer"},
         {"text coin", "{\"Leve_1_10_Coin_Park_Count\": [\"1\", 2]}", "must be an integer"},
         {"coin pair not a list", "{\"Leve_1_10_Coin_Park_Count\": 2}", "an array of two integers"},
+        // Stages that would stall every frame.
+        {"17 carts",
+         File(31,
+              [](int i) {
+                  return i == 7 ? std::string("{\"trains\": [{\"numberOfCarts\": 17}]}")
+                                : std::string();
+              }),
+         "levels[7].trains[0].numberOfCarts must be 0 to 16, not 17"},
+        {"9 trains",
+         File(31,
+              [](int i) {
+                  if (i != 2) return std::string();
+                  std::string trains;
+                  for (int k = 0; k < 9; ++k) trains += std::string(k ? "," : "") + "{}";
+                  return "{\"trains\": [" + trains + "]}";
+              }),
+         "levels[2].trains must hold at most 8 trains"},
+        {"a speed that overflows the angle",
+         File(31,
+              [](int i) {
+                  return i == 4 ? std::string("{\"trains\": [{\"trainSpeed\": 3e38}]}")
+                                : std::string();
+              }),
+         "levels[4].trains[0].trainSpeed must be -20 to 20"},
+        // Coin values that would drain or flood a balance.
+        {"negative parking coin", "{\"Parking_Coin_Value\": -1}",
+         "Parking_Coin_Value must be 0 to 100000, not -1"},
+        {"huge train coin", "{\"Train_Coin_Value\": 2147483647}",
+         "Train_Coin_Value must be 0 to 100000, not 2147483647"},
+        {"coin one over", "{\"Parking_Coin_Value\": 100001}", "must be 0 to 100000"},
+        {"more coins than spaces", "{\"Leve_21_30_Coin_Park_Count\": [2, 21]}",
+         "Leve_21_30_Coin_Park_Count must be [min, max] with 0 <= min <= max <= 20"},
+        {"coin count at the top", "{\"Leve_1_10_Coin_Park_Count\": [0, 2147483647]}",
+         "<= 20"},
         // A fault late in the text must not leave the earlier keys applied.
         {"good keys before a bad one",
          "{\"Parking_Coin_Value\": 99, \"Leve_1_10_Coin_Park_Count\": [5, 1]}", "0 <= min <= max"},
@@ -149,6 +183,19 @@ TEST(LevelFileTest, LimitsThemselvesApply) {
                   return std::string();
               })},
         {"coin pair of zeros", "{\"Leve_1_10_Coin_Park_Count\": [0, 0]}"},
+        {"8 trains of 16 carts",
+         File(31,
+              [](int i) {
+                  if (i != 30) return std::string();
+                  std::string trains;
+                  for (int k = 0; k < 8; ++k)
+                      trains += std::string(k ? "," : "") +
+                                "{\"numberOfCarts\": 16, \"pickupType\": 0}";
+                  return "{\"trains\": [" + trains + "]}";
+              })},
+        {"coin values at the limits",
+         "{\"Parking_Coin_Value\": 0, \"Train_Coin_Value\": 100000, "
+         "\"Leve_11_20_Coin_Park_Count\": [20, 20]}"},
     };
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,6 +320,73 @@ TEST(LevelReviewTest, FindsTrainsThatWouldMeet) {
     data.levels[0].trains = {a};
     data.levels[0].trains[0].trackType = LevelType::Triple;
     EXPECT_NE(LevelReview::Check(data)[0].find("does not show"), std::string::npos);
+}
+
+// Content that cannot be played: each row one stage and the note it must (or must not) get.
+TEST(LevelReviewTest, NotesContentThatCannotBePlayed) {
+    struct Row {
+        const char* name;
+        std::function<void(LevelEntry&)> edit;
+        const char* note;  // empty: no note at all
+    };
+    auto train = [](LevelEntry& stage) -> TrainEntry& { return stage.trains[0]; };
+    const Row rows[] = {
+        {"a plain stage", [](LevelEntry&) {}, ""},
+        {"speed 0", [&](LevelEntry& s) { train(s).trainSpeed = 0; },
+         "levels[0].trains[0] never moves (trainSpeed 0, initialDelay 0)"},
+        {"a lap of hours", [&](LevelEntry& s) { train(s).trainSpeed = 0.001f; }, "never moves"},
+        {"waits ten minutes", [&](LevelEntry& s) { train(s).initialDelay = 600; },
+         "never moves"},
+        {"backwards is moving", [&](LevelEntry& s) { train(s).trainSpeed = -0.4f; }, ""},
+        {"a long train standing still",
+         [&](LevelEntry& s) {
+             train(s).trainSpeed = 0;
+             train(s).numberOfCarts = 12;
+         },
+         "levels[0].trains[0] stands across the road at the barrier for ever"},
+        {"a long train that waits",
+         [&](LevelEntry& s) {
+             train(s).initialDelay = 3;
+             train(s).numberOfCarts = 12;
+         },
+         "stands across the road at the barrier for the first 3 s"},
+        {"a short train that waits", [&](LevelEntry& s) { train(s).initialDelay = 3; }, ""},
+        {"a long train that starts at once", [&](LevelEntry& s) { train(s).numberOfCarts = 12; },
+         ""},
+        {"more spaces than cars", [](LevelEntry& s) { s.numberOfParkings = 41; },
+         "levels[0] opens 41 spaces but an attempt has only 40 cars"},
+        {"a ring no layout draws",
+         [&](LevelEntry& s) {
+             s.levelType = LevelType::Triple;
+             train(s).trackType = static_cast<LevelType>(7);
+         },
+         "runs on ring 7, which no layout draws"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        LevelFileData data;
+        LevelEntry stage;
+        stage.levelType = LevelType::Double;
+        stage.trains.emplace_back();
+        r.edit(stage);
+        data.levels = {stage};
+        const std::vector<std::string> notes = LevelReview::Check(data);
+        if (std::string(r.note).empty()) {
+            EXPECT_TRUE(notes.empty()) << notes.front();
+            continue;
+        }
+        bool found = false;
+        for (const std::string& n : notes) found |= n.find(r.note) != std::string::npos;
+        EXPECT_TRUE(found) << (notes.empty() ? std::string("no note") : notes.front());
+    }
+    // A budget the scene tuned down.
+    LevelFileData data;
+    data.levels.emplace_back();
+    data.levels[0].numberOfParkings = 12;
+    EXPECT_TRUE(LevelReview::Check(data).empty());
+    ASSERT_EQ(LevelReview::Check(data, 10).size(), 1u);
+    EXPECT_NE(LevelReview::Check(data, 10)[0].find("opens 12 spaces but an attempt has only 10"),
+              std::string::npos);
 }
 
 }  // namespace

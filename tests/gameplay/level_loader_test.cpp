@@ -48,14 +48,6 @@ protected:
         thread_.join();
         engine::Settings::Current() = engine::Settings();
     }
-    // The phones keep the cache in the data folder, apart from the shipped list.
-    void AsPhone() {
-        engine::PlatformConfig pc;
-        pc.kind = engine::PlatformKind::Android;
-        pc.dataDir = dataDir_;
-        pc.assetsDir = assetsDir_;
-        engine::Platform::Configure(pc);
-    }
     std::string PhoneCache() const { return dataDir_ + "/levels.json"; }
     // Frames until the loader's download has come back (and its cache write is done).
     void AwaitDownload() {
@@ -176,19 +168,30 @@ TEST_F(LevelLoaderTest, RefreshAppliesButKeepsAnExistingCache) {
     EXPECT_EQ(gptest::ReadFile(PhoneCache()), body_);
 }
 
-TEST_F(LevelLoaderTest, DesktopCachesBesideTheShippedDataAndGoesOnWhenItCannot) {
+TEST_F(LevelLoaderTest, DesktopCachesInTheDataFolderAndNeverWritesTheShippedList) {
+    // An earlier version cached beside the shipped data: that file is left as it is.
+    const std::string oldPlace = assetsDir_ + "/levels.json";
+    gptest::WriteFile(oldPlace, Marked(8, 13));
     body_ = Marked(5, 17);
     Start();
     AwaitDownload();
-    EXPECT_EQ(LevelLoader::CachePath(), assetsDir_ + "/levels.json");
-    EXPECT_EQ(gptest::ReadFile(assetsDir_ + "/levels.json"), body_);
+    EXPECT_EQ(LevelLoader::CachePath(), dataDir_ + "/levels.json");
+    EXPECT_EQ(settings()->Parking_Coin_Value, 17);
+    EXPECT_EQ(gptest::ReadFile(dataDir_ + "/levels.json"), body_);
+    EXPECT_EQ(gptest::ReadFile(oldPlace), Marked(8, 13));
     engine_.reset();
 
-    // A shipped data folder that cannot be written (the list itself still comes from the
-    // scene's resources): the write fails with a log line and the game goes on.
+    // The next start builds from the data folder's cache.
+    body_ = Marked(5, 17);
+    Start();
+    EXPECT_EQ(settings()->levels[0].numberOfParkings, 5);
+    AwaitDownload();
+    engine_.reset();
+
+    // A data folder that cannot be written: the write fails with a log line and the game goes on.
     engine::PlatformConfig pc;
-    pc.dataDir = dataDir_;
-    pc.assetsDir = "/proc/self";
+    pc.dataDir = "/proc/self/tollbrook";
+    pc.assetsDir = assetsDir_;
     engine::Platform::Configure(pc);
     gptest::LogRecorder log;
     body_ = Marked(4, 18);
@@ -203,7 +206,7 @@ TEST_F(LevelLoaderTest, DesktopCachesBesideTheShippedDataAndGoesOnWhenItCannot) 
     game()->HideAndPlay();
     Run(1);
     EXPECT_NE(platform(), nullptr);
-    EXPECT_EQ(gptest::ReadFile(assetsDir_ + "/levels.json"), Marked(5, 17));
+    EXPECT_EQ(gptest::ReadFile(oldPlace), Marked(8, 13));
 }
 
 TEST_F(LevelLoaderTest, UnreadableCacheCountsAsAbsent) {
@@ -232,6 +235,43 @@ TEST_F(LevelLoaderTest, ApplyThroughTheLoaderRefusesWithoutSaving) {
     LevelLoader::Instance()->FlushWrites();
     EXPECT_EQ(settings()->levels[0].numberOfParkings, 9);
     EXPECT_EQ(gptest::ReadFile(PhoneCache()), Marked(9, 19));
+}
+
+// No endpoint set is offline: one plain line at start, no request, no error on refreshes.
+class LevelLoaderOfflineTest : public gptest::GameTest {
+protected:
+    void TearDown() override {
+        GameTest::TearDown();
+        engine::Settings::Current() = engine::Settings();
+    }
+};
+
+TEST_F(LevelLoaderOfflineTest, EmptyEndpointIsOfflineAndSaysSoOnce) {
+    std::string error;
+    const std::string defaults =
+        gptest::ReadFile(std::string(TB_SOURCE_DIR) + "/assets/settings.toml");
+    ASSERT_TRUE(engine::Settings::Current().LoadText(defaults, "", error)) << error;
+    ASSERT_EQ(engine::Settings::Current().GetString("endpoints.levels"), "");
+    gptest::LogRecorder log;
+    Start();
+    EXPECT_EQ(LevelLoader::configURL, "");
+    // Three refreshes, as every third restart asks for one.
+    for (int restart = 0; restart < 3; ++restart) {
+        LevelLoader::Instance()->UpdateLevels();
+        EXPECT_FALSE(LevelLoader::Instance()->_loading);
+    }
+    Run(1);
+    EXPECT_EQ(log.Count("Level-file endpoint not set: the cached or shipped level list serves"),
+              1u);
+    EXPECT_TRUE(log.Starting("ERROR: ").empty());
+    // The shipped list serves, and nothing was cached.
+    EXPECT_EQ(LevelFile::Write(*settings()), [] {
+        LevelFileData d;
+        std::string e;
+        LevelFile::Apply(d, gptest::ShippedLevels(), e);
+        return LevelFile::Write(d);
+    }());
+    EXPECT_FALSE(engine::Files::Exists(dataDir_ + "/levels.json"));
 }
 
 }  // namespace

@@ -176,11 +176,12 @@ TEST_F(MovementTest, LeavingCarSmashesTheHitCartAndTheOnesBehindAndDrivesOn) {
     car->RestartCarMovement();
     EXPECT_TRUE(car->isResetCar);
     EXPECT_FLOAT_EQ(car->movementSpeed, 0.4f);
+    engine::Weak<TracksMovement> driving(car);
     Frames(45);
 
     EXPECT_EQ(crashes, 0);
-    EXPECT_FALSE(car->crashed);
-    EXPECT_TRUE(car->isCompleted);
+    // It drove through to the end of its road, and went there.
+    EXPECT_FALSE(driving);
     EXPECT_TRUE(alive[0]);
     EXPECT_TRUE(alive[1]);
     EXPECT_TRUE(alive[2]);

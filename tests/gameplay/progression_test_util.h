@@ -67,8 +67,8 @@ protected:
         Run(0.5);
     }
 
-    // A car standing on parking space `space` as the car cycle leaves a parked car.
-    engine::GameObject* ParkedCar(size_t space) {
+    // A car at the end of the path to parking space `space`, its mover done driving.
+    TracksMovement* CarAtSpace(size_t space) {
         RailTrack* path = platform()->tracks[space];
         engine::GameObject* car = engine::GameObject::Create("ParkedCar");
         car->transform()->SetPosition(path->nodes.back()->position());
@@ -77,6 +77,13 @@ protected:
         mover->track = path;
         mover->parkingSpaceIndex = static_cast<int32_t>(space);
         mover->isCompleted = true;
+        return mover;
+    }
+
+    // A car standing on parking space `space` as the car cycle leaves a parked car.
+    engine::GameObject* ParkedCar(size_t space) {
+        RailTrack* path = platform()->tracks[space];
+        engine::GameObject* car = CarAtSpace(space)->gameObject();
         car->transform()->SetParent(path->transform(), true);
         path->isTaken = true;
         game()->carsParked.emplace_back(car);

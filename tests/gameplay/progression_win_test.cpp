@@ -104,10 +104,12 @@ TEST_F(WinTest, WinningWalksTheDisplayedLevel) {
         EXPECT_LT(glm::distance(game()->playerCamera->transform()->position(),
                                 platform()->cameraPos->position()),
                   1e-3f);
-        for (auto& car : cars) EXPECT_FALSE(car);
+        // The cars that stayed went with the stage; the leaving ones go at the end of the road.
+        EXPECT_FALSE(cars[2]);
         // The old platform stays while the camera leaves it.
         EXPECT_TRUE(wonAlive);
         Run(0.5);
+        for (auto& car : cars) EXPECT_FALSE(car);
     }
     GameManager::OnLevelEnd.Remove(handler);
     // Nothing but completed displayed levels reached the telemetry.

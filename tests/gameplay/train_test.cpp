@@ -36,7 +36,7 @@ class TrainTest : public gptest::GameTest {
 protected:
     // Replaces the stage's trains with these, as on a stage not yet visited (pickups ride).
     std::vector<Train*> Summon(const std::vector<TrainEntry>& trains) {
-        settings()->levelsVisited[0] = false;
+        settings()->levelsVisited.erase(0);
         LevelEntry record;
         record.trains = trains;
         settings()->SummonTrainsForLevel(platform(), record);
@@ -199,7 +199,7 @@ TEST_F(TrainTest, PickupsOnlyOnStagesNotYetVisited) {
     size_t pickups = 0;
     for (auto& o : settings()->currentTrains) pickups += o && o->name() == "Pickup";
     EXPECT_EQ(pickups, 1u);
-    EXPECT_TRUE(settings()->levelsVisited[0]);
+    EXPECT_TRUE(settings()->levelsVisited.contains(0));
     // Played again after a restart: no pickups.
     game()->SetActiveLevel(0, false, true);
     pickups = 0;

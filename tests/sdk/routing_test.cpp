@@ -2,6 +2,7 @@
 // call stays one error line.
 #include <gtest/gtest.h>
 
+#include "ads/Ads.h"
 #include "ads/AdsConfig.h"
 #include "ads/AdsLogger.h"
 #include "crosspromo/CrossPromoLogger.h"
@@ -158,16 +159,15 @@ TEST_F(RoutingTest, InitCopiesTheRequestOrderAndTheSixAndroidIdsFromThePlugin) {
                    Mode{3, T::FACEBOOK_ADMOB}, Mode{7, T::RANDOM}, Mode{-1, T::RANDOM}}) {
         SCOPED_TRACE(m.mode);
         plugin.adMode = m.mode;
-        std::optional<T> received;
-        ZelvaneSDK::Zelvane::AdsRequestTypeSink = [&](T t) { received = t; };
         Start(PlatformKind::Android, true, false);
+        // Something other than the mode's type, so the test sees the write.
+        AdsSystem::Ads::SetRequestType(T::IRONSOURCE);
         AdsSystem::AdsConfig::Facebook().RewardPlatformID.SetAndroidId("stale");
         sdktest::LogRecorder log;
         ZelvaneSDK::Zelvane::Init();
-        EXPECT_EQ(received, m.type);
+        EXPECT_EQ(AdsSystem::Ads::RequestType(), m.type);
         EXPECT_TRUE(log.HasLine("GetAdMode return: " + std::to_string(m.mode)));
     }
-    ZelvaneSDK::Zelvane::AdsRequestTypeSink = nullptr;
 
     using AdsSystem::AdsConfig;
     EXPECT_EQ(AdsConfig::AdMob().CurrentRewardID(), "ca-app-pub-1/11");
@@ -184,16 +184,14 @@ TEST_F(RoutingTest, InitCopiesTheRequestOrderAndTheSixAndroidIdsFromThePlugin) {
 TEST_F(RoutingTest, OffAndroidSetUpAdIdsLeavesTheIdsAlone) {
     for (PlatformKind kind : {PlatformKind::Desktop, PlatformKind::IOS}) {
         SCOPED_TRACE(engine::PlatformKindName(kind));
-        bool called = false;
-        ZelvaneSDK::Zelvane::AdsRequestTypeSink = [&](AdsSystem::AdsRequestType) { called = true; };
         Start(kind, true, false);
+        AdsSystem::Ads::SetRequestType(AdsSystem::AdsRequestType::IRONSOURCE);
         AdsSystem::AdsConfig::AdMob().BannerPlatformID.SetAndroidId("kept");
         ZelvaneSDK::Zelvane::Init();
         ZelvaneSDK::Zelvane::SetUpAdIds();
-        EXPECT_FALSE(called);
+        EXPECT_EQ(AdsSystem::Ads::RequestType(), AdsSystem::AdsRequestType::IRONSOURCE);
         EXPECT_EQ(AdsSystem::AdsConfig::AdMob().BannerPlatformID.AndroidId(), "kept");
     }
-    ZelvaneSDK::Zelvane::AdsRequestTypeSink = nullptr;
 }
 
 }  // namespace

@@ -104,6 +104,17 @@ TEST_F(LevelCheckTest, DesignNotesFailOnlyWhenStrict) {
     EXPECT_EQ(Check({"--strict", path}).code, 1);
 }
 
+TEST_F(LevelCheckTest, CarBudgetOfTheSceneCountsAgainstTheSpaces) {
+    // Four spaces a stage.
+    const std::string path = Write("spaces.json", Records(31, "[]"));
+    EXPECT_EQ(Check({"--strict", path}).code, 0);
+    EXPECT_EQ(Check({"--strict", "--car-budget", "4", path}).code, 0);
+    Result tight = Check({"--strict", "--car-budget", "3", path});
+    EXPECT_EQ(tight.code, 1);
+    EXPECT_NE(tight.out.find("levels[0] opens 4 spaces but an attempt has only 3 cars"), std::string::npos) << tight.out;
+    EXPECT_EQ(Check({"--car-budget", "0", path}).code, 2);
+}
+
 TEST_F(LevelCheckTest, UsageErrors) {
     EXPECT_EQ(Check({}).code, 2);
     EXPECT_EQ(Check({dir_ + "/absent.json"}).code, 2);

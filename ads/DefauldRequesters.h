@@ -1,0 +1,88 @@
+#pragma once
+// The request order: each requester asks its sequence of networks in order, with at most one
+// fallback to the second network, and remembers the network it asked last.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/AdRequesters.h"
+#include "ads/AdapterSlot.h"
+
+namespace AdsSystem {
+
+using ControllerList = std::vector<std::shared_ptr<IAdController>>;
+
+class DefauldBannerRequester : public IBannerRequester {
+public:
+    void SetSequences(const ControllerList& adControllers) override;
+    void UpdateBanner(AD_SOURCE source) override;
+    void Show(AdCallback shownCalback, AdCallback hidedCalback) override;
+    void Hide() override;
+    void Request(BannerSize size, BannerPosition position, AdLoadCallback loadedCallback) override;
+    IAdController* CurrentController() const override { return _currentController.get(); }
+    IAdBunner* CurrentBanner() const override { return _currentBanner.get(); }
+
+private:
+    void MakeCurrent(const std::shared_ptr<IAdController>& c);
+
+    ControllerList _adControllers;
+    bool _hasSequence = false;
+    std::shared_ptr<IAdController> _currentController;
+    AdapterSlot<IAdBunner> _currentBanner;
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
+};
+
+class DefauldInterstitialRequester : public IInterstitialRequester {
+public:
+    IAdController* CurrentController() const override { return _currentController.get(); }
+    IAdInterstitial* CurrentInterstitial() const override { return _currentInterstitial.get(); }
+    void SetSequences(const ControllerList& adControllers) override;
+    void Show(AdCallback shownCalback, AdCallback hidedCalback) override;
+    void Request(AdLoadCallback loadedCallback) override;
+    void Show(IAdController* adController, AdCallback shownCalback,
+              AdCallback hidedCalback) override;
+    void Request(const std::string& id, IAdController* adController,
+                 AdLoadCallback loadedCallback) override;
+
+private:
+    void MakeCurrent(const std::shared_ptr<IAdController>& c);
+
+    ControllerList _adControllers;
+    bool _hasSequence = false;
+    std::shared_ptr<IAdController> _currentController;
+    AdapterSlot<IAdInterstitial> _currentInterstitial;
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
+};
+
+class DefauldRewardRequester : public IRewardRequester {
+public:
+    IAdReward* CurrentReward() const override { return _currentReward.get(); }
+    IAdController* CurrentController() const override { return _currentController.get(); }
+    void SetSequences(const ControllerList& adControllers) override;
+    void Show(AdCallback shownCallback, AdCallback closedCallback,
+              AdCallback watchedCallback) override;
+    void Request(AdLoadCallback loadedCallback) override;
+
+private:
+    void MakeCurrent(const std::shared_ptr<IAdController>& c);
+
+    ControllerList _adControllers;
+    bool _hasSequence = false;
+    std::shared_ptr<IAdController> _currentController;
+    AdapterSlot<IAdReward> _currentReward;
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
+};
+
+// Turns a request type into the sequences of the three requesters.
+class RequestTypeController {
+public:
+    // The device's main network for the random request type, drawn once and kept.
+    static AD_SOURCE RandomProvider();
+    static void SetRequest(AdsRequestType requestType, IBannerRequester& _bannerRequester,
+                           IInterstitialRequester& _interstitialRequester,
+                           IRewardRequester& _rewardRequester,
+                           const std::shared_ptr<IAdController>& admob,
+                           const std::shared_ptr<IAdController>& facebook);
+};
+
+}  // namespace AdsSystem
