@@ -3,10 +3,13 @@
 #include <random>
 
 #include "app/HelpExtension.h"
+#include "engine/core/Saturating.h"
 #include "engine/prefs/Prefs.h"
 
 int IdFactory::NextId() {
-    int next = engine::Prefs::HasKey(PP_ID_KEY) ? engine::Prefs::GetInt(PP_ID_KEY) + 1 : 1;
+    int next = engine::Prefs::HasKey(PP_ID_KEY)
+                   ? engine::SaturatingAdd(engine::Prefs::GetInt(PP_ID_KEY), 1)
+                   : 1;
     engine::Prefs::SetInt(PP_ID_KEY, next);
     return next;
 }

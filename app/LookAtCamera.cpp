@@ -1,7 +1,6 @@
 #include "app/LookAtCamera.h"
 
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
 
 void LookAtCamera::OnEnable() {
     _this = transform();
@@ -9,11 +8,10 @@ void LookAtCamera::OnEnable() {
 }
 
 void LookAtCamera::Update() {
-    // The camera found at enable may have gone with its scene since.
-    if (_main && !_main->IsAlive()) _main = nullptr;
-    if (!_this || !_main) return;
+    engine::Camera* cam = _main.get();
+    if (!_this || !cam) return;
     engine::Vec3 euler = engine::ToEulerDegrees(
-        engine::LookRotation(_this->position() - _main->transform()->position()));
+        engine::LookRotation(_this->position() - cam->transform()->position()));
     const engine::Vec3 own = _this->eulerAngles();
     for (int i = 0; i < 3; ++i)
         if (_lookAxis[i] != 0) euler[i] = own[i];

@@ -3,9 +3,10 @@
 // angle about every axis that _lookAxis marks with a non-zero component.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
-class Camera;
 class Transform;
 }  // namespace engine
 
@@ -14,7 +15,8 @@ public:
     LookAtCamera() { SetTicks(kTickUpdate); }
 
     engine::Transform* _this = nullptr;
-    engine::Camera* _main = nullptr;
+    // The camera belongs to another object and may go with its scene first.
+    engine::Weak<engine::Camera> _main;
     engine::Vec3 _lookAxis{0, 0, 0};
 
     void OnEnable() override;

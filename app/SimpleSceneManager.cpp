@@ -66,11 +66,12 @@ void SimpleSceneManager::AdditiveSceneLoaded(engine::Scene& scene, engine::LoadS
     State& s = Get();
     auto it = s._loadedSceneCallbacks.find(name);
     if (it == s._loadedSceneCallbacks.end()) return;
-    // The callback may ask for further loads and unloads, so it runs on its own copy.
-    Callback callback = it->second;
-    if (callback) callback();
-    s._loadedSceneCallbacks.erase(name);
+    // The callback may ask for further loads and unloads of the same scene, so the entries of
+    // this one go before it runs and whatever it registers stays.
+    Callback callback = std::move(it->second);
+    s._loadedSceneCallbacks.erase(it);
     s._sceneProgrees.erase(name);
+    if (callback) callback();
 }
 
 void SimpleSceneManager::SceneUnloadComplete(engine::Scene& scene) {
@@ -78,10 +79,10 @@ void SimpleSceneManager::SceneUnloadComplete(engine::Scene& scene) {
     State& s = Get();
     auto it = s._unloadedSceneCallbacks.find(name);
     if (it == s._unloadedSceneCallbacks.end()) return;
-    Callback callback = it->second;
-    if (callback) callback();
-    s._unloadedSceneCallbacks.erase(name);
+    Callback callback = std::move(it->second);
+    s._unloadedSceneCallbacks.erase(it);
     s._sceneProgrees.erase(name);
+    if (callback) callback();  // a reload registers its load, and its progress, here
 }
 
 }  // namespace SceneSystem

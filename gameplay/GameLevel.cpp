@@ -29,8 +29,9 @@ void GameLevel::ResetPlatform() {
         engine::Tweens::Kill(platform->transform());
         platform->transform()->SetPosition(platformStart);
     }
-    for (TracksMovement* mover : trains) {
-        if (!mover || !mover->IsAlive()) continue;
+    for (auto& weak : trains) {
+        TracksMovement* mover = weak.get();
+        if (!mover) continue;
         mover->currentRailSegmentIndex = 0;
         mover->currentRailSegmentRatio = 0;
         mover->speedCurveTime = 0;

@@ -41,7 +41,7 @@ public:
     engine::GameObject* flyingPlatformRoot = nullptr;
     engine::GameObject* parkingPlaces = nullptr;
     engine::GameObject* originalPlatform = nullptr;
-    std::vector<TracksMovement*> trains;
+    std::vector<engine::Weak<TracksMovement>> trains;
     std::vector<engine::Transform*> carStartQueuePositions;
     std::vector<engine::GameObject*> parkingSpaces;
     engine::Animator* barricadeAnimator = nullptr;

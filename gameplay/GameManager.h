@@ -15,6 +15,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/RunScoped.h"
 #include "engine/core/Template.h"
 #include "engine/render/Texture.h"
 #include "engine/routine/Routine.h"
@@ -123,11 +124,14 @@ public:
     std::function<void()> onGameRestart;
     // Raised once at the end of InitializeGame.
     engine::Event<> OnInited;
-    // Raised when a displayed level is completed.
-    static inline engine::Event<> OnLevelEnd;
+    // Raised when a displayed level is completed. Per run, like the counters below.
+    struct LevelEndTag;
+    struct UpdateCountTag;
+    struct TimeToInterTag;
+    static inline engine::RunEvent<LevelEndTag> OnLevelEnd;
     // Restarts since the level file was last refreshed, and since the last interstitial.
-    static inline int32_t _updateCount = 0;
-    static inline int32_t s_timeToInter = 0;
+    static inline engine::RunValue<int32_t, UpdateCountTag> _updateCount;
+    static inline engine::RunValue<int32_t, TimeToInterTag> s_timeToInter;
 
     void Start() override;
     void Update() override;

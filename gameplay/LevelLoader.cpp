@@ -13,7 +13,7 @@
 #include "gameplay/LevelSettings.h"
 
 void LevelLoader::Awake() {
-    if (!s_instance) {
+    if (!Instance()) {
         s_instance = this;
         engine::DontDestroyOnLoad(gameObject());
     }
@@ -24,7 +24,7 @@ void LevelLoader::Awake() {
 }
 
 void LevelLoader::Start() {
-    if (s_instance.get() != this) engine::Destroy(gameObject());
+    if (Instance() != this) engine::Destroy(gameObject());
 }
 
 void LevelLoader::OnDestroy() {
@@ -39,7 +39,7 @@ std::string LevelLoader::CachePath() {
 
 void LevelLoader::GetRemoveLevelsAtStart() {
     ProcessJsonNotForced(GetJson(), false);
-    if (configURL.empty()) {
+    if (configURL.value().empty()) {
         engine::Log::Info("Level-file endpoint not set: the cached or shipped level list serves");
         return;
     }
@@ -52,7 +52,7 @@ engine::Routine LevelLoader::DownloadAtStart() {
 }
 
 void LevelLoader::UpdateLevels() {
-    if (!_loading && !configURL.empty()) engine::StartRoutine(this, DownloadJson(false));
+    if (!_loading && !configURL.value().empty()) engine::StartRoutine(this, DownloadJson(false));
 }
 
 std::string LevelLoader::GetJson() const {

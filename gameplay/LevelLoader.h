@@ -7,18 +7,20 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/RunScoped.h"
 #include "engine/routine/Routine.h"
 
 class LevelLoader : public engine::Component {
 public:
     LevelLoader() { SetTicks(kTickNone); }
-    static LevelLoader* Instance() { return s_instance.get(); }
+    static LevelLoader* Instance() { return s_instance.value().get(); }
 
     // The served path of the level file below the endpoint's base address.
     static constexpr const char* kPath = "/storage/Tollbrook/levels.json";
     // The level-file endpoint (the setting [endpoints] levels) followed by kPath; empty while no
     // endpoint is set (offline).
-    static inline std::string configURL;
+    struct UrlTag;
+    static inline engine::RunValue<std::string, UrlTag> configURL;
     bool _loading = false;
 
     void Awake() override;
@@ -48,6 +50,7 @@ public:
 
 private:
     engine::Routine DownloadAtStart();
-    static inline engine::Weak<LevelLoader> s_instance;
+    struct InstanceTag;
+    static inline engine::RunValue<engine::Weak<LevelLoader>, InstanceTag> s_instance;
     std::future<void> _write;
 };

@@ -41,7 +41,7 @@ void TracksMovement::OnDestroy() {
 }
 
 void TracksMovement::ResetWayEffect() {
-    if (_wayTracesEffect && _wayTracesEffect->IsAlive()) _wayTracesEffect->CleanSmooth();
+    if (WayTracesEffect* marks = _wayTracesEffect.get()) marks->CleanSmooth();
 }
 
 void TracksMovement::FixedUpdate() {
@@ -53,8 +53,7 @@ void TracksMovement::Step(float dt) {
     if (game && game->gamePaused && !isResetCar) return;
     RailTrack* path = track.get();
     if (!path || path->nodes.empty() || crashed) return;
-    WayTracesEffect* marks =
-        _wayTracesEffect && _wayTracesEffect->IsAlive() ? _wayTracesEffect : nullptr;
+    WayTracesEffect* marks = _wayTracesEffect.get();
     if (isCompleted) {
         if (marks) marks->Pause();
         return;

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 class GameObject;
@@ -25,7 +26,7 @@ public:
     TracksMovement() { SetTicks(kTickFixed); }
 
     engine::Weak<RailTrack> track;
-    engine::Transform* gameCentre = nullptr;
+    engine::WeakTransform gameCentre;
     bool interpolateRotation = false;
     bool loopAnimation = false;
     // Seconds per segment; larger is slower.
@@ -47,7 +48,8 @@ public:
     float speedCurveTime = 0;
     bool crashed = false;
     float startTime = 0;
-    WayTracesEffect* _wayTracesEffect = nullptr;
+    // A child, but one that a level's end may destroy before its mover.
+    engine::Weak<WayTracesEffect> _wayTracesEffect;
 
     void Awake() override;
     void OnEnable() override;

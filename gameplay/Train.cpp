@@ -150,9 +150,9 @@ void Train::RotateTrainObjectTowardsCentre(engine::Transform* trainObject) const
         engine::EulerDegrees(0, TangentYaw(trainObject->position() - centre), 0));
 }
 
-void Train::DestroyCart(engine::GameObject* cartBeingHit, int cartIndex, bool mainLoco,
+void Train::DestroyCart(engine::Weak<engine::GameObject> cartBeingHit, int cartIndex, bool mainLoco,
                         bool /*isHardTrain*/) {
-    if (!cartBeingHit || !cartBeingHit->IsAlive()) return;
+    if (!cartBeingHit) return;
     if (GameManager* game = GameManager::Instance()) {
         game->FlashFadeIn(engine::Color::Yellow(), 2, 1);
         if (game->sfxSource && game->boom) game->sfxSource->PlayOneShot(game->boom);
@@ -160,15 +160,16 @@ void Train::DestroyCart(engine::GameObject* cartBeingHit, int cartIndex, bool ma
     std::vector<engine::Weak<engine::GameObject>> snapshot = trainCarts;
     if (!mainLoco) {
         for (size_t i = static_cast<size_t>(std::max(cartIndex, 0)); i < snapshot.size(); ++i)
-            SmashCart(snapshot[i].get());
+            SmashCart(snapshot[i]);
     } else {
-        for (auto& cart : snapshot) SmashCart(cart.get());
-        SmashCart(gameObject());
+        for (auto& cart : snapshot) SmashCart(cart);
+        SmashCart(engine::Weak<engine::GameObject>(gameObject()));
     }
 }
 
-void Train::SmashCart(engine::GameObject* part) {
-    if (!part || !part->IsAlive()) return;
+void Train::SmashCart(engine::Weak<engine::GameObject> target) {
+    engine::GameObject* part = target.get();
+    if (!part) return;
     std::erase_if(trainCarts, [part](const auto& c) { return c.get() == part; });
     engine::Transform* t = part->transform();
     if (GameManager* game = GameManager::Instance()) {

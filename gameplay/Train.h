@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 class GameObject;
@@ -24,7 +25,7 @@ public:
 
     float trainCartAngleOffset = 15;
     float trainCartAngleOffsetReverse = -15;
-    engine::Transform* platformCentrePoint = nullptr;
+    engine::WeakTransform platformCentrePoint;
     float startTime = 0;
     float initialDelay = 0;
     float movementTime = 0;
@@ -43,7 +44,7 @@ public:
 
     // Wrecks the hit cart and every cart behind it, or the whole train when the locomotive is
     // hit. isHardTrain does not change the result.
-    void DestroyCart(engine::GameObject* cartBeingHit, int cartIndex, bool mainLoco,
+    void DestroyCart(engine::Weak<engine::GameObject> cartBeingHit, int cartIndex, bool mainLoco,
                      bool isHardTrain);
 
     void UpdateMovement();
@@ -53,7 +54,7 @@ public:
     void FixedUpdate() override;
 
 private:
-    void SmashCart(engine::GameObject* part);
+    void SmashCart(engine::Weak<engine::GameObject> target);
     void Place(engine::Transform* part, const engine::Vec3& centre, float angle) const;
     float TangentYaw(const engine::Vec3& outward) const;
 };

@@ -4,7 +4,9 @@
 
 #include "content/AppPreLoadingScene.h"
 #include "content/GameScene.h"
+#include "content/PromoTemplates.h"
 #include "content/RateUSPopupTemplate.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -19,6 +21,7 @@
 #include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
 #include "gameplay/AutoPlayer.h"
+#include "launcher/DataFolder.h"
 #include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
 
@@ -34,13 +37,14 @@ int Run(const Options& opt) {
     std::string assets = engine::Platform::FindShippedDataPath();
     std::string error;
     engine::Settings& settings = engine::Settings::Current();
-    if (!settings.Load(engine::Settings::DefaultsPath(assets), opt.config, error)) {
+    if (!settings.Load(engine::Settings::DefaultsPath(assets), opt.config, error) ||
+        !standins::PluginSettings::Check(settings, error)) {
         std::cerr << "tollbrook: " << error << "\n";
-        return 2;
+        return kExitSettings;
     }
     if (!standins::ValidateAdNetworkSettings(settings, error)) {
         std::cerr << "tollbrook: " << error << "\n";
-        return 2;
+        return kExitSettings;
     }
 
     engine::PlatformConfig pc = engine::PlatformConfigFromSettings(settings);
@@ -62,9 +66,13 @@ int Run(const Options& opt) {
     engine::Screen::SetSafeInsets(insets);
     pc.dataDir = opt.dataDir;
     engine::Platform::Configure(pc);
-    engine::Prefs::Open(engine::Platform::PersistentDataPath());
+    engine::FolderLock folderLock;
+    if (int failed = OpenDataFolder(engine::Platform::PersistentDataPath(), folderLock, std::cerr))
+        return failed;
     engine::HttpOptions http;
     http.caFile = settings.GetString("endpoints.ca_file");
+    http.totalTimeoutSeconds =
+        settings.GetInt("endpoints.transfer_timeout", http.totalTimeoutSeconds);
     engine::HttpSystem::SetDefaultOptions(http);
 
     engine::EngineConfig ec;
@@ -93,6 +101,7 @@ int Run(const Options& opt) {
 
         RegisterAppPreLoadingScene();
         RegisterRateUSPopupTemplate();
+        RegisterPromoTemplates();
         RegisterGameScene();
         AutoPlayer* bot = nullptr;
         if (opt.autoplay)
@@ -110,6 +119,8 @@ int Run(const Options& opt) {
                 code = 1;
             }
         }
+        // The module's views and downloads belong to this engine.
+        CrossPromoSystem::CrossPromo::Shutdown();
     }
     engine::Prefs::Close();
     return code;

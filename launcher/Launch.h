@@ -23,7 +23,16 @@ struct Options {
     std::string safeArea;  // "T,B,L,R"; empty: the platform's setting
 };
 
-// Returns the process exit code: 0 after a normal run, 2 when the settings cannot be used.
+// Exit codes of the game.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitFailed = 1,       // no window or context, a screenshot not written
+    kExitSettings = 2,     // arguments or settings refused
+    kExitDataFolder = 3,   // the data folder cannot be made or used
+    kExitFolderInUse = 4,  // another running game holds the data folder
+};
+
+// Returns the process exit code.
 int Run(const Options& options);
 
 }  // namespace launcher

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <iostream>
 
 #include "engine/core/Engine.h"
@@ -15,7 +17,9 @@
 #include "engine/prefs/PrefsCommand.h"
 #include "launcher/Launch.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
     CLI::App app{"Tollbrook: hold the tap, let the cars cross the rails, park them all."};
     app.set_help_flag("-h,--help", "show this help and exit");
 
@@ -84,11 +88,25 @@ int main(int argc, char** argv) {
     if (opt.autoplayStyle.empty()) opt.autoplayStyle = "careful";
 
     if (*prefs) {
-        engine::PlatformConfig pc;
-        pc.dataDir = opt.dataDir;
-        engine::Platform::Configure(pc);
-        return engine::RunPrefsCommand(prefsArgs, engine::Platform::PersistentDataPath(), std::cout,
-                                       std::cerr);
+        // The inspector creates nothing in the folder it looks at.
+        const std::string dir =
+            opt.dataDir.empty() ? engine::Platform::DefaultPersistentDataPath() : opt.dataDir;
+        return engine::RunPrefsCommand(prefsArgs, dir, std::cout, std::cerr);
     }
     return launcher::Run(opt);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Last line of defence: whatever escapes still ends in one line and a defined code.
+    try {
+        return Main(argc, argv);
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::cerr << "tollbrook: file system error: " << e.what() << "\n";
+        return launcher::kExitDataFolder;
+    } catch (const std::exception& e) {
+        std::cerr << "tollbrook: " << e.what() << "\n";
+        return launcher::kExitFailed;
+    }
 }

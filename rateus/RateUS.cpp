@@ -5,6 +5,7 @@
 
 #include "app/RunScoped.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -36,7 +37,7 @@ RateState& S() {
 void RateUS::NextCountToRate() {
     if (!engine::Platform::IsAndroid()) return;
     RateState& s = S();
-    s._count += 1;
+    s._count = engine::SaturatingAdd(s._count, 1);
     if (s._count < CountToShow || Rated() || s._showedOnce) return;
     CreateUI();
     RateUIController* popup = s._rateUiController.get();

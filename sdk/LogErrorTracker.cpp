@@ -18,13 +18,13 @@ LogErrorTracker::LogErrorTracker() {
 
 void LogErrorTracker::OnEnable() {
     if (_callbackId) return;
-    // The log copies its callback list before a dispatch; the token keeps a callback that was
-    // removed meanwhile from reaching a destroyed tracker.
-    std::weak_ptr<bool> alive = lifeToken();
+    // The log copies its callback list before a dispatch; the weak reference keeps a callback
+    // that was removed meanwhile from reaching a destroyed tracker.
+    engine::Weak<LogErrorTracker> self(this);
     _callbackId = engine::Log::AddCallback(
-        [this, alive](const std::string& message, const std::string& stack, engine::LogType type) {
-            auto token = alive.lock();
-            if (token && *token && _callbackId) HandleLog(message, stack, type);
+        [self](const std::string& message, const std::string& stack, engine::LogType type) {
+            LogErrorTracker* tracker = self.get();
+            if (tracker && tracker->_callbackId) tracker->HandleLog(message, stack, type);
         });
 }
 

@@ -120,6 +120,10 @@ std::string UserInfo::GetPackageName() {
     return id + ".TEST";
 }
 
+void UserInfo::RecordInstall() {
+    FirstUse();
+}
+
 std::string UserInfo::GetInstallDay() {
     FirstUse();
     return engine::Prefs::GetString(kInstallDay);

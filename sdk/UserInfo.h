@@ -22,6 +22,9 @@ public:
     // "MM/dd/yyyy" and "HH:mm:ss" of the first run.
     static std::string GetInstallDay();
     static std::string GetInstallTime();
+    // Stores the install day and time unless they are stored already; the SDK's start calls it,
+    // so they are those of the first start whatever is configured later.
+    static void RecordInstall();
     // The Android API level as decimal text; empty where there is none.
     static std::string GetDeviceVersion();
     // Zero or negative whole days: install day minus now. Empty when the facts were unreadable.

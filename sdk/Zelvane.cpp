@@ -3,9 +3,11 @@
 #include "ads/Ads.h"
 #include "ads/AdsConfig.h"
 #include "app/RunScoped.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "sdk/Logger.h"
+#include "sdk/UserInfo.h"
 #include "sdk/Utils.h"
 
 namespace ZelvaneSDK {
@@ -52,8 +54,10 @@ void Zelvane::Init() {
     Logger::SetClassPath(_androidNativeClassPath);
     engine::Log::Info(std::string("Enable Utils: ") + TrueFalse(Utils::Enabled()));
     engine::Log::Info(std::string("Enable Logger: ") + TrueFalse(Logger::Enabled()));
+    UserInfo::RecordInstall();
     Logger::Init();
     Utils::Init();
+    CrossPromoSystem::CrossPromo::AndroidDeviceId = &Utils::GetDeviceId;
     if (EnableDayPlacementTest && engine::Platform::IsIOS()) {
         if (DayPlacementStarter) DayPlacementStarter();
         engine::Log::Info(std::string("Enable Day Placement Test: ") +

@@ -160,9 +160,11 @@ void ZelvaneMetricLogger::GetHttps(const std::string& url) {
     try {
         engine::WebGet::Get(
             url, [](const std::string&) {},
-            [](const std::string& error) { engine::Log::Error("Error send event: " + error); });
+            // Warnings: an error would come back through the error tracker as a crash metric,
+            // and a failing endpoint would report its own failures.
+            [](const std::string& error) { engine::Log::Warning("Error send event: " + error); });
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("Error Send Event!") + e.what());
+        engine::Log::Warning(std::string("Error Send Event!") + e.what());
     }
 }
 

@@ -1,8 +1,10 @@
 #include "session/IntervalTrackerController.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
+#include "engine/core/Saturating.h"
 #include "session/SessionLogger.h"
 
 namespace SessionSystem {
@@ -92,11 +94,11 @@ void IntervalTrackerController::CancelTimer() {
 }
 
 void IntervalTrackerController::IntervalEnded() {
-    _repeatCount += 1;
+    _repeatCount = engine::SaturatingAdd(_repeatCount, 1);
     OnInterval.Invoke();
     // A handler may have paused or stopped the tracking; the next interval is then not due.
     if (!_isStarted || _isPaused) return;
-    if (_repeatCount * _repeatTimeSeconds < _maxTimeSeconds) {
+    if (static_cast<int64_t>(_repeatCount) * _repeatTimeSeconds < _maxTimeSeconds) {
         CancelTimer();
         _startTracker.SetStartTime();
         StartIntervalTimer(_repeatTimeSeconds);

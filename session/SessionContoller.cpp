@@ -1,6 +1,7 @@
 #include "session/SessionContoller.h"
 
 #include "app/RunScoped.h"
+#include "engine/core/Saturating.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "session/ApplicationStates.h"
@@ -69,7 +70,7 @@ void SessionContoller::StartTrackGamePlayEvent() {
     SessionState& s = S();
     s._timeTracker = std::make_unique<IntervalTrackerController>("sessionDay", true, true);
     s._timeTracker->OnInterval.Add([] {
-        S().NumberDay += 1;
+        S().NumberDay = engine::SaturatingAdd(S().NumberDay, 1);
         SendEvent();
     });
     s._timeTracker->StartTrack();
@@ -78,7 +79,8 @@ void SessionContoller::StartTrackGamePlayEvent() {
 int SessionContoller::SessionAll() {
     SessionState& s = S();
     if (!s._incresedSession) {
-        engine::Prefs::SetInt(kSessionAll, engine::Prefs::GetInt(kSessionAll, 0) + 1);
+        engine::Prefs::SetInt(kSessionAll,
+                              engine::SaturatingAdd(engine::Prefs::GetInt(kSessionAll, 0), 1));
         s._incresedSession = true;
     }
     return engine::Prefs::GetInt(kSessionAll, 0);
@@ -95,7 +97,8 @@ int SessionContoller::SessionDay() {
     if (day->IsSameDay(now)) {
         if (!s._incresedPerDaySession) {
             s._incresedPerDaySession = true;
-            engine::Prefs::SetInt(kSessionDay, engine::Prefs::GetInt(kSessionDay, 0) + 1);
+            engine::Prefs::SetInt(kSessionDay,
+                                  engine::SaturatingAdd(engine::Prefs::GetInt(kSessionDay, 0), 1));
         }
     } else {
         StoreDay(now);

@@ -162,6 +162,35 @@ PluginSettings PluginSettings::FromSettings(const engine::Settings& s) {
     return p;
 }
 
+bool PluginSettings::Check(const engine::Settings& s, std::string& error) {
+    struct Range {
+        const char* key;
+        int64_t lo, hi;
+        const char* accepts;
+    };
+    for (const Range& r :
+         {Range{"plugin.ad_mode", 0, 4, "0 to 4"}, Range{"plugin.api_level", 1, 99, "1 to 99"}}) {
+        if (!s.Has(r.key)) continue;
+        const int64_t v = s.GetInt(r.key, r.lo);
+        if (v < r.lo || v > r.hi) {
+            error = std::string("Setting ") + r.key + " must be " + r.accepts + ", not " +
+                    std::to_string(v);
+            return false;
+        }
+    }
+    if (s.Has("plugin.dialog_answer")) {
+        const std::string answer = s.GetString("plugin.dialog_answer");
+        if (answer != "positive" && answer != "negative" && answer != "none") {
+            error =
+                "Setting plugin.dialog_answer must be \"positive\", \"negative\" or \"none\", "
+                "not \"" +
+                answer + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
 PluginStandin::PluginStandin(PluginSettings settings, const std::string& eventsPath,
                              const std::string& deviceId)
     : _settings(std::move(settings)),
@@ -178,7 +207,15 @@ std::shared_ptr<PluginStandin> PluginStandin::Install() {
         PluginSettings::FromSettings(engine::Settings::Current()),
         engine::Platform::PersistentDataPath() + "/" + kEventsFile, engine::Platform::DeviceId());
     engine::JavaBridge::Install(standin);
+    std::weak_ptr<PluginStandin> weak = standin;
+    engine::Platform::SetUrlRecorder([weak](const std::string& url) {
+        if (auto s = weak.lock()) s->RecordOpenURL(url);
+    });
     return standin;
+}
+
+void PluginStandin::RecordOpenURL(const std::string& url) {
+    LogCall("UnityEngine.Application", "OpenURL", {engine::JavaValue(url)});
 }
 
 void PluginStandin::Flush() {

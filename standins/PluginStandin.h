@@ -31,6 +31,9 @@ struct PluginSettings {
 
     // Reads the table [plugin]; a missing key keeps the value above.
     static PluginSettings FromSettings(const engine::Settings& settings);
+    // At start: false, with a message naming the key and what it accepts, when a value of
+    // [plugin] is out of its range.
+    static bool Check(const engine::Settings& settings, std::string& error);
 };
 
 class PluginStandin : public engine::JavaBridge {
@@ -60,6 +63,8 @@ public:
     engine::JavaResult NewProxy(const std::string& interfaceName,
                                 engine::JavaProxyHandler handler) override;
 
+    // A link the simulated phone opens, as a line of the events file.
+    void RecordOpenURL(const std::string& url);
     // Returns once every logged call is in the events file.
     void Flush();
     const std::string& EventsPath() const;

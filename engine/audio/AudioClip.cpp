@@ -55,6 +55,21 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<int16_t> samples,
+                                              int rate, int channels) {
+    if (rate < 8000 || rate > 192000 || channels < 1 || channels > 2 || samples.empty() ||
+        samples.size() % static_cast<size_t>(channels) != 0)
+        return nullptr;
+    auto clip = std::make_shared<AudioClip>(name, "pcm:" + name);
+    clip->length_ = static_cast<float>(static_cast<double>(samples.size() / channels) / rate);
+    clip->pcm_ = std::move(samples);
+    clip->pcmRate_ = rate;
+    clip->pcmChannels_ = channels;
+    if (Audio* audio = Audio::Find())
+        if (!audio->EnsureDecoded(*clip)) return nullptr;
+    return clip;
+}
+
 void AudioClip::ClearCache() {
     Cache().clear();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +15,10 @@ public:
     static std::shared_ptr<AudioClip> Load(const std::string& path);
     // Forgets every cached clip (clips still held elsewhere stay usable).
     static void ClearCache();
+    // A clip made in memory (a video's sound track): interleaved signed 16-bit samples. Not
+    // cached; null when the samples, rate or channel count make no sound.
+    static std::shared_ptr<AudioClip> FromPcm(std::string name, std::vector<int16_t> samples,
+                                              int rate, int channels);
 
     const std::string& name() const { return name_; }
     const std::string& path() const { return path_; }
@@ -27,6 +32,11 @@ public:
     std::unique_ptr<Decoded> decoded;
     uint64_t decodedBy = 0;  // serial of the backend that decoded it; 0: none
     void SetLength(float seconds) { length_ = seconds; }
+    // Set for clips made from samples; the backends decode these instead of a file.
+    const std::vector<int16_t>& pcm() const { return pcm_; }
+    int pcmRate() const { return pcmRate_; }
+    int pcmChannels() const { return pcmChannels_; }
+    bool fromPcm() const { return pcmRate_ > 0; }
 
     AudioClip(std::string name, std::string path)
         : name_(std::move(name)), path_(std::move(path)) {}
@@ -35,6 +45,9 @@ private:
     std::string name_;
     std::string path_;
     float length_ = 0;
+    std::vector<int16_t> pcm_;
+    int pcmRate_ = 0;
+    int pcmChannels_ = 0;
 };
 
 }  // namespace engine

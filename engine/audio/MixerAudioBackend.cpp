@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct ChunkRegistry {
 
 struct Chunk : AudioClip::Decoded {
     Mix_Chunk* chunk = nullptr;
+    std::vector<Uint8> samples;  // owned here when the chunk was made from memory
     std::shared_ptr<ChunkRegistry> registry;
     ~Chunk() override {
         if (chunk) Mix_FreeChunk(chunk);
@@ -68,6 +70,7 @@ public:
     const char* name() const override { return "SDL2_mixer"; }
 
     bool Decode(AudioClip& clip) override {
+        if (clip.fromPcm()) return DecodePcm(clip);
         Mix_Chunk* chunk = Mix_LoadWAV(clip.path().c_str());
         if (!chunk) {
             Log::Warning("Audio: cannot decode \"" + clip.path() + "\": " + Mix_GetError());
@@ -79,6 +82,36 @@ public:
         auto decoded = std::make_unique<Chunk>();
         decoded->chunk = chunk;
         decoded->registry = registry_;
+        registry_->chunks.push_back(decoded.get());
+        clip.decoded = std::move(decoded);
+        return true;
+    }
+
+    // Converts the samples to the device's format once; the chunk plays from that copy.
+    bool DecodePcm(AudioClip& clip) {
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.pcmChannels()),
+                              clip.pcmRate(), format_, static_cast<Uint8>(channels_), freq_) < 0) {
+            Log::Warning("Audio: cannot convert \"" + clip.name() + "\": " + SDL_GetError());
+            return false;
+        }
+        auto decoded = std::make_unique<Chunk>();
+        decoded->registry = registry_;
+        const size_t bytes = clip.pcm().size() * sizeof(int16_t);
+        decoded->samples.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+        std::memcpy(decoded->samples.data(), clip.pcm().data(), bytes);
+        cvt.len = static_cast<int>(bytes);
+        cvt.buf = decoded->samples.data();
+        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+            Log::Warning("Audio: cannot convert \"" + clip.name() + "\": " + SDL_GetError());
+            return false;
+        }
+        const Uint32 length = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len);
+        decoded->chunk = Mix_QuickLoad_RAW(decoded->samples.data(), length);
+        if (!decoded->chunk) {
+            Log::Warning("Audio: cannot load \"" + clip.name() + "\": " + Mix_GetError());
+            return false;
+        }
         registry_->chunks.push_back(decoded.get());
         clip.decoded = std::move(decoded);
         return true;

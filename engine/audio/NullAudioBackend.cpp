@@ -52,6 +52,10 @@ public:
     const char* name() const override { return "null"; }
 
     bool Decode(AudioClip& clip) override {
+        if (clip.fromPcm()) {
+            clip.decoded = std::make_unique<Timed>();
+            return true;
+        }
         float seconds = 0;
         bool ok =
             IsOgg(clip.path()) ? OggLength(clip.path(), seconds) : WavLength(clip.path(), seconds);

@@ -1,6 +1,11 @@
 #pragma once
 // Base of everything the scene graph owns, and the weak reference that reads as empty once the
 // object is destroyed.
+//
+// Lifetime rule: a reference kept to another object past the current call is a Weak<T>. A raw
+// pointer is kept only to one's own subtree (which dies with its owner) or for the span of a call.
+// Liveness is asked of a Weak, never of a raw pointer: a raw pointer to a destroyed object may
+// already point at freed memory, so Object offers no public IsAlive().
 #include <memory>
 #include <string>
 
@@ -13,13 +18,13 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    bool IsAlive() const { return *life_; }
-    const std::shared_ptr<bool>& lifeToken() const { return life_; }
-
 protected:
     // Called by the world when the object is really destroyed (end of frame or immediate).
     void MarkDead() { *life_ = false; }
+    bool IsAlive() const { return *life_; }
     friend class World;
+    template <class T>
+    friend class Weak;
 
 private:
     std::shared_ptr<bool> life_;
@@ -38,7 +43,7 @@ public:
     void reset(T* p = nullptr) {
         ptr_ = p;
         if (p)
-            life_ = static_cast<const Object*>(p)->lifeToken();
+            life_ = static_cast<const Object*>(p)->life_;
         else
             life_.reset();
     }

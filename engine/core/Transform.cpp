@@ -165,4 +165,12 @@ void Transform::SetAsLastSibling() {
     sib.push_back(this);
 }
 
+WeakTransform::WeakTransform(Transform* transform)
+    : owner_(transform ? transform->gameObject() : nullptr) {}
+
+Transform* WeakTransform::get() const {
+    GameObject* owner = owner_.get();
+    return owner ? owner->transform() : nullptr;
+}
+
 }  // namespace engine

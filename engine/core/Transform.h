@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -82,6 +83,21 @@ private:
     mutable Mat4 world_{1.0f};
     mutable bool dirty_ = true;
     uint64_t version_ = 0;
+};
+
+// A transform kept past the current call: empty once its object is destroyed. Transforms are no
+// objects of their own, so the reference goes through the object that owns one.
+class WeakTransform {
+public:
+    WeakTransform() = default;
+    WeakTransform(Transform* transform);
+    Transform* get() const;
+    Transform* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Transform* t) const { return get() == t; }
+
+private:
+    Weak<GameObject> owner_;
 };
 
 }  // namespace engine

@@ -242,7 +242,7 @@ void World::EndBuild(Scene* scene) {
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     for (auto& go : World::Get().objects())
-        if (go->scene() == this && !go->transform()->parent() && go->IsAlive())
+        if (go->scene() == this && !go->transform()->parent() && Weak<GameObject>(go.get()))
             out.push_back(go.get());
     // Creation order is not kept by the world's swap-removal; handles are stable enough for
     // the few callers, which only need the set.

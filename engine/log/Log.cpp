@@ -75,6 +75,16 @@ std::string Demangle(const char* symbol) {
 
 }  // namespace
 
+std::string Printable(std::string_view text, size_t maxLength) {
+    const bool cut = text.size() > maxLength;
+    if (cut) text = text.substr(0, maxLength);
+    std::string out;
+    out.reserve(text.size() + 3);
+    for (char c : text) out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    if (cut) out += "...";
+    return out;
+}
+
 const char* LogTypeName(LogType type) {
     switch (type) {
         case LogType::Log:

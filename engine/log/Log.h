@@ -11,6 +11,10 @@ enum class LogType { Log, Warning, Error, Exception, Assert };
 
 const char* LogTypeName(LogType type);
 
+// Text from outside (a server's status line, a file's name) made fit for one log line: every
+// byte outside printable ASCII becomes '?', and what is beyond maxLength is cut and marked "...".
+std::string Printable(std::string_view text, size_t maxLength = 160);
+
 class Log {
 public:
     using Callback = std::function<void(const std::string& message, const std::string& stackTrace,

@@ -74,7 +74,8 @@ struct HttpClient::Transfer {
         if (line.starts_with("HTTP/")) {
             while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
                 line.remove_suffix(1);
-            t->statusLine = line;
+            // It reaches the log: the server chooses every byte of it.
+            t->statusLine = Printable(line, 120);
         }
         return n;
     }
@@ -219,6 +220,7 @@ void HttpClient::Run() {
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t->options.connectTimeoutMs);
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, t->options.stallTimeoutSeconds);
+        curl_easy_setopt(e, CURLOPT_TIMEOUT, t->options.totalTimeoutSeconds);
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(t->options.maxBytes));
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);

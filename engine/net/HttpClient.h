@@ -20,6 +20,8 @@ struct HttpOptions {
     long connectTimeoutMs = 10000;
     // A transfer that moves no byte for this long is abandoned.
     long stallTimeoutSeconds = 20;
+    // A transfer still running after this long is abandoned, however steadily it drips.
+    long totalTimeoutSeconds = 120;
     std::size_t maxBytes = 16u * 1024u * 1024u;
     // Extra trusted certificates (PEM), on top of the system's. Empty for none.
     std::string caFile;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -86,8 +87,9 @@ bool Files::IsFolder(const std::string& path) {
 bool Files::CreateFolder(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
-    if (fs::is_directory(path)) return true;
-    Log::Error("Cannot create folder " + path + ": " + ec.message());
+    std::error_code probe;
+    if (fs::is_directory(path, probe)) return true;
+    Log::Error("Cannot create folder " + path + ": " + (ec ? ec : probe).message());
     return false;
 }
 
@@ -115,6 +117,38 @@ bool Files::Delete(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
     return !ec;
+}
+
+bool Files::IsTempName(std::string_view name) {
+    const size_t at = name.rfind(".tmp-");
+    if (at == std::string_view::npos || at == 0) return false;
+    std::string_view rest = name.substr(at + 5);
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos) return false;
+    auto digits = [](std::string_view s) {
+        return !s.empty() && s.size() <= 20 &&
+               std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
+}
+
+int Files::RemoveStaleTemps(const std::string& folder) {
+    int removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc) || !IsTempName(it->path().filename().string())) continue;
+        if (fs::remove(it->path(), fileEc))
+            ++removed;
+        else if (fileEc)
+            Log::Warning("Cannot remove the stale temporary file " + it->path().string() + ": " +
+                         fileEc.message());
+    }
+    if (removed > 0)
+        Log::Info("Removed " + std::to_string(removed) + " stale temporary file" +
+                  (removed == 1 ? "" : "s") + " from " + folder);
+    return removed;
 }
 
 std::string Files::SafeJoin(std::string_view base, std::string_view relative) {

@@ -28,6 +28,12 @@ public:
 
     static bool Delete(const std::string& path);
 
+    // Whether a file name is one of the temporary names a write uses ("NAME.tmp-PID-N").
+    static bool IsTempName(std::string_view fileName);
+    // Removes the temporary files a killed write left anywhere under folder; the caller makes
+    // sure that no write of its own is running there. Returns how many went.
+    static int RemoveStaleTemps(const std::string& folder);
+
     // base + "/" + relative when relative stays inside base (no absolute path, no "..", no NUL);
     // empty otherwise. For names that come from outside (catalogue ids, resource paths).
     static std::string SafeJoin(std::string_view base, std::string_view relative);

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -31,6 +32,12 @@ struct State {
     std::string dataPath, shippedPath, version, bundleId, language, timeZone, deviceId, model;
     std::string urlOpener = "xdg-open";
 };
+
+// Where the simulated phones record the links they would open (the plug-in stand-in's file).
+std::function<void(const std::string&)>& UrlRecorder() {
+    static std::function<void(const std::string&)> recorder;
+    return recorder;
+}
 
 State& S() {
     static State state;
@@ -65,7 +72,9 @@ std::string DefaultDataDir() {
     std::string xdg = Env("XDG_DATA_HOME");
     if (!xdg.empty() && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "Tollbrook").string();
     std::string home = Env("HOME");
-    if (home.empty()) home = fs::temp_directory_path().string();
+    std::error_code ec;
+    if (home.empty()) home = fs::temp_directory_path(ec).string();
+    if (home.empty()) home = "/tmp";
     return (fs::path(home) / ".local" / "share" / "Tollbrook").string();
 }
 
@@ -215,6 +224,10 @@ void Platform::Configure(const PlatformConfig& config) {
     S() = std::move(s);
 }
 
+std::string Platform::DefaultPersistentDataPath() {
+    return DefaultDataDir();
+}
+
 PlatformKind Platform::Kind() {
     return Ready().kind;
 }
@@ -343,20 +356,27 @@ std::string Platform::StandardTimeZoneName(std::string_view zone) {
 
 bool Platform::OpenURL(std::string_view url) {
     std::string text(url);
+    State& s = Ready();
+    const bool desktop = s.kind == PlatformKind::Desktop;
     size_t colon = text.find(':');
     std::string scheme = Lower(text.substr(0, colon == std::string::npos ? 0 : colon));
-    bool allowed =
-        scheme == "http" || scheme == "https" || scheme == "market" || scheme == "itms-apps";
+    // The desktop's opener would run any scheme's handler: only web and store links go to it.
+    bool allowed = scheme == "http" || scheme == "https" || scheme == "market" ||
+                   (!desktop && scheme == "itms-apps");
     bool clean = std::none_of(text.begin(), text.end(),
                               [](unsigned char c) { return c <= ' ' || c == 0x7f; });
     if (!allowed || !clean || colon + 1 >= text.size()) {
-        Log::Warning("Refused to open URL \"" + text + "\": only http, https, market and " +
-                     "itms-apps links are opened");
+        // Control characters would forge log lines.
+        std::string shown = text;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
+        Log::Warning("Refused to open URL \"" + shown + "\": only http, https, market" +
+                     std::string(desktop ? "" : " and itms-apps") + " links are opened");
         return false;
     }
-    State& s = Ready();
-    if (s.kind != PlatformKind::Desktop) {
+    if (!desktop) {
         Log::Info("Open URL: " + text);
+        if (auto& record = UrlRecorder()) record(text);
         return true;
     }
     // No shell: the URL is one argument of the opener, whatever characters it holds.
@@ -378,6 +398,10 @@ bool Platform::OpenURL(std::string_view url) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+}
+
+void Platform::SetUrlRecorder(std::function<void(const std::string&)> recorder) {
+    UrlRecorder() = std::move(recorder);
 }
 
 }  // namespace engine

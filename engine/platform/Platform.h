@@ -2,6 +2,7 @@
 // Application and device facts, from one place. Desktop is the real platform; Android and iOS
 // are simulated on desktop (--platform or [platform] kind) so their branches of the services run
 // against the stand-ins. Configure once at start, then read from the main thread.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ class Platform {
 public:
     // Sets the facts up: creates the data folder, finds the assets, reads or makes the device id.
     static void Configure(const PlatformConfig& config);
+    // The data folder a run without --data-dir uses; computed, nothing is created.
+    static std::string DefaultPersistentDataPath();
 
     static PlatformKind Kind();
     static bool IsAndroid() { return Kind() == PlatformKind::Android; }
@@ -62,9 +65,12 @@ public:
     static const std::string& DeviceModel();
     static DeviceKind Device();
 
-    // Hands an http, https, market or itms-apps URL to the system; anything else is refused
-    // with a log line. The simulated phones log the URL instead of launching anything.
+    // The one URL opener. Desktop: an http, https or market URL is logged and handed to the
+    // desktop's opener. Simulated phones (which also take itms-apps): logged and given to the
+    // recorder, nothing is launched. Anything else is refused with a log line.
     static bool OpenURL(std::string_view url);
+    // Receives what the simulated phones open (the plug-in stand-in records it); empty: none.
+    static void SetUrlRecorder(std::function<void(const std::string&)> recorder);
 
     // The mapping behind SystemLanguage, for any locale text.
     static std::string LanguageFromLocale(std::string_view locale);

@@ -116,6 +116,13 @@ bool CheckKnown(const toml::table& root, std::string& error) {
             return false;
         }
     }
+    if (auto limit = root.at_path("endpoints.transfer_timeout").value<int64_t>()) {
+        if (*limit < 1 || *limit > 3600) {
+            error = "Setting endpoints.transfer_timeout must be 1 to 3600 seconds, not " +
+                    std::to_string(*limit);
+            return false;
+        }
+    }
     if (auto ca = root.at_path("endpoints.ca_file").value<std::string>()) {
         std::error_code ec;
         if (!ca->empty() && !std::filesystem::is_regular_file(*ca, ec)) {
@@ -126,11 +133,24 @@ bool CheckKnown(const toml::table& root, std::string& error) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
+// A folder opens as a stream on Linux and reads as nothing, so it is refused by name.
+bool ReadFile(const std::string& path, std::string& out, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = " is a folder, not a file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        why = " cannot be read";
+        return false;
+    }
     std::ostringstream s;
     s << in.rdbuf();
+    if (in.bad()) {
+        why = " cannot be read";
+        return false;
+    }
     out = s.str();
     return true;
 }
@@ -173,13 +193,13 @@ std::string Settings::DefaultsPath(const std::string& assetsDir) {
 
 bool Settings::Load(const std::string& defaultsPath, const std::string& configPath,
                     std::string& error) {
-    std::string defaults, config;
-    if (!ReadFile(defaultsPath, defaults)) {
-        error = "Settings file " + defaultsPath + " cannot be read";
+    std::string defaults, config, why;
+    if (!ReadFile(defaultsPath, defaults, why)) {
+        error = "Settings file " + defaultsPath + why;
         return false;
     }
-    if (!configPath.empty() && !ReadFile(configPath, config)) {
-        error = "Settings file " + configPath + " cannot be read";
+    if (!configPath.empty() && !ReadFile(configPath, config, why)) {
+        error = "Settings file " + configPath + why;
         return false;
     }
     return LoadText(defaults, config, error, defaultsPath, configPath);

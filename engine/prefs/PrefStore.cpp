@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "engine/log/Log.h"
@@ -31,6 +33,7 @@ std::string ErrorOf(sqlite3* db) {
 // or full disk says nothing about the file, and moving it would hide the player's data.
 bool Damaged(int rc) {
     switch (rc & 0xff) {
+        case SQLITE_OK:  // the file read fine; something else stopped the open
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
         case SQLITE_CANTOPEN:
@@ -44,6 +47,22 @@ bool Damaged(int rc) {
         default:
             return true;
     }
+}
+
+// SQLite reads a path given as a URI with its own escapes.
+std::string FileUri(const std::string& path) {
+    std::string out = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            out += kHex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -68,12 +87,21 @@ PrefStore::PrefStore() {
     OpenMemory();
 }
 
-PrefStore::PrefStore(const std::string& path) {
+PrefStore::PrefStore(const std::string& path, PrefAccess access) {
     std::error_code ec;
+    std::string error;
+    if (access == PrefAccess::ReadOnly) {
+        if (fs::exists(path, ec) && !OpenReadOnlyAt(path, error)) {
+            Close();
+            _problem = error.empty() ? std::string("cannot be read") : error;
+        }
+        if (!_db) OpenMemory();
+        _readOnly = true;
+        return;
+    }
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
-    std::string error;
     if (OpenAt(path, error)) return;
     bool damaged = Damaged(_db ? sqlite3_errcode(_db) : SQLITE_CANTOPEN) || !_verdictOk;
     Close();
@@ -88,6 +116,15 @@ PrefStore::PrefStore(const std::string& path) {
         Log::Error("Preference store " + path + " is unreadable (" + error + "); moved to " +
                    _setAside + " and starting a fresh store");
         if (OpenAt(path, error)) return;
+        Close();
+    } else if (fs::exists(path, ec)) {
+        // Intact but not writable: the saved progress still plays.
+        std::string why = error;
+        if (OpenReadOnlyAt(path, error)) {
+            Log::Error("Preference store " + path + " cannot be written (" + why +
+                       "); playing from the saved progress, but progress will not be saved");
+            return;
+        }
         Close();
     }
     Log::Error("Preference store " + path + " cannot be opened (" + error +
@@ -111,10 +148,47 @@ bool PrefStore::OpenAt(const std::string& path, std::string& error) {
     // A second process (the prefs command) may hold the lock for a moment.
     sqlite3_busy_timeout(_db, 100);
     sqlite3_extended_result_codes(_db, 1);
+    if (!Check(error)) return false;
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        error = "the file is read-only";
+        return false;
+    }
+    if (!SetupWritable(error)) return false;
+    _path = path;
+    return true;
+}
 
+bool PrefStore::OpenReadOnlyAt(const std::string& path, std::string& error) {
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    auto attempt = [&](const std::string& name) {
+        _verdictOk = true;
+        if (sqlite3_open_v2(name.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+            error = ErrorOf(_db);
+            return false;
+        }
+        sqlite3_busy_timeout(_db, 100);
+        sqlite3_extended_result_codes(_db, 1);
+        return Check(error) && Load(error);
+    };
+    const std::string uri = FileUri(path);
+    bool ok = attempt(uri);
+    std::error_code ec;
+    if (!ok && _verdictOk && !fs::exists(path + "-wal", ec)) {
+        // In a folder we cannot write, SQLite cannot make the index a WAL store is read
+        // through; with no log beside it, the file alone holds every value.
+        Close();
+        ok = attempt(uri + "?immutable=1");
+    }
+    if (!ok) return false;
+    _readOnly = true;
+    _path = path;
+    return true;
+}
+
+bool PrefStore::Check(std::string& error) {
     // Reading the header and running the check is what finds a damaged or foreign file.
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
+    int rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
     if (rc != SQLITE_OK) {
         error = ErrorOf(_db);
         return false;
@@ -130,15 +204,16 @@ bool PrefStore::OpenAt(const std::string& path, std::string& error) {
         error = "integrity check: " + verdict;
         return false;
     }
-
-    if (!Exec("PRAGMA journal_mode=WAL", error) || !Exec("PRAGMA synchronous=NORMAL", error) ||
-        !Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-              "type INTEGER NOT NULL, value) WITHOUT ROWID",
-              error) ||
-        !Prepare(error) || !Load(error))
-        return false;
-    _path = path;
     return true;
+}
+
+bool PrefStore::SetupWritable(std::string& error) {
+    return Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
+           Exec(
+               "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+               "type INTEGER NOT NULL, value) WITHOUT ROWID",
+               error) &&
+           Prepare(error) && Load(error);
 }
 
 bool PrefStore::OpenMemory() {
@@ -198,30 +273,58 @@ bool PrefStore::Load(std::string& error) {
         return false;
     }
     int rc;
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-        std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
-        switch (sqlite3_column_int(select, 1)) {
-            case static_cast<int>(PrefType::Int):
-                _cache[key] = sqlite3_column_int(select, 2);
-                break;
-            case static_cast<int>(PrefType::Float):
-                _cache[key] = static_cast<float>(sqlite3_column_double(select, 2));
-                break;
-            case static_cast<int>(PrefType::String): {
-                const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-                _cache[key] =
-                    std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(select, 2)));
-                break;
-            }
-            default:
-                Log::Warning("Preference store: key " + key + " has an unknown type, ignored");
-        }
-    }
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) LoadRow(select);
     if (rc != SQLITE_DONE) error = ErrorOf(_db);
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) _cache.clear();
     return rc == SQLITE_DONE;
+}
+
+// The file may have been written by anything: a value that does not fit its type is clamped or
+// left out, with one line each, never wrapped.
+void PrefStore::LoadRow(sqlite3_stmt* select) {
+    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+    const int stored = sqlite3_column_type(select, 2);
+    switch (sqlite3_column_int(select, 1)) {
+        case static_cast<int>(PrefType::Int): {
+            if (stored != SQLITE_INTEGER) {
+                Log::Warning("Preference store: key " + key + " is not an integer, ignored");
+                return;
+            }
+            const sqlite3_int64 v = sqlite3_column_int64(select, 2);
+            constexpr sqlite3_int64 lo = std::numeric_limits<int>::min();
+            constexpr sqlite3_int64 hi = std::numeric_limits<int>::max();
+            const sqlite3_int64 clamped = std::clamp(v, lo, hi);
+            if (clamped != v)
+                Log::Warning("Preference store: key " + key + " holds " + std::to_string(v) +
+                             ", beyond the 32-bit range; read as " + std::to_string(clamped));
+            _cache[key] = static_cast<int>(clamped);
+            return;
+        }
+        case static_cast<int>(PrefType::Float): {
+            const double v = sqlite3_column_double(select, 2);
+            if ((stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) || std::isnan(v)) {
+                Log::Warning("Preference store: key " + key + " is not a number, ignored");
+                return;
+            }
+            constexpr double hi = std::numeric_limits<float>::max();
+            const double clamped = std::clamp(v, -hi, hi);
+            if (clamped != v)
+                Log::Warning("Preference store: key " + key +
+                             " is beyond the range of a float; read as the nearest one");
+            _cache[key] = static_cast<float>(clamped);
+            return;
+        }
+        case static_cast<int>(PrefType::String): {
+            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+            _cache[key] =
+                std::string(v ? v : "", static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+            return;
+        }
+        default:
+            Log::Warning("Preference store: key " + key + " has an unknown type, ignored");
+    }
 }
 
 std::string PrefStore::SetAside(const std::string& path) {
@@ -278,6 +381,14 @@ bool PrefStore::SetString(std::string_view key, std::string_view value) {
 bool PrefStore::Set(std::string_view key, PrefValue value) {
     auto it = _cache.find(key);
     if (it != _cache.end() && it->second == value) return true;  // already stored as is
+    if (_readOnly) {
+        // Said once at open: the run goes on with the value, the disk never sees it.
+        if (it != _cache.end())
+            it->second = std::move(value);
+        else
+            _cache.emplace(std::string(key), std::move(value));
+        return false;
+    }
     if (!_upsert) {
         Log::Error("Preference store unavailable: " + std::string(key) + " not set");
         return false;
@@ -309,6 +420,10 @@ bool PrefStore::Set(std::string_view key, PrefValue value) {
 bool PrefStore::DeleteKey(std::string_view key) {
     auto it = _cache.find(key);
     if (it == _cache.end()) return true;
+    if (_readOnly) {
+        _cache.erase(it);
+        return false;
+    }
     if (!_delete) return false;
     sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(_delete);
@@ -323,6 +438,10 @@ bool PrefStore::DeleteKey(std::string_view key) {
 }
 
 bool PrefStore::DeleteAll() {
+    if (_readOnly) {
+        _cache.clear();
+        return false;
+    }
     if (!_deleteAll) return false;
     int rc = sqlite3_step(_deleteAll);
     sqlite3_reset(_deleteAll);
@@ -335,6 +454,7 @@ bool PrefStore::DeleteAll() {
 }
 
 bool PrefStore::Save() {
+    if (_readOnly) return false;
     if (!_db || InMemory()) return _db != nullptr;
     // TRUNCATE syncs the log, copies it into the database, syncs that, and empties the log.
     int logFrames = 0, copied = 0;

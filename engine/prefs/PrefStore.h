@@ -22,6 +22,10 @@ const char* PrefTypeName(PrefType type);
 
 using PrefValue = std::variant<int, float, std::string>;
 
+// ReadWrite creates the store, and sets a damaged one aside. ReadOnly changes nothing on disk: a
+// missing store reads as empty, a damaged one is reported (Problem()) and reads as empty.
+enum class PrefAccess { ReadWrite, ReadOnly };
+
 struct PrefEntry {
     std::string key;
     PrefValue value;
@@ -33,10 +37,11 @@ public:
     static constexpr const char* kFileName = "prefs.db";
     static std::string PathIn(const std::string& dataDir);
 
-    // Opens or creates the store at path. A file that cannot be opened or read is renamed aside
-    // (kept for inspection) and a fresh store is created; when even that fails the store lives in
-    // memory for this run. Never fails.
-    explicit PrefStore(const std::string& path);
+    // Opens or creates the store at path. A file that SQLite cannot make sense of is renamed
+    // aside (kept for inspection) and a fresh store is created. A readable store that cannot be
+    // written (read-only folder, full disk) is opened read-only, so the saved values still play.
+    // When nothing works the store lives in memory for this run. Never fails.
+    explicit PrefStore(const std::string& path, PrefAccess access = PrefAccess::ReadWrite);
     // An in-memory store that writes nothing.
     PrefStore();
     ~PrefStore();
@@ -50,7 +55,8 @@ public:
     const PrefValue* Find(std::string_view key) const;
 
     // Each set replaces whatever the key held, of any type. false when the write failed; the
-    // stored and the cached value are then unchanged.
+    // stored and the cached value are then unchanged. A read-only store keeps the value for this
+    // run only and answers false.
     bool SetInt(std::string_view key, int value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
@@ -66,6 +72,10 @@ public:
 
     const std::string& Path() const { return _path; }
     bool InMemory() const { return _path.empty(); }
+    // Opened read-only, by request or because the store cannot be written.
+    bool ReadOnly() const { return _readOnly; }
+    // Why a store opened read-only by request could not be read; empty when it was read.
+    const std::string& Problem() const { return _problem; }
     // Where a damaged store was moved at open; empty when none was.
     const std::string& SetAsidePath() const { return _setAside; }
 
@@ -77,6 +87,10 @@ private:
     using Cache = std::unordered_map<std::string, PrefValue, Hash, std::equal_to<>>;
 
     bool OpenAt(const std::string& path, std::string& error);
+    bool OpenReadOnlyAt(const std::string& path, std::string& error);
+    bool Check(std::string& error);
+    bool SetupWritable(std::string& error);
+    void LoadRow(sqlite3_stmt* select);
     bool OpenMemory();
     void Close();
     bool Prepare(std::string& error);
@@ -86,7 +100,9 @@ private:
 
     std::string _path;
     std::string _setAside;
+    std::string _problem;
     bool _verdictOk = true;
+    bool _readOnly = false;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;

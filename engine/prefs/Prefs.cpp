@@ -10,10 +10,10 @@ std::unique_ptr<PrefStore>& Current() {
 }
 }  // namespace
 
-void Prefs::Open(const std::string& dataDir) {
+void Prefs::Open(const std::string& dataDir, PrefAccess access) {
     if (Current()) Current()->Save();
     Current().reset();  // one connection at a time on the same file
-    Current() = std::make_unique<PrefStore>(PrefStore::PathIn(dataDir));
+    Current() = std::make_unique<PrefStore>(PrefStore::PathIn(dataDir), access);
 }
 
 void Prefs::Close() {

@@ -10,8 +10,9 @@ namespace engine {
 
 class Prefs {
 public:
-    // Opens the store in dataDir, replacing the current one (which is saved first).
-    static void Open(const std::string& dataDir);
+    // Opens the store in dataDir, replacing the current one (which is saved first). ReadOnly for
+    // a run that must not write the folder (another game holds it).
+    static void Open(const std::string& dataDir, PrefAccess access = PrefAccess::ReadWrite);
     // Saves and drops the store; later calls get a fresh memory store.
     static void Close();
     static PrefStore& Store();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/platform/FolderLock.h"
+
 namespace engine {
 namespace {
 
@@ -44,6 +46,38 @@ std::string FormatPrefValue(const PrefEntry& entry) {
     return std::get<std::string>(entry.value);
 }
 
+std::string EscapeListField(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                if (u < 0x20 || u == 0x7f) {
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\x";
+                    out += kHex[u >> 4];
+                    out += kHex[u & 0xf];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
 int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir,
                     std::ostream& out) {
     return RunPrefsCommand(args, dataDir, out, std::cerr);
@@ -69,21 +103,39 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dat
         }
     }
 
-    PrefStore store(PrefStore::PathIn(dataDir));
-    if (store.InMemory()) {
-        err << "prefs: the store in " << dataDir << " cannot be opened\n";
+    const std::string path = PrefStore::PathIn(dataDir);
+    {
+        // The inspector looks before it touches: a damaged store is reported, never set aside.
+        PrefStore look(path, PrefAccess::ReadOnly);
+        if (!look.Problem().empty()) {
+            err << "prefs: the store " << path << " is damaged or unreadable (" << look.Problem()
+                << "); it was left as it is\n";
+            return 3;
+        }
+        if (verb == "list") {
+            for (const PrefEntry& e : look.Entries())
+                out << EscapeListField(e.key) << '\t' << PrefTypeName(e.Type()) << '\t'
+                    << EscapeListField(FormatPrefValue(e)) << '\n';
+            return 0;
+        }
+        if (verb == "get") {
+            const PrefValue* v = look.Find(args[1]);
+            if (!v) return 1;
+            out << FormatPrefValue({args[1], *v}) << '\n';
+            return 0;
+        }
+    }
+    FolderLock lock;
+    std::string why;
+    if (lock.Acquire(dataDir, why) == FolderLock::Result::Busy) {
+        err << "prefs: the data folder " << dataDir
+            << " is in use by a running game; close it before changing the store\n";
+        return 4;
+    }
+    PrefStore store(path);
+    if (store.InMemory() || store.ReadOnly()) {
+        err << "prefs: the store " << path << " cannot be written\n";
         return 2;
-    }
-    if (verb == "list") {
-        for (const PrefEntry& e : store.Entries())
-            out << e.key << '\t' << PrefTypeName(e.Type()) << '\t' << FormatPrefValue(e) << '\n';
-        return 0;
-    }
-    if (verb == "get") {
-        const PrefValue* v = store.Find(args[1]);
-        if (!v) return 1;
-        out << FormatPrefValue({args[1], *v}) << '\n';
-        return 0;
     }
     bool ok = verb == "set"      ? store.Set(args[1], std::move(parsed))
               : verb == "delete" ? store.DeleteKey(args[1])

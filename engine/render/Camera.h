@@ -63,7 +63,7 @@ public:
 
 private:
     int slot_ = -1;
-    static inline ComponentList<Camera, true> list_;
+    static inline RunComponentList<Camera, true> list_;
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 // renderer never searches the world. Removal is O(1) and may reorder, unless Stable is set.
 #include <vector>
 
+#include "engine/core/RunScoped.h"
+
 namespace engine {
 
 template <class T, bool Stable = false>
@@ -39,6 +41,21 @@ public:
 private:
     std::vector<T*> items_;
     std::vector<int*> slots_;
+};
+
+// The list of the running engine, so that two engines in one process never see each other's
+// components. Stateless: a component kind holds one as its static handle.
+template <class T, bool Stable = false>
+class RunComponentList {
+public:
+    using List = ComponentList<T, Stable>;
+    void Add(T* item, int& slot) const { RunScoped<List>::Get().Add(item, slot); }
+    // Never makes a list: a component may go while its engine tears down.
+    void Remove(int& slot) const {
+        if (slot < 0) return;
+        if (List* list = RunScoped<List>::Find()) list->Remove(slot);
+    }
+    const std::vector<T*>& items() const { return RunScoped<List>::Get().items(); }
 };
 
 }  // namespace engine

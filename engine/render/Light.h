@@ -31,7 +31,7 @@ public:
 
 private:
     int slot_ = -1;
-    static inline ComponentList<Light> list_;
+    static inline RunComponentList<Light> list_;
 };
 
 }  // namespace engine

@@ -36,7 +36,7 @@ private:
     std::shared_ptr<Material> material_;
     bool ownsMaterial_ = false;
     int slot_ = -1;
-    static inline ComponentList<MeshRenderer> list_;
+    static inline RunComponentList<MeshRenderer> list_;
 };
 
 }  // namespace engine

@@ -121,7 +121,7 @@ private:
     float emitCarry_ = 0;
     std::vector<Particle> particles_;
     int slot_ = -1;
-    static inline ComponentList<ParticleSystem> list_;
+    static inline RunComponentList<ParticleSystem> list_;
 };
 
 }  // namespace engine

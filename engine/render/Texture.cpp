@@ -64,6 +64,15 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     ++version_;
 }
 
+std::vector<uint8_t> Texture::ExchangePixels(int width, int height, std::vector<uint8_t> rgba) {
+    Normalise(width, height, rgba);
+    width_ = width;
+    height_ = height;
+    std::swap(pixels_, rgba);
+    ++version_;
+    return rgba;
+}
+
 Sprite Sprite::Whole(std::shared_ptr<Texture> t, std::string name) {
     Sprite s;
     if (t) {

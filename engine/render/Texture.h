@@ -22,6 +22,8 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // Replaces the pixels (same or new size); the renderer re-uploads on next use.
     void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+    // The same, handing back the old pixels for reuse (video frames every frame).
+    std::vector<uint8_t> ExchangePixels(int width, int height, std::vector<uint8_t> rgba);
     uint64_t version() const { return version_; }
 
     // Renderer-owned GPU handle; 0 until uploaded.

@@ -63,7 +63,7 @@ private:
     std::deque<Point> points_;
     bool wasEmitting_ = false;
     int slot_ = -1;
-    static inline ComponentList<TrailRenderer> list_;
+    static inline RunComponentList<TrailRenderer> list_;
 };
 
 }  // namespace engine

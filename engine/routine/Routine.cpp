@@ -268,7 +268,7 @@ void RoutineHandle::Stop() {
 RoutineHandle StartRoutine(Component* owner, Routine routine) {
     if (!routine.valid()) return {};
     // From Awake the owner is not yet enabled in the hierarchy's sense, but it is about to be.
-    if (!owner || !owner->IsAlive() || !owner->enabled() || !owner->gameObject() ||
+    if (!Weak<Component>(owner) || !owner->enabled() || !owner->gameObject() ||
         !owner->gameObject()->activeInHierarchy()) {
         Log::Warning("Routine not started: its owner is inactive or gone");
         return {};

@@ -43,7 +43,8 @@ protected:
 
     int ObjectsNamed(const std::string& name) {
         int n = 0;
-        for (auto& go : engine::World::Get().objects()) n += go->name() == name && go->IsAlive();
+        for (auto& go : engine::World::Get().objects())
+            n += go->name() == name && engine::Weak<engine::GameObject>(go.get());
         return n;
     }
 
@@ -108,18 +109,20 @@ TEST_F(SingletonTest, DestroyingTheCreatedInstanceClosesTheKind) {
 TEST_F(SingletonTest, AKindWithItsOwnDestroyHandlerStaysOpen) {
     using ShellTests::OwnCleanup;
     OwnCleanup::destroyed = 0;
-    OwnCleanup* first = OwnCleanup::Instance();
-    ASSERT_NE(first, nullptr);
-    // A new one may sit at the old one's address: tell them apart by the old one's weak handle.
-    engine::Weak<OwnCleanup> old(first);
+    engine::Weak<OwnCleanup> first(OwnCleanup::Instance());
+    ASSERT_TRUE(first);
     engine::Destroy(first->gameObject());
     run.Step();
     EXPECT_EQ(OwnCleanup::destroyed, 1);
-    ASSERT_EQ(old.get(), nullptr);
-    OwnCleanup* second = OwnCleanup::Instance();
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(old.get(), nullptr);
+    EXPECT_FALSE(first);
+    // A fresh instance, not the destroyed one: its address may well be the same.
+    engine::Weak<OwnCleanup> second(OwnCleanup::Instance());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(ObjectsNamed("(singleton) ShellTests.OwnCleanup"), 1);
+    run.Step();
+    EXPECT_TRUE(second);
     EXPECT_TRUE(second->isActiveAndEnabled());
+    EXPECT_EQ(OwnCleanup::Instance(), second.get());
 }
 
 TEST_F(SingletonTest, SceneSingletonIsCreatedPerScene) {

@@ -77,6 +77,7 @@ TEST_F(DelayedDestroyTest, DelayStandsStillWhileTimeIsStopped) {
 
 TEST_F(DestroyTest, DestroyingAComponentKeepsItsObject) {
     GameObject* go = GameObject::Create("Go");
+    Weak<GameObject> wgo(go);
     auto* r = go->AddComponent<Recorder>(&j, "r", false);
     Weak<Recorder> wr(r);
     Frames(1);
@@ -86,7 +87,7 @@ TEST_F(DestroyTest, DestroyingAComponentKeepsItsObject) {
     EXPECT_EQ(go->GetComponent<Recorder>(), r);
     Frames(1);
     EXPECT_FALSE(wr);
-    EXPECT_TRUE(go->IsAlive());
+    EXPECT_TRUE(wgo);
     EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
     EXPECT_TRUE(go->components().empty());
     EXPECT_EQ(Join(j), "r.OnDisable r.OnDestroy");

@@ -111,6 +111,7 @@ TEST_F(SceneTest, SingleLoadReplacesEverySceneButKeepsSurvivors) {
     SceneService::LoadScene("Second", LoadSceneMode::Additive);
 
     GameObject* keeper = GameObject::Create("Keeper");
+    Weak<GameObject> kept(keeper);
     keeper->AddComponent<Recorder>(&j, "keeper", false);
     GameObject::Create("KeeperChild", keeper->transform());
     DontDestroyOnLoad(keeper);
@@ -126,7 +127,7 @@ TEST_F(SceneTest, SingleLoadReplacesEverySceneButKeepsSurvivors) {
 
     EXPECT_FALSE(first);
     EXPECT_FALSE(second);
-    ASSERT_TRUE(keeper->IsAlive());
+    ASSERT_TRUE(kept);
     EXPECT_EQ(keeper->scene(), world().persistentScene());
     EXPECT_NE(keeper->transform()->Find("KeeperChild"), nullptr);
     ASSERT_EQ(world().loadedScenes().size(), 1u);

@@ -69,6 +69,7 @@ TEST_F(CarEffectsTest, TyreMarksStartInTheSecondSegmentStayOnceParkedAndFadeAtLe
 
 TEST_F(CarEffectsTest, WreckPieceTakesTheColourHoldsThenFadesEveryMaterialAndHides) {
     engine::GameObject* piece = engine::GameObject::Create("Door");
+    engine::Weak<engine::GameObject> kept(piece);
     std::vector<engine::MeshRenderer*> renderers;
     for (const char* name : {"Panel", "Handle"}) {
         engine::GameObject* part = engine::GameObject::Create(name, piece->transform());
@@ -97,7 +98,7 @@ TEST_F(CarEffectsTest, WreckPieceTakesTheColourHoldsThenFadesEveryMaterialAndHid
     EXPECT_TRUE(piece->activeSelf());
     Frames(25);  // 1.9 s: gone from view, but still there until the stage is cleared
     EXPECT_FALSE(piece->activeSelf());
-    EXPECT_TRUE(piece->IsAlive());
+    EXPECT_TRUE(kept);
 }
 
 }  // namespace

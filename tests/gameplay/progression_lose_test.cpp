@@ -296,7 +296,7 @@ TEST_F(RefreshTest, LevelFileRefreshedOnEveryThirdRestart) {
         EXPECT_EQ(requests_.load(), expected[k]);
     }
     EXPECT_EQ(GameManager::_updateCount, 1);
-    LevelLoader::configURL.clear();
+    LevelLoader::configURL.value().clear();
 }
 
 // On the lose panel the bot watches a video when one is ready and replays otherwise.

@@ -207,13 +207,13 @@ TEST_F(MetricsTest, AFailedRequestIsLoggedAndTheOtherSubscribersCarryOn) {
     EXPECT_EQ(seen, 1);
     run->DrainHttp();
     run->DrainHttp();
-    size_t failures = log.Count("Error send event: ", engine::LogType::Error);
-    EXPECT_GE(failures, 1u);
-    // The failure line is an error the tracker reports, whose request fails too; the second
-    // failure has the same stack trace, so it ends there.
+    EXPECT_GE(log.Count("Error send event: ", engine::LogType::Warning), 1u);
+    // The telemetry's own failure is no crash: no crash metric follows it, so nothing more
+    // fails and no error reaches the tracker.
     run->Frames(30);
     run->DrainHttp();
-    EXPECT_LE(log.Count("Error send event: ", engine::LogType::Error), 2u);
+    EXPECT_EQ(log.Count("Error send event: ", engine::LogType::Warning), 1u);
+    EXPECT_EQ(log.Count("Error send event: ", engine::LogType::Error), 0u);
     AdsLogger::OnLogEventWithPlacement().Remove(id);
 }
 

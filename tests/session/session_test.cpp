@@ -157,6 +157,19 @@ TEST_F(SessionRunsTest, FirstRunSecondRunAndNextDay) {
     EXPECT_EQ(store.GetString("DAY_OF_SESSION"), "06/02/2024 22:00:00");
 }
 
+TEST_F(SessionRunsTest, CountersAtTheirMaximumStayThere) {
+    {
+        engine::PrefStore store(engine::PrefStore::PathIn(dir.path()));
+        store.SetInt("SESSION_ALL", 2147483647);
+        store.SetInt("SESSION_DAY", 2147483647);
+        store.SetString("DAY_OF_SESSION", "06/01/2024 21:00:00");
+    }
+    EXPECT_EQ(PlayRun(1), std::vector<std::string>{"2147483647/2147483647/1"});
+    engine::PrefStore store(engine::PrefStore::PathIn(dir.path()));
+    EXPECT_EQ(store.GetInt("SESSION_ALL"), 2147483647);
+    EXPECT_EQ(store.GetInt("SESSION_DAY"), 2147483647);
+}
+
 TEST_F(SessionRunsTest, ARunThatCrossesMidnightIsCountedInTheNewDay) {
     using V = std::vector<std::string>;
     EXPECT_EQ(PlayRun(1), V{"1/1/1"});

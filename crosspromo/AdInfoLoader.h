@@ -1,0 +1,53 @@
+#pragma once
+// The promo catalogue: the built-in one for the first request of each kind, the endpoint's
+// answer, and the cached copy when the endpoint gives nothing. Every load ends in OnLoaded, with
+// a promo or with the placeholder (Id "null"); failures are reported through OnFailed first.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crosspromo/AdData.h"
+#include "crosspromo/PromoDownload.h"
+#include "engine/core/Event.h"
+
+namespace CrossPromoSystem {
+
+class AdInfoLoader {
+public:
+    AdInfoLoader();
+    ~AdInfoLoader();
+    AdInfoLoader(const AdInfoLoader&) = delete;
+    AdInfoLoader& operator=(const AdInfoLoader&) = delete;
+
+    void Load(CROSS_TYPE type);
+
+    std::string OldInfo;
+    std::string NewInfo;
+    engine::Event<CROSS_TYPE, std::string> OnFailed;
+    engine::Event<std::shared_ptr<AdData>> OnLoaded;
+
+    static constexpr const char* kLocalInfo = "LocalAd/LocalInfo";
+    static constexpr const char* kLocalVideo = "LocalAd/LocalVideo";
+    static constexpr const char* kPath = "/rest/games/getPromoList";
+
+    const std::string& serverUrl() const { return _serverUrl; }
+    const std::string& dataPath() const { return _dataPath; }
+
+private:
+    bool LoadLocal(CROSS_TYPE type);
+    void ParseData(CROSS_TYPE type);
+    std::shared_ptr<AdData> ParseEntry(const std::string& text, CROSS_TYPE type);
+    void SaveWith(const std::string& text, const AdData& entry);
+    std::string ReadCache(const std::string& id);
+
+    std::string _serverRequestUrl;
+    std::string _fileName = "adinfo.json";
+    std::string _defauldLanguageCode = "EN";
+    std::string _systemLanguageCode;
+    std::string _serverUrl;
+    std::string _dataPath;
+    std::vector<PromoRequest> _requests;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace CrossPromoSystem

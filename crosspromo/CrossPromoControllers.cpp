@@ -1,0 +1,162 @@
+#include "crosspromo/CrossPromoControllers.h"
+
+#include "crosspromo/CrossPromoLogger.h"
+#include "crosspromo/UI/PromoViews.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+
+namespace CrossPromoSystem {
+namespace {
+
+using Log::CrossPromoLogger;
+
+// Creates the view from its template, kept across scene loads; null (logged) when the template
+// or its view component is missing.
+template <class View>
+View* CreateView(const char* templateName) {
+    if (!engine::World::TryGet()) return nullptr;
+    engine::Template recipe = engine::Template::Find(templateName);
+    if (!recipe) {
+        engine::Log::Error(std::string("CROSS PROM: no template ") + templateName);
+        return nullptr;
+    }
+    engine::GameObject* root = recipe.Instantiate();
+    View* view = root ? root->GetComponentInChildren<View>(true) : nullptr;
+    if (!view) {
+        engine::Log::Error(std::string("CROSS PROM: template ") + templateName +
+                           " has no view component");
+        if (root) engine::Destroy(root);
+        return nullptr;
+    }
+    engine::DontDestroyOnLoad(root);
+    return view;
+}
+
+template <class View>
+void DestroyView(engine::Weak<View>& ui) {
+    if (View* view = ui.get())
+        if (engine::World::TryGet()) engine::Destroy(view->gameObject()->transform()->root()->gameObject());
+    ui.reset();
+}
+
+}  // namespace
+
+InterstitialController::~InterstitialController() {
+    DestroyView(_ui);
+}
+
+UI::InterstitiaAdUI* InterstitialController::ui() {
+    if (auto* view = _ui.get()) return view;
+    UI::InterstitiaAdUI* view = CreateView<UI::InterstitiaAdUI>(kTemplate);
+    if (!view) return nullptr;
+    _ui.reset(view);
+    std::weak_ptr<bool> alive = _alive;
+    view->OnClick.Add([this, alive] {
+        if (!alive.expired()) OpenStoreLink();
+    });
+    view->OnClose.Add([this, alive] {
+        if (!alive.expired()) Close();
+    });
+    return view;
+}
+
+void InterstitialController::Prepare(std::shared_ptr<AdData> data,
+                                     std::function<void()> onPrepared) {
+    UI::InterstitiaAdUI* view = ui();
+    _adData = std::move(data);
+    if (!view || !_adData || !_adData->VideoLoaded || IsShown) return;
+    view->PrepareVideo(*_adData, std::move(onPrepared));
+}
+
+void InterstitialController::Show(std::shared_ptr<AdData> data) {
+    UI::InterstitiaAdUI* view = ui();
+    _adData = std::move(data);
+    if (!view || !_adData || !_adData->VideoLoaded || IsShown) return;
+    IsShown = true;
+    std::weak_ptr<bool> alive = _alive;
+    view->Show(*_adData, [this, alive] {
+        if (!alive.expired()) OnShown.Invoke();
+    });
+}
+
+void InterstitialController::OpenStoreLink() {
+    if (!_adData) return;
+    engine::Platform::OpenURL(_adData->AppUrl);
+    CrossPromoLogger::LogEvent(_type, CROSS_EVENT::CLICKED, _adData->Name);
+    OnClick.Invoke();
+}
+
+void InterstitialController::Close() {
+    IsShown = false;
+    CrossPromoLogger::LogEvent(CROSS_TYPE::INTER, CROSS_EVENT::CLOSED,
+                               _adData ? _adData->Name : std::string());
+    OnClose.Invoke();
+}
+
+void InterstitialController::Hide() {
+    UI::InterstitiaAdUI* view = _ui.get();
+    if (!view || !IsShown) return;
+    view->Hide();
+    IsShown = false;
+    CrossPromoLogger::LogEvent(CROSS_TYPE::INTER, CROSS_EVENT::HIDED);
+}
+
+VideoIncutController::~VideoIncutController() {
+    DestroyView(_ui);
+}
+
+UI::VideoIncutAdUI* VideoIncutController::ui() {
+    if (auto* view = _ui.get()) return view;
+    UI::VideoIncutAdUI* view = CreateView<UI::VideoIncutAdUI>(kTemplate);
+    if (!view) return nullptr;
+    _ui.reset(view);
+    std::weak_ptr<bool> alive = _alive;
+    view->OnClick.Add([this, alive] {
+        if (!alive.expired()) OpenStoreLink();
+    });
+    return view;
+}
+
+void VideoIncutController::Prepare(std::shared_ptr<AdData> data, std::function<void()> onPrepared) {
+    UI::VideoIncutAdUI* view = ui();
+    _adData = std::move(data);
+    if (!view || !_adData || !_adData->VideoLoaded || IsShown) return;
+    view->PrepareVideo(*_adData, std::move(onPrepared));
+}
+
+void VideoIncutController::Show(std::shared_ptr<AdData> data) {
+    UI::VideoIncutAdUI* view = ui();
+    _adData = std::move(data);
+    if (!view || !_adData || !_adData->VideoLoaded || IsShown) return;
+    IsShown = true;
+    std::weak_ptr<bool> alive = _alive;
+    view->Show(*_adData, [this, alive] {
+        if (!alive.expired()) OnShown.Invoke();
+    });
+}
+
+void VideoIncutController::OpenStoreLink() {
+    if (!_adData) return;
+    engine::Platform::OpenURL(_adData->AppUrl);
+    CrossPromoLogger::LogEvent(_type, CROSS_EVENT::CLICKED, _adData->Name);
+    OnClick.Invoke();
+}
+
+void VideoIncutController::Hide() {
+    UI::VideoIncutAdUI* view = _ui.get();
+    if (!view || !IsShown) return;
+    view->Hide();
+    IsShown = false;
+    CrossPromoLogger::LogEvent(CROSS_TYPE::INCUT, CROSS_EVENT::HIDED);
+    OnClose.Invoke();
+}
+
+void VideoIncutController::SetPosition(engine::Vec2 position, engine::Vec2 size,
+                                       engine::Vec2 anchorMin, engine::Vec2 anchorMax) {
+    if (UI::VideoIncutAdUI* view = ui()) view->SetPosition(position, size, anchorMin, anchorMax);
+}
+
+}  // namespace CrossPromoSystem

@@ -1,0 +1,32 @@
+#pragma once
+// Downloads a promo's video into the cache folder. The bytes are capped in size, and the file
+// appears under its name only once complete, so a cut-off download never counts as loaded.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crosspromo/AdData.h"
+#include "crosspromo/PromoDownload.h"
+
+namespace CrossPromoSystem {
+
+class VideoLoader {
+public:
+    VideoLoader();
+    ~VideoLoader();
+    VideoLoader(const VideoLoader&) = delete;
+    VideoLoader& operator=(const VideoLoader&) = delete;
+
+    // Sets data->VideoLoaded once the file is in place, then loaded(true); loaded(false) on
+    // any failure.
+    void Load(std::shared_ptr<AdData> data, std::function<void(bool)> loaded);
+
+private:
+    std::string _dataPath;
+    std::string _fileRez = ".mp4";
+    std::vector<PromoRequest> _requests;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace CrossPromoSystem

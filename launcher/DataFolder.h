@@ -1,0 +1,14 @@
+#pragma once
+// The data folder for one run: its lock, its stale temporaries, the preference store in it.
+#include <iosfwd>
+#include <string>
+
+#include "engine/platform/FolderLock.h"
+
+namespace launcher {
+
+// Opens the folder for this run. Another game holding it refuses the run; a folder that cannot be
+// written plays read-only from what it holds. Returns 0, or the exit code after one line on err.
+int OpenDataFolder(const std::string& folder, engine::FolderLock& lock, std::ostream& err);
+
+}  // namespace launcher
