@@ -6,6 +6,7 @@
 #include "app/ApplicationPauseHelper.h"
 #include "app/SceneController.h"
 #include "app/ScenesLoader.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "session/SessionContoller.h"
@@ -44,6 +45,8 @@ engine::Routine AppPreLoadingStart::StartUp() {
 
 void AppPreLoadingStart::OnSceneLoaded() {
     auto unloadFirstScene = [] {
+        // The pre-loading screen is gone: the menu is what the player sees.
+        engine::FrameStats::Mark("menu");
         SceneController::UnLoadScene(ScenesName::AppPreLoading, nullptr, nullptr);
     };
     if (PreLoadingUIController* screen = PreLoadingUi.get()) {

@@ -187,6 +187,12 @@ void BuildBusiestMoment(Game& g) {
     g.engine().Step();
 }
 
+// The measured frame, apart so that callgrind can count it alone:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*' ...
+[[gnu::noinline]] void MeasuredFrame(engine::Engine& e) {
+    e.Step();
+}
+
 void BM_BusiestMomentFixedStep(benchmark::State& state) {
     Game g(0.02);  // one fixed step per frame
     auto& probe = g.engine().GetSystem<StepProbe>();
@@ -200,7 +206,7 @@ void BM_BusiestMomentFixedStep(benchmark::State& state) {
         // fade and coins arrive, and the moment would pass.
         if (frames > 0 && frames % 10 == 0) BuildBusiestMoment(g);
         const auto t0 = Clock::now();
-        g.engine().Step();
+        MeasuredFrame(g.engine());
         frameSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
         ++frames;
         logic += probe.logicSeconds();
@@ -216,6 +222,8 @@ void BM_BusiestMomentFixedStep(benchmark::State& state) {
         static_cast<double>(engine::PhysicsWorld::Get().touchingPairCount());
 }
 BENCHMARK(BM_BusiestMomentFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A fixed count of frames, four set-ups of the moment, for instruction counts.
+BENCHMARK(BM_BusiestMomentFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 // One crash as the controller handles it: the wreck, its colours and explosion, the flash, the
 // shake, the car gone.

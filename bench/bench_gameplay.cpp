@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -52,6 +53,41 @@ void BM_ApplyLevelFile1000(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ApplyLevelFile1000)->Unit(benchmark::kMillisecond);
+
+// A downloaded file of 10,000 records: read whole on the main thread (as it once was), and the
+// main thread's share now that a worker reads it: the swap, and handing the old list to be freed.
+void BM_ApplyLevelFile10000(benchmark::State& state) {
+    const std::string text = LargeFile(10000);
+    LevelFileData data;
+    for (auto _ : state) {
+        std::string error;
+        bool ok = LevelFile::Apply(data, text, error);
+        benchmark::DoNotOptimize(ok);
+        if (!ok) state.SkipWithError(error.c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ApplyLevelFile10000)->Unit(benchmark::kMillisecond);
+
+void BM_CommitLevelFile10000MainThread(benchmark::State& state) {
+    const std::string text = LargeFile(10000);
+    LevelFileData data;
+    std::string error;
+    LevelFile::Apply(data, text, error);
+    std::future<void> retired;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (retired.valid()) retired.wait();
+        LevelFile::Parsed parsed;
+        if (!LevelFile::Parse(data, text, parsed, error)) state.SkipWithError(error.c_str());
+        state.ResumeTiming();
+        LevelFile::Commit(data, parsed);
+        retired = std::async(std::launch::async,
+                             [old = std::move(parsed.values.levels)]() mutable { old.clear(); });
+    }
+    if (retired.valid()) retired.wait();
+}
+BENCHMARK(BM_CommitLevelFile10000MainThread)->Unit(benchmark::kMicrosecond);
 
 // The game scene headless, with one stage of 10 trains of 10 carts.
 class BusyGame {

@@ -13,6 +13,7 @@
 #include "content/GameContent.h"
 #include "content/Icons.h"
 #include "content/MeshKit.h"
+#include "content/PhysicsLayers.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -174,6 +175,7 @@ engine::Template CarTemplate(std::shared_ptr<const GameContent> c, const std::st
                              std::shared_ptr<engine::Mesh> mesh) {
     return engine::Template("Car_" + name, [c, mesh](GameObject& root) {
         root.SetTag("Car");
+        root.SetLayer(layers::kCars);
         auto* mover = root.AddComponent<TracksMovement>();
         mover->isCar = true;
         auto* body = root.AddComponent<engine::Rigidbody>();
@@ -297,6 +299,7 @@ engine::Template WreckTemplate() {
         // are seen: the wreck stays until the next stage, its floor need not.
         GameObject* floor = GameObject::Create("Floor", r);
         floor->transform()->SetLocalPosition({0, -0.11f, 0});
+        floor->SetLayer(layers::kGround);
         floor->AddComponent<engine::BoxCollider>()->SetSize({6, 0.2f, 6});
         engine::Destroy(floor, 2.0f);
     });
@@ -317,6 +320,7 @@ engine::Template FlyingCoinTemplate() {
 void AddCrossingZone(GameObject& platformRoot) {
     GameObject* zone = GameObject::Create("SafeArea", platformRoot.transform());
     zone->transform()->SetLocalPosition({0, 1.0f, 0});
+    zone->SetLayer(layers::kCrossing);
     zone->AddComponent<SafeArea>();
     auto* box = zone->AddComponent<engine::BoxCollider>();
     box->SetIsTrigger(true);

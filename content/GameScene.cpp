@@ -10,6 +10,7 @@
 #include "content/MeshKit.h"
 #include "content/PlayFeel.h"
 #include "content/ContentData.h"
+#include "content/PhysicsLayers.h"
 #include "content/ProgressionContent.h"
 #include "content/TapHint.h"
 #include "content/Templates.h"
@@ -345,6 +346,7 @@ void BuildGame(engine::Scene&) {
     // Read at every build, so a designer's change shows at the next start.
     content::SetContent(content::LoadContent());
     std::shared_ptr<const content::GameContent> c = content::BuildGameContent();
+    content::layers::IgnoreUnheardPairs();
 
     engine::Template platform = content::PlatformTemplate(c);
     std::vector<engine::Template> heads = content::TrainHeadTemplates(c);

@@ -5,6 +5,7 @@
 #include "app/ObjectRotator.h"
 #include "content/GameContent.h"
 #include "content/Templates.h"
+#include "content/PhysicsLayers.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -31,6 +32,7 @@ GameObject* Variant(const char* name, GameObject& root, const std::shared_ptr<en
 
 // Placed by the train in each physics step: a kinematic body, so cars touching it report.
 void Body(GameObject& root, const engine::Vec3& size) {
+    root.SetLayer(layers::kTrains);
     auto* body = root.AddComponent<engine::Rigidbody>();
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
@@ -84,6 +86,7 @@ std::vector<engine::Template> TrainCartTemplates(std::shared_ptr<const GameConte
 engine::Template CoinTemplate(std::shared_ptr<const GameContent> c) {
     return engine::Template("CoinPickup", [c](GameObject& root) {
         root.AddComponent<Pickup>();
+        root.SetLayer(layers::kCoins);
         auto* body = root.AddComponent<engine::Rigidbody>();
         body->SetIsKinematic(true);
         body->SetUseGravity(false);

@@ -624,6 +624,7 @@ private:
     }
 
 public:
+    bool hasLevels() const { return pendingLevels_; }
     // After a successful File(): the values to commit.
     void Commit(LevelFileData& out) {
         if (pendingLevels_) out.levels = std::move(next_.levels);
@@ -657,6 +658,36 @@ bool LevelFile::Apply(LevelFileData& target, std::string_view text, std::string&
     if (!reader.File(target, error)) return false;
     reader.Commit(target);
     return true;
+}
+
+bool LevelFile::Parse(const LevelFileData& base, std::string_view text, Parsed& out,
+                      std::string& error) {
+    if (text.size() > kMaxBytes) {
+        error = "the text is " + std::to_string(text.size()) + " bytes, more than " +
+                std::to_string(kMaxBytes);
+        return false;
+    }
+    LevelFileData values;
+    values.Leve_1_10_Coin_Park_Count = base.Leve_1_10_Coin_Park_Count;
+    values.Leve_11_20_Coin_Park_Count = base.Leve_11_20_Coin_Park_Count;
+    values.Leve_21_30_Coin_Park_Count = base.Leve_21_30_Coin_Park_Count;
+    values.Parking_Coin_Value = base.Parking_Coin_Value;
+    values.Train_Coin_Value = base.Train_Coin_Value;
+    Reader reader(text);
+    if (!reader.File(values, error)) return false;
+    out.hasLevels = reader.hasLevels();
+    reader.Commit(values);
+    out.values = std::move(values);
+    return true;
+}
+
+void LevelFile::Commit(LevelFileData& target, Parsed& parsed) {
+    if (parsed.hasLevels) target.levels.swap(parsed.values.levels);
+    target.Leve_1_10_Coin_Park_Count = parsed.values.Leve_1_10_Coin_Park_Count;
+    target.Leve_11_20_Coin_Park_Count = parsed.values.Leve_11_20_Coin_Park_Count;
+    target.Leve_21_30_Coin_Park_Count = parsed.values.Leve_21_30_Coin_Park_Count;
+    target.Parking_Coin_Value = parsed.values.Parking_Coin_Value;
+    target.Train_Coin_Value = parsed.values.Train_Coin_Value;
 }
 
 std::string LevelFile::Write(const LevelFileData& data) {

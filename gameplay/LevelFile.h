@@ -66,6 +66,18 @@ public:
     // and error names the offending key.
     static bool Apply(LevelFileData& target, std::string_view text, std::string& error);
 
+    // A text read off the main thread (Parse), to be put in place on it (Commit): the same as
+    // Apply, split so that the main thread only swaps the record list in.
+    struct Parsed {
+        LevelFileData values;
+        bool hasLevels = false;
+    };
+    // Reads text over the scalars of base (its record list is not read). Any thread.
+    static bool Parse(const LevelFileData& base, std::string_view text, Parsed& out,
+                      std::string& error);
+    // Puts the parsed values in target; the replaced record list is left in parsed.
+    static void Commit(LevelFileData& target, Parsed& parsed);
+
     // The file text for data (every key written).
     static std::string Write(const LevelFileData& data);
 };

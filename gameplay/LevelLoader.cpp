@@ -1,5 +1,6 @@
 #include "gameplay/LevelLoader.h"
 
+#include <chrono>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -89,6 +90,25 @@ void LevelLoader::SaveJson(const std::string& json, bool save) {
 
 void LevelLoader::FlushWrites() {
     if (_write.valid()) _write.wait();
+    if (_retired.valid()) _retired.wait();
+}
+
+void LevelLoader::CommitParsed(bool ok, LevelFile::Parsed& parsed, const std::string& error,
+                               const std::string& jsonString, bool save) {
+    LevelSettings* settings = LevelSettings::Instance();
+    if (!settings) {
+        engine::Log::Error("Error load levels: no level settings in the scene");
+        return;
+    }
+    if (!ok) {
+        engine::Log::Warning("Error load levels: " + error);
+        return;
+    }
+    LevelFile::Commit(*settings, parsed);
+    if (_retired.valid()) _retired.wait();
+    _retired = std::async(std::launch::async,
+                          [old = std::move(parsed.values.levels)]() mutable { old.clear(); });
+    SaveJson(jsonString, save);
 }
 
 engine::Routine LevelLoader::DownloadJson(bool save) {
@@ -111,9 +131,35 @@ engine::Routine LevelLoader::DownloadJson(bool save) {
     auto arrived = [answer] { return answer->done; };
     engine::WaitUntil untilArrived{arrived};
     co_await untilArrived;
-    if (!answer->error.empty())
+    if (!answer->error.empty()) {
         engine::Log::Warning("ERROR: " + answer->error);
-    else
-        ProcessJsonNotForced(answer->body, save);
+    } else if (!answer->body.empty()) {
+        // A served file may hold thousands of stages: it is read on a worker, and this frame
+        // only swaps the result in.
+        LevelFileData base;
+        if (LevelSettings* settings = LevelSettings::Instance()) {
+            base.Leve_1_10_Coin_Park_Count = settings->Leve_1_10_Coin_Park_Count;
+            base.Leve_11_20_Coin_Park_Count = settings->Leve_11_20_Coin_Park_Count;
+            base.Leve_21_30_Coin_Park_Count = settings->Leve_21_30_Coin_Park_Count;
+            base.Parking_Coin_Value = settings->Parking_Coin_Value;
+            base.Train_Coin_Value = settings->Train_Coin_Value;
+        }
+        struct Job {
+            bool ok = false;
+            LevelFile::Parsed parsed;
+            std::string error;
+        };
+        auto text = std::make_shared<const std::string>(std::move(answer->body));
+        auto job = std::make_shared<Job>();
+        std::future<void> parsing = std::async(std::launch::async, [job, text, base] {
+            job->ok = LevelFile::Parse(base, *text, job->parsed, job->error);
+        });
+        auto parsed = [&parsing] {
+            return parsing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        };
+        engine::WaitUntil untilParsed{parsed};
+        co_await untilParsed;
+        CommitParsed(job->ok, job->parsed, job->error, *text, save);
+    }
     _loading = false;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/RunScoped.h"
 #include "engine/routine/Routine.h"
+#include "gameplay/LevelFile.h"
 
 class LevelLoader : public engine::Component {
 public:
@@ -47,10 +48,15 @@ public:
     static std::string CachePath();
     // Waits for a cache write in flight (tests and shutdown).
     void FlushWrites();
+    // Puts a text parsed off the main thread in place, as ProcessJsonNotForced does; the list it
+    // replaces is freed off the main thread too.
+    void CommitParsed(bool ok, LevelFile::Parsed& parsed, const std::string& error,
+                      const std::string& jsonString, bool save);
 
 private:
     engine::Routine DownloadAtStart();
     struct InstanceTag;
     static inline engine::RunValue<engine::Weak<LevelLoader>, InstanceTag> s_instance;
     std::future<void> _write;
+    std::future<void> _retired;
 };

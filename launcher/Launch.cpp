@@ -1,6 +1,8 @@
 #include "launcher/Launch.h"
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "content/AppPreLoadingScene.h"
 #include "content/GameScene.h"
@@ -9,6 +11,7 @@
 #include "crosspromo/CrossPromo.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameStats.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebGet.h"
 #include "content/SafeAreaSetting.h"
@@ -26,9 +29,24 @@
 #include "standins/PluginStandin.h"
 
 namespace launcher {
-namespace {}  // namespace
+namespace {
+
+// A headless run ends in a blink of real time: requests still on their way (the run's last
+// telemetry) get a moment to land before the client is torn down.
+void LetRequestsLand(engine::Engine& eng) {
+    auto* http = eng.FindSystem<engine::HttpSystem>();
+    if (!http) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (http->client().Pending() > 0 && std::chrono::steady_clock::now() < until) {
+        http->client().Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+}  // namespace
 
 int Run(const Options& opt) {
+    if (!opt.stats.empty()) engine::FrameStats::Enable(opt.launch);
     if (!opt.logFile.empty() && !engine::Log::SetFile(opt.logFile)) {
         std::cerr << "tollbrook: cannot write the log file " << opt.logFile << "\n";
         return 2;
@@ -93,8 +111,7 @@ int Run(const Options& opt) {
             code = 1;
         }
         engine::Audio::SetDataFolder(engine::Platform::ShippedDataPath());
-        engine::Audio::Open(opt.headless ? engine::AudioBackendKind::Null
-                                         : engine::AudioBackendKind::Device);
+        if (!opt.headless) engine::Audio::OpenDeviceInBackground();
         // A simulated phone talks to our stand-in of the maker's plug-in.
         std::shared_ptr<standins::PluginStandin> plugin;
         if (engine::Platform::IsAndroid()) plugin = standins::PluginStandin::Install();
@@ -114,6 +131,7 @@ int Run(const Options& opt) {
         if (code == 0) {
             eng.Run(opt.frames, opt.seconds);
             if (bot) engine::Log::Info(bot->Summary());
+            LetRequestsLand(eng);
             if (!opt.screenshot.empty() && !renderer->SaveScreenshot(opt.screenshot)) {
                 std::cerr << "tollbrook: cannot write the screenshot " << opt.screenshot << "\n";
                 code = 1;
@@ -123,6 +141,13 @@ int Run(const Options& opt) {
         CrossPromoSystem::CrossPromo::Shutdown();
     }
     engine::Prefs::Close();
+    if (engine::FrameStats* stats = engine::FrameStats::Current()) {
+        if (!stats->Write(opt.stats)) {
+            std::cerr << "tollbrook: cannot write the stats file " << opt.stats << "\n";
+            if (code == 0) code = 1;
+        }
+        engine::FrameStats::Disable();
+    }
     return code;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The game's start: settings, platform facts, preference store, engine, video, first scene.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,9 @@ struct Options {
     std::string autoplayStyle = "careful";
     std::string scene;
     std::string safeArea;  // "T,B,L,R"; empty: the platform's setting
+    std::string stats;  // --stats FILE: timings written there at the end
+    // When the process started its work; launch times count from here.
+    std::chrono::steady_clock::time_point launch = std::chrono::steady_clock::now();
 };
 
 // Exit codes of the game.

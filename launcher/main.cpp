@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -20,6 +21,7 @@
 namespace {
 
 int Main(int argc, char** argv) {
+    const auto launch = std::chrono::steady_clock::now();
     CLI::App app{"Tollbrook: hold the tap, let the cars cross the rails, park them all."};
     app.set_help_flag("-h,--help", "show this help and exit");
 
@@ -70,6 +72,10 @@ int Main(int argc, char** argv) {
                    "screen insets T,B,L,R (fractions of the screen) that the HUD and panels keep "
                    "clear of");
     app.add_option("--scene", opt.scene, "start in this scene instead of the start-up scene");
+    app.add_option("--stats", opt.stats,
+                   "write start-up times, frame-time percentiles, draw calls and peak memory as "
+                   "JSON to FILE at the end");
+    opt.launch = launch;
 
     std::vector<std::string> prefsArgs;
     CLI::App* prefs = app.add_subcommand("prefs",

@@ -20,6 +20,7 @@ Audio::Audio() {
 }
 
 Audio::~Audio() {
+    FinishOpening();
     for (Voice& v : voices_) backend_->Stop(v.handle);
     voices_.clear();
 }
@@ -46,6 +47,7 @@ void Audio::UseBackend(std::unique_ptr<AudioBackend> backend, AudioBackendKind k
 bool Audio::Open(AudioBackendKind kind) {
     Audio* a = Find();
     if (!a) return false;
+    a->FinishOpening();  // whatever it found, this call decides
     if (kind == AudioBackendKind::Device) {
         if (a->kind_ == AudioBackendKind::Device) return true;
         if (auto mixer = MakeMixerAudioBackend()) {
@@ -57,6 +59,53 @@ bool Audio::Open(AudioBackendKind kind) {
     }
     if (a->kind_ != AudioBackendKind::Null) a->UseBackend(MakeNullAudioBackend(), kind);
     return true;
+}
+
+void Audio::OpenDeviceInBackground() {
+    Audio* a = Find();
+    if (!a || a->kind_ == AudioBackendKind::Device || a->opener_.joinable()) return;
+    a->openDone_ = false;
+    a->opener_ = std::thread([a] {
+        std::unique_ptr<AudioBackend> mixer = MakeMixerAudioBackendOffThread();
+        std::lock_guard<std::mutex> lock(a->openedMutex_);
+        a->opened_ = std::move(mixer);
+        a->openDone_ = true;
+    });
+}
+
+bool Audio::openingDevice() {
+    Audio* a = Existing();
+    return a && a->opener_.joinable();
+}
+
+void Audio::FinishOpening() {
+    if (!opener_.joinable()) return;
+    opener_.join();
+    std::lock_guard<std::mutex> lock(openedMutex_);
+    opened_.reset();
+}
+
+void Audio::TakeOpenedDevice() {
+    if (!opener_.joinable() || !openDone_) return;
+    opener_.join();
+    std::unique_ptr<AudioBackend> device;
+    {
+        std::lock_guard<std::mutex> lock(openedMutex_);
+        device = std::move(opened_);
+    }
+    if (!device) {
+        Log::Warning("Audio: no audio device; sounds are timed but not heard");
+        return;
+    }
+    std::vector<Voice> loops;
+    for (Voice& v : voices_)
+        if (v.loop && backend_->IsPlaying(v.handle)) loops.push_back(v);
+    UseBackend(std::move(device), AudioBackendKind::Device);
+    for (Voice& v : loops) {
+        if (!EnsureDecoded(*v.clip)) continue;
+        v.handle = backend_->Start(*v.clip, VolumeOf(v), true);
+        if (v.handle >= 0) voices_.push_back(std::move(v));
+    }
 }
 
 AudioBackendKind Audio::backendKind() {
@@ -112,6 +161,7 @@ void Audio::Reap() {
 }
 
 void Audio::OnUpdate() {
+    TakeOpenedDevice();
     Reap();
 }
 

@@ -6,8 +6,11 @@
 //
 // The null backend plays nothing but times each voice by its clip's length in real time, as a
 // device would, so is-playing answers the same; voices() shows what is playing and how loud.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,13 @@ public:
     // Switches the backend; voices playing on the old one stop. False when Device was asked
     // for and the null backend is in use instead.
     static bool Open(AudioBackendKind kind);
+    // Opens the device on a thread of its own, so that the first frames do not wait for it (a
+    // machine without one can take a tenth of a second to say so). Until it is open the null
+    // backend keeps time; when it is, looping voices carry over and start on the device, and
+    // one-shots still playing end where they are.
+    static void OpenDeviceInBackground();
+    // The background open is still running.
+    static bool openingDevice();
     static AudioBackendKind backendKind();
     static std::vector<AudioVoiceInfo> voices();
 
@@ -83,6 +93,8 @@ private:
     float VolumeOf(const Voice& v) const;
     void Reap();
     void UseBackend(std::unique_ptr<AudioBackend> backend, AudioBackendKind kind);
+    void TakeOpenedDevice();
+    void FinishOpening();
 
     std::unique_ptr<AudioBackend> backend_;
     AudioBackendKind kind_ = AudioBackendKind::Null;
@@ -90,6 +102,11 @@ private:
     float master_ = 1;
     std::vector<Voice> voices_;
     int nextVoice_ = 1;
+    // The background open: its thread and what it made (null: no device).
+    std::thread opener_;
+    std::mutex openedMutex_;
+    std::unique_ptr<AudioBackend> opened_;
+    std::atomic<bool> openDone_{false};
 };
 
 }  // namespace engine

@@ -24,5 +24,7 @@ public:
 std::unique_ptr<AudioBackend> MakeNullAudioBackend();
 // Null (logged) when no audio device can be opened.
 std::unique_ptr<AudioBackend> MakeMixerAudioBackend();
+// The same from a thread SDL did not start: SDL's per-thread state is freed before it returns.
+std::unique_ptr<AudioBackend> MakeMixerAudioBackendOffThread();
 
 }  // namespace engine

@@ -155,4 +155,10 @@ std::unique_ptr<AudioBackend> MakeMixerAudioBackend() {
     return backend;
 }
 
+std::unique_ptr<AudioBackend> MakeMixerAudioBackendOffThread() {
+    std::unique_ptr<AudioBackend> backend = MakeMixerAudioBackend();
+    SDL_TLSCleanup();
+    return backend;
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <chrono>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
 
@@ -33,7 +34,10 @@ Engine::~Engine() {
     // Components die before the systems that serve them.
     world_.reset();
     ordered_.clear();
-    while (!systems_.empty()) systems_.pop_back();
+    while (!systems_.empty()) {
+        ForgetSlotsOf(systems_.back().get());
+        systems_.pop_back();
+    }
     if (g_engine == this) g_engine = nullptr;
 }
 
@@ -51,8 +55,20 @@ void Engine::AddSystem(std::unique_ptr<System> system) {
     orderDirty_ = true;
 }
 
+void Engine::ForgetSlotsOf(const System* system) {
+    for (System*& s : slots_)
+        if (s == system) s = nullptr;
+}
+
 void Engine::RemoveSystem(System* system) {
-    std::erase_if(systems_, [system](auto& s) { return s.get() == system; });
+    std::unique_ptr<System> doomed;
+    for (auto& s : systems_)
+        if (s.get() == system) doomed = std::move(s);
+    std::erase_if(systems_, [](auto& s) { return !s; });
+    ForgetSlotsOf(system);
+    doomed.reset();
+    // Its destructor may have looked itself up again.
+    ForgetSlotsOf(system);
     orderDirty_ = true;
 }
 
@@ -91,6 +107,8 @@ void Engine::DrainPosted() {
 }
 
 void Engine::Step() {
+    FrameStats* stats = FrameStats::Current();
+    if (stats) stats->BeginFrame();
     Time::State& ts = Time::state();
     double real;
     if (config_.virtualClock) {
@@ -108,6 +126,7 @@ void Engine::Step() {
     Log::DispatchPending();
     DrainPosted();
     ForSystems([](System& s) { s.OnFrameStart(); });
+    if (stats) stats->EndPhase(FrameStats::kFrameStart);
 
     World& w = *world_;
     w.RunStarts();
@@ -119,16 +138,23 @@ void Engine::Step() {
         ts.inFixedStep = false;
         w.RunStarts();
     }
+    if (stats) stats->EndPhase(FrameStats::kFixedSteps);
 
     w.RunStarts();
     w.RunUpdate();
     ForSystems([](System& s) { s.OnUpdate(); });
     w.RunLateUpdate();
     ForSystems([](System& s) { s.OnLateUpdate(); });
+    if (stats) stats->EndPhase(FrameStats::kUpdate);
     ForSystems([](System& s) { s.OnRender(); });
+    if (stats) stats->EndPhase(FrameStats::kRender);
     w.EndOfFrame();
     ForSystems([](System& s) { s.OnFrameEnd(); });
     ++ts.frameCount;
+    if (stats) {
+        stats->EndPhase(FrameStats::kFrameEnd);
+        stats->EndFrame();
+    }
 }
 
 void Engine::Run(int64_t maxFrames, double maxGameSeconds) {

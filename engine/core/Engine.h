@@ -73,10 +73,10 @@ public:
     void Post(std::function<void()> fn);
 
     // Systems: the engine owns them. Get returns the one of type T, creating it on first use.
+    // What a type found is kept in a slot of that type, so a look-up costs no cast.
     template <class T>
     T& GetSystem() {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        if (T* t = FindSystem<T>()) return *t;
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
         AddSystem(std::move(owned));
@@ -84,8 +84,14 @@ public:
     }
     template <class T>
     T* FindSystem() const {
+        const size_t slot = SystemSlot<T>();
+        if (slot < slots_.size() && slots_[slot]) return static_cast<T*>(slots_[slot]);
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
+                slots_[slot] = t;
+                return t;
+            }
         return nullptr;
     }
     void AddSystem(std::unique_ptr<System> system);
@@ -101,6 +107,16 @@ public:
     void SetFrameTime(double seconds) { config_.frameTime = seconds; }
 
 private:
+    static size_t NextSystemSlot() {
+        static size_t next = 0;
+        return next++;
+    }
+    template <class T>
+    static size_t SystemSlot() {
+        static const size_t slot = NextSystemSlot();
+        return slot;
+    }
+    void ForgetSlotsOf(const System* system);
     void DrainPosted();
     template <class F>
     void ForSystems(F&& f);
@@ -109,6 +125,7 @@ private:
     std::unique_ptr<World> world_;
     std::vector<std::unique_ptr<System>> systems_;
     std::vector<System*> ordered_;
+    mutable std::vector<System*> slots_;  // by SystemSlot<T>(): what FindSystem<T> found
     bool orderDirty_ = true;
     FixedStepper stepper_;
     std::mutex postMutex_;

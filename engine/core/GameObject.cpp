@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 
@@ -9,6 +10,15 @@ GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
     return World::Get().CreateObject(std::move(name), parent);
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer >= kLayers) {
+        Log::Warning("Object " + name_ + ": layer " + std::to_string(layer) +
+                     " is outside 0.." + std::to_string(kLayers - 1) + ", unchanged");
+        return;
+    }
+    layer_ = static_cast<uint8_t>(layer);
 }
 
 void GameObject::SetActive(bool active) {
@@ -64,6 +74,7 @@ void GameObject::UpdateActiveInHierarchy() {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
+    StructureChanged();
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         World& w = World::Get();

@@ -1,5 +1,6 @@
 #pragma once
 // An object of the scene graph: name, tag, active flag, transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ public:
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    // 0..31; the physics world leaves pairs of layers apart that are set to ignore each other.
+    static constexpr int kLayers = 32;
+    int layer() const { return layer_; }
+    // Out of range: logged, unchanged.
+    void SetLayer(int layer);
 
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }
@@ -87,6 +93,11 @@ public:
 
     bool isDestroying() const { return destroying_; }
 
+    // Bumped whenever an object or component comes or goes or the tree changes shape, so that
+    // caches of the tree know when to rebuild.
+    static uint64_t structureSerial() { return structureSerial_; }
+    static void StructureChanged() { ++structureSerial_; }
+
     // Called by Transform when the parent changes: activation and scene follow the new parent.
     void OnParentChanged();
 
@@ -107,6 +118,7 @@ private:
 
     std::string name_;
     std::string tag_ = "Untagged";
+    uint8_t layer_ = 0;
     Transform transform_{this};
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
@@ -115,6 +127,7 @@ private:
     bool destroying_ = false;
     bool held_ = false;
     size_t worldIndex_ = 0;
+    static inline uint64_t structureSerial_ = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@ namespace engine {
 void Transform::MarkDirty() {
     ++version_;
     dirty_ = true;
+    inverseDirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -41,6 +42,14 @@ const Mat4& Transform::localToWorld() const {
     return world_;
 }
 
+const Mat4& Transform::worldToLocal() const {
+    if (inverseDirty_) {
+        inverseWorld_ = glm::inverse(localToWorld());
+        inverseDirty_ = false;
+    }
+    return inverseWorld_;
+}
+
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
     return Vec3(localToWorld()[3]);
@@ -62,7 +71,7 @@ void Transform::SetPosition(const Vec3& p) {
     if (!parent_)
         localPosition_ = p;
     else
-        localPosition_ = Vec3(glm::inverse(parent_->localToWorld()) * Vec4(p, 1));
+        localPosition_ = Vec3(parent_->worldToLocal() * Vec4(p, 1));
     MarkDirty();
 }
 
@@ -72,9 +81,16 @@ void Transform::SetRotation(const Quat& q) {
     MarkDirty();
 }
 
+// Movers set both every step: one pass over the subtree, not two.
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    SetPosition(p);
-    SetRotation(q);
+    if (!parent_) {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    } else {
+        localPosition_ = Vec3(parent_->worldToLocal() * Vec4(p, 1));
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    }
+    MarkDirty();
 }
 
 Vec3 Transform::eulerAngles() const {
@@ -88,7 +104,7 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
     return Vec3(localToWorld() * Vec4(local, 1));
 }
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1));
+    return Vec3(worldToLocal() * Vec4(world, 1));
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
@@ -100,6 +116,7 @@ void Transform::DetachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    GameObject::StructureChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -111,9 +128,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    GameObject::StructureChanged();
     if (worldPositionStays) {
         if (parent) {
-            localPosition_ = Vec3(glm::inverse(parent->localToWorld()) * Vec4(wp, 1));
+            localPosition_ = Vec3(parent->worldToLocal() * Vec4(wp, 1));
             localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * wr);
             Vec3 ps = parent->lossyScale();
             localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
@@ -163,6 +181,7 @@ void Transform::SetAsLastSibling() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     sib.push_back(this);
+    GameObject::StructureChanged();
 }
 
 WeakTransform::WeakTransform(Transform* transform)

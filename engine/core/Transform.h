@@ -42,7 +42,8 @@ public:
     Vec3 right() const { return rotation() * kRight; }
 
     const Mat4& localToWorld() const;
-    Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    // Kept until the transform moves: children placed in world space every step ask for it.
+    const Mat4& worldToLocal() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
@@ -81,7 +82,9 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{1.0f};
+    mutable Mat4 inverseWorld_{1.0f};
     mutable bool dirty_ = true;
+    mutable bool inverseDirty_ = true;
     uint64_t version_ = 0;
 };
 

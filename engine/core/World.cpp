@@ -35,6 +35,7 @@ World* World::TryGet() {
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent, bool held) {
+    GameObject::StructureChanged();
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* go = owned.get();
     go->worldIndex_ = objects_.size();
@@ -127,6 +128,7 @@ void World::DestroyImmediate(Object* object) {
 void World::DestroyComponentNow(Component* c, bool objectGoing) {
     if (c->destroying_) return;  // its hooks are running or have run
     c->destroying_ = true;
+    GameObject::StructureChanged();
     // Going alone, it leaves its object's list first: its hooks may then destroy the object at
     // once without meeting it again. It is freed when this returns.
     std::unique_ptr<Component> owned;
@@ -148,6 +150,8 @@ void World::DestroyComponentNow(Component* c, bool objectGoing) {
     }
     c->MarkDead();
     onComponentDestroyed.Invoke(c);
+    // Again once its hooks are over: a cache made under them still holds it.
+    GameObject::StructureChanged();
 }
 
 void World::DestroyObjectNow(GameObject* go) {
@@ -155,6 +159,7 @@ void World::DestroyObjectNow(GameObject* go) {
     if (!go->IsAlive() || go->destroying_) return;
     // Disable hooks run for the whole subtree first, then destroy hooks, children first.
     go->destroying_ = true;
+    GameObject::StructureChanged();
     go->UpdateActiveInHierarchy();
     // A child's hooks may destroy a sibling at once.
     std::vector<Weak<GameObject>> kids;
@@ -178,6 +183,7 @@ void World::RemoveObjectRecord(GameObject* go) {
     }
     objects_.pop_back();
     doomed.reset();
+    GameObject::StructureChanged();
 }
 
 void World::DontDestroyOnLoad(GameObject* go) {

@@ -17,4 +17,12 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit
     return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, hit, hitTriggers);
 }
 
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    PhysicsWorld::Get().IgnoreLayerCollision(layerA, layerB, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+    return PhysicsWorld::Get().GetIgnoreLayerCollision(layerA, layerB);
+}
+
 }  // namespace engine

@@ -24,6 +24,10 @@ public:
     static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit = nullptr,
                         float maxDistance = std::numeric_limits<float>::infinity(),
                         bool hitTriggers = false);
+    // Colliders on objects of these two layers never meet: no push, no report. Pairs that
+    // nobody needs cost the step nothing this way. Layers out of range are logged and ignored.
+    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layerA, int layerB);
 };
 
 }  // namespace engine

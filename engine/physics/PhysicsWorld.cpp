@@ -36,6 +36,14 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     return impl_->Raycast(origin, direction, maxDistance, hit, hitTriggers);
 }
 
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    impl_->IgnoreLayers(layerA, layerB, ignore);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    return impl_->LayersIgnored(layerA, layerB);
+}
+
 size_t PhysicsWorld::bodyCount() const {
     return impl_->bodies.size();
 }

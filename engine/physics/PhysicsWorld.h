@@ -54,6 +54,11 @@ public:
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
                  bool hitTriggers = false);
 
+    // See Physics::IgnoreLayerCollision. A unit's layer is its body's object's (or, without a
+    // body, its collider's); a changed layer is taken up at the next step.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
     size_t bodyCount() const;
     size_t colliderCount() const;
     // Collider pairs touching after the last step.

@@ -131,7 +131,9 @@ bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
         return false;
     const PhysicsUnit* u0 = UnitOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     const PhysicsUnit* u1 = UnitOf(static_cast<btCollisionObject*>(p1->m_clientObject));
-    return !(u0 && u1 && u0->body && u0->body == u1->body);
+    if (!u0 || !u1) return true;
+    if ((ignored[u0->layer] >> u1->layer) & 1u) return false;
+    return !(u0->body && u0->body == u1->body);
 }
 
 PhysicsWorldImpl::PhysicsWorldImpl()
@@ -469,9 +471,17 @@ void PhysicsWorldImpl::ApplyBodyMode(PhysicsUnit* u) {
     r->updateInertiaTensor();
 }
 
+uint8_t PhysicsWorldImpl::LayerOf(const PhysicsUnit* u) {
+    const Component* anchor = u->kind == PhysicsUnit::Kind::Body ? static_cast<Component*>(u->body)
+                              : u->members.empty()               ? nullptr
+                                                   : static_cast<Component*>(u->members[0].collider);
+    return anchor ? static_cast<uint8_t>(anchor->gameObject()->layer()) : 0;
+}
+
 void PhysicsWorldImpl::AddToWorld(PhysicsUnit* u) {
     if (u->inWorld || !u->object) return;
     u->object->setUserPointer(u);
+    u->layer = LayerOf(u);
     switch (u->kind) {
         case PhysicsUnit::Kind::Body:
             if (u->members.empty())
@@ -531,6 +541,11 @@ void PhysicsWorldImpl::SyncPoses() {
     for (auto& owned : units) {
         PhysicsUnit* u = owned.get();
         if (!u->inWorld) continue;
+        if (u->layer != LayerOf(u)) {
+            // Out and in again: the filter sees the new layer and old pairs go.
+            RemoveFromWorld(u);
+            AddToWorld(u);
+        }
         if (u->kind == PhysicsUnit::Kind::Body) {
             const Rigidbody* rb = u->body;
             const Transform* t = rb->transform();
@@ -862,6 +877,29 @@ bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& direction, float 
         hit->rigidbody = BodyOf(c);
     }
     return true;
+}
+
+void PhysicsWorldImpl::IgnoreLayers(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+        Log::Warning("Physics: layers " + std::to_string(a) + " and " + std::to_string(b) +
+                     " are not both in 0..31; ignored");
+        return;
+    }
+    if (LayersIgnored(a, b) == ignore) return;
+    const uint32_t ba = 1u << a, bb = 1u << b;
+    filter.ignored[a] = ignore ? filter.ignored[a] | bb : filter.ignored[a] & ~bb;
+    filter.ignored[b] = ignore ? filter.ignored[b] | ba : filter.ignored[b] & ~ba;
+    // Pairs already formed are filtered only when they form again.
+    for (auto& u : units)
+        if (u->inWorld && (u->layer == a || u->layer == b)) {
+            RemoveFromWorld(u.get());
+            AddToWorld(u.get());
+        }
+}
+
+bool PhysicsWorldImpl::LayersIgnored(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+    return (filter.ignored[a] >> b) & 1u;
 }
 
 void PhysicsWorldImpl::SetGravity(const Vec3& g) {

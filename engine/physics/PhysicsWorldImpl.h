@@ -43,6 +43,7 @@ struct PhysicsUnit {
     std::unique_ptr<btCollisionObject> object;      // a btRigidBody for Body units
     btRigidBody* rigid = nullptr;
     size_t slot = 0;
+    uint8_t layer = 0;  // its anchor object's layer when it entered the world
     uint64_t anchorVersion = ~uint64_t(0);  // Body: body transform version last applied
     bool needsBuild = true;
     bool inWorld = false;
@@ -52,9 +53,11 @@ struct PhysicsUnit {
     btVector3 stepAngular{0, 0, 0};
 };
 
-// Keeps pairs apart that must never meet: a body's own colliders, and static with static.
+// Keeps pairs apart that must never meet: a body's own colliders, static with static, and
+// layers set to ignore each other.
 struct PhysicsPairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    uint32_t ignored[32] = {};  // bit b of ignored[a]: layers a and b never meet
 };
 
 struct PhysicsWorldImpl {
@@ -77,6 +80,9 @@ struct PhysicsWorldImpl {
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                  struct RaycastHit* hit, bool hitTriggers);
     void SetGravity(const Vec3& g);
+    void IgnoreLayers(int a, int b, bool ignore);
+    bool LayersIgnored(int a, int b) const;
+    static uint8_t LayerOf(const PhysicsUnit* u);
 
     Rigidbody* BodyOf(const Collider* c) const;
     static Rigidbody* FindOwner(const Collider* c);

@@ -10,11 +10,19 @@
 #include <system_error>
 
 #include "engine/log/Log.h"
+#include "engine/prefs/Checkpointer.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+// SQLite's own automatic checkpoint would run inside the commit that crosses this many log
+// pages; ours is asked for there and runs on its thread.
+constexpr int kCheckpointFrames = 1000;
+// A flood of commits with no pause between never lets the background copy catch up with the
+// log; past this size the commit copies it itself rather than let the log grow without end.
+constexpr int kLogFramesHardLimit = 2 * kCheckpointFrames;
 
 std::string Stamp() {
     std::time_t now = std::time(nullptr);
@@ -155,6 +163,7 @@ bool PrefStore::OpenAt(const std::string& path, std::string& error) {
     }
     if (!SetupWritable(error)) return false;
     _path = path;
+    StartCheckpointer(path);
     return true;
 }
 
@@ -216,6 +225,42 @@ bool PrefStore::SetupWritable(std::string& error) {
            Prepare(error) && Load(error);
 }
 
+void PrefStore::StartCheckpointer(const std::string& path) {
+    _checkpointer = std::make_unique<Checkpointer>(path);
+    // Replaces the automatic checkpoint, which would run inside the commit.
+    sqlite3_wal_hook(_db, &PrefStore::OnCommit, this);
+}
+
+int PrefStore::OnCommit(void* self, sqlite3* db, const char*, int logFrames) {
+    auto* store = static_cast<PrefStore*>(self);
+    // FULL waits for a background pass in progress (a passive one would give up and leave the
+    // log to grow).
+    if (logFrames < store->_logFrames) store->_askedAt = 0;  // the log started over
+    store->_logFrames = logFrames;
+    if (logFrames >= kLogFramesHardLimit) {
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    } else if (logFrames >= kCheckpointFrames && store->_checkpointer &&
+               (store->_askedAt == 0 || logFrames >= store->_askedAt + kCheckpointFrames / 4)) {
+        // Once per stretch of the log: every pass syncs, and syncs without end would slow the
+        // commits' own writes on the same disk.
+        store->_checkpointer->Request();
+        store->_askedAt = logFrames;
+    }
+    return SQLITE_OK;
+}
+
+void PrefStore::StopCheckpointer() {
+    if (!_checkpointer) return;
+    _checkpointer.reset();  // runs what was asked for
+    if (!_db) return;
+    sqlite3_wal_hook(_db, nullptr, nullptr);
+    // The last of the log goes in now, at close, where no frame waits for it.
+    int logFrames = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) !=
+        SQLITE_OK)
+        Log::Warning("Preference store: checkpoint at close incomplete: " + ErrorOf(_db));
+}
+
 bool PrefStore::OpenMemory() {
     std::string error;
     _path.clear();
@@ -232,6 +277,7 @@ bool PrefStore::OpenMemory() {
 }
 
 void PrefStore::Close() {
+    StopCheckpointer();
     sqlite3_finalize(_upsert);
     sqlite3_finalize(_delete);
     sqlite3_finalize(_deleteAll);
@@ -456,6 +502,10 @@ bool PrefStore::DeleteAll() {
 bool PrefStore::Save() {
     if (_readOnly) return false;
     if (!_db || InMemory()) return _db != nullptr;
+    if (_checkpointer) {
+        _checkpointer->Request();
+        return true;
+    }
     // TRUNCATE syncs the log, copies it into the database, syncs that, and empties the log.
     int logFrames = 0, copied = 0;
     int rc =
@@ -465,6 +515,10 @@ bool PrefStore::Save() {
         return false;
     }
     return true;
+}
+
+void PrefStore::FlushSaves() {
+    if (_checkpointer) _checkpointer->Flush();
 }
 
 std::vector<PrefEntry> PrefStore::Entries() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The persistent key-value store of integers, floats and strings, on SQLite in WAL mode.
 // Reads come from an in-memory copy; every set is committed before it returns, so a killed
-// process keeps what it set. Main thread only.
+// process keeps what it set. Main thread only. The log is moved into the database file off the
+// main thread (see Checkpointer), so a commit never pays for that copy.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+class Checkpointer;
 
 enum class PrefType { Int = 0, Float = 1, String = 2 };
 
@@ -63,8 +66,11 @@ public:
     bool Set(std::string_view key, PrefValue value);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
-    // Moves the write-ahead log into the database file with a full sync.
+    // Asks for the write-ahead log to be moved into the database file, with a full sync, off the
+    // main thread; returns at once. Closing the store moves what is left before it returns.
     bool Save();
+    // Waits for the moves asked for so far (tests and tools).
+    void FlushSaves();
 
     // Every entry, sorted by key.
     std::vector<PrefEntry> Entries() const;
@@ -97,6 +103,9 @@ private:
     bool Load(std::string& error);
     bool Exec(const char* sql, std::string& error);
     std::string SetAside(const std::string& path);
+    void StartCheckpointer(const std::string& path);
+    void StopCheckpointer();
+    static int OnCommit(void* self, sqlite3* db, const char* name, int logFrames);
 
     std::string _path;
     std::string _setAside;
@@ -108,6 +117,9 @@ private:
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _deleteAll = nullptr;
     Cache _cache;
+    std::unique_ptr<Checkpointer> _checkpointer;
+    int _logFrames = 0;  // log pages after the last commit
+    int _askedAt = 0;    // log pages when a background pass was last asked for (0: not yet)
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -207,6 +208,8 @@ void Renderer::OnRender() {
     stats_.wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     stats_.cpuMs = ThreadCpuMs() - cpu0;
+    if (FrameStats* fs = FrameStats::Current())
+        fs->Rendered(stats_.submitMs, stats_.wallMs, stats_.drawCalls, stats_.triangles);
 }
 
 void Renderer::RenderCamera(Camera& cam, Frame& f) {

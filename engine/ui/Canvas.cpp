@@ -23,14 +23,23 @@ float CanvasScaler::ComputeScale(Vec2 screen) const {
     return std::exp2(logW + (logH - logW) * m);
 }
 
+void Canvas::LookUp() const {
+    if (lookedUp_ == GameObject::structureSerial()) return;
+    lookedUp_ = GameObject::structureSerial();
+    scaler_.reset(gameObject()->GetComponent<CanvasScaler>());
+    root_ = true;
+    for (Transform* t = transform()->parent(); t && root_; t = t->parent())
+        if (t->gameObject()->GetComponent<Canvas>()) root_ = false;
+}
+
 bool Canvas::isRootCanvas() const {
-    for (Transform* t = transform()->parent(); t; t = t->parent())
-        if (t->gameObject()->GetComponent<Canvas>()) return false;
-    return true;
+    LookUp();
+    return root_;
 }
 
 float Canvas::scaleFactor() const {
-    auto* scaler = gameObject()->GetComponent<CanvasScaler>();
+    LookUp();
+    const CanvasScaler* scaler = scaler_.get();
     if (!scaler || !scaler->enabled()) return 1;
     return scaler->ComputeScale({float(Screen::width()), float(Screen::height())});
 }

@@ -6,11 +6,15 @@
 //
 // A canvas is meant to be a root object (or under parents with an identity pose). Enabling one
 // also starts the UI and event systems of the running engine.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
+class CanvasScaler;
 class RectTransform;
 
 class Canvas : public Component {
@@ -39,6 +43,11 @@ public:
 
 private:
     uint64_t enableSerial_ = 0;
+    // Looked up again only when the tree changes: the layout asks several times a frame.
+    mutable Weak<CanvasScaler> scaler_;
+    mutable bool root_ = true;
+    mutable uint64_t lookedUp_ = ~uint64_t(0);
+    void LookUp() const;
 };
 
 // Scales a canvas to a reference resolution (portrait 1080 x 1920 by default), matching the

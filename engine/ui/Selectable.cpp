@@ -6,7 +6,29 @@
 namespace engine {
 
 bool Selectable::IsInteractable() const {
-    return interactable && CanvasGroup::InteractableOf(gameObject());
+    if (!interactable) return false;
+    if (groupsSerial_ != GameObject::structureSerial()) {
+        groupsSerial_ = GameObject::structureSerial();
+        groups_.clear();
+        uint32_t level = 0;
+        for (const Transform* t = transform(); t; t = t->parent(), ++level)
+            for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
+                groups_.push_back({Weak<CanvasGroup>(g), level});
+    }
+    // As CanvasGroup::InteractableOf: enabled groups, up to a level that ignores its parents.
+    bool stop = false;
+    uint32_t level = 0;
+    for (const GroupRef& ref : groups_) {
+        if (ref.level != level) {
+            if (stop) break;
+            level = ref.level;
+        }
+        const CanvasGroup* g = ref.group.get();
+        if (!g || !g->enabled()) continue;
+        if (!g->interactable) return false;
+        stop = stop || g->ignoreParentGroups;
+    }
+    return true;
 }
 
 void Selectable::Awake() {

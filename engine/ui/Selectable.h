@@ -2,12 +2,17 @@
 // Base of the UI controls that take presses (Button, Slider, InputField): the interactable flag
 // (which the canvas groups above must also allow) and the colour tint of the target graphic by
 // state: normal, pressed, disabled.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
+
+class CanvasGroup;
 
 struct ColorBlock {
     Color normalColor{1, 1, 1, 1};
@@ -44,6 +49,14 @@ protected:
 
 private:
     int presses_ = 0;  // pointers holding it down
+    // The canvas groups on its object and above (object first, `level` counting up), found
+    // again only when the tree changes: the tint asks every frame.
+    struct GroupRef {
+        Weak<CanvasGroup> group;
+        uint32_t level;
+    };
+    mutable std::vector<GroupRef> groups_;
+    mutable uint64_t groupsSerial_ = ~uint64_t(0);
 };
 
 }  // namespace engine

@@ -63,64 +63,114 @@ void UiSystem::Layout() {
 const std::vector<UiSystem::Element>& UiSystem::Collect() {
     ++collects_;
     elements_.clear();
-    for (Canvas* c : rootCanvases()) {
-        c->Refresh();
-        Walk(c->gameObject(), {c, c->scaleFactor(), 1, true, true, {}}, true);
-    }
-    return elements_;
-}
+    const std::vector<Canvas*>& roots = rootCanvases();
+    for (Canvas* c : roots) c->Refresh();
+    if (GameObject::structureSerial() != builtSerial_ || roots != builtRoots_) Rebuild();
+    scales_.clear();
+    for (Canvas* c : builtRoots_) scales_.push_back(c->scaleFactor());
+    states_.resize(nodes_.size());
 
-void UiSystem::Walk(GameObject* object, WalkState st, bool isRoot) {
-    if (!object->activeInHierarchy() || object->isDestroying()) return;
-    RectTransform* rt = nullptr;
-    Graphic* graphics[4];
-    int graphicCount = 0;
-    bool ignoreParents = false;
-    float groupAlpha = 1;
-    bool groupInteractable = true, groupBlocks = true;
-    for (auto& comp : object->components()) {
-        Component* c = comp.get();
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* r = dynamic_cast<RectTransform*>(c)) {
-            rt = r;
-        } else if (auto* g = dynamic_cast<Graphic*>(c)) {
-            if (graphicCount < 4) graphics[graphicCount++] = g;
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+    const uint32_t n = static_cast<uint32_t>(nodes_.size());
+    for (uint32_t i = 0; i < n;) {
+        const Node& node = nodes_[i];
+        const GameObject* object = node.object;
+        if (!object->activeInHierarchy() || object->isDestroying()) {
+            i = node.end;
+            continue;
+        }
+        const bool isRoot = node.parent == kNoParent;
+        NodeState st = isRoot ? NodeState{1, true, true, {}} : states_[node.parent];
+        const UiRect parentRect = st.localRect;
+
+        float groupAlpha = 1;
+        bool groupInteractable = true, groupBlocks = true, ignoreParents = false;
+        for (uint32_t k = 0; k < node.groupCount; ++k) {
+            const CanvasGroup* group = groups_[node.firstGroup + k];
+            if (!group->isActiveAndEnabled()) continue;
             groupAlpha *= std::clamp(group->alpha, 0.0f, 1.0f);
             groupInteractable = groupInteractable && group->interactable;
             groupBlocks = groupBlocks && group->blocksRaycasts;
             ignoreParents = ignoreParents || group->ignoreParentGroups;
         }
-    }
-    if (ignoreParents) {
-        st.alpha = 1;
-        st.interactable = true;
-        st.blocks = true;
-    }
-    st.alpha *= groupAlpha;
-    st.interactable = st.interactable && groupInteractable;
-    st.blocks = st.blocks && groupBlocks;
+        if (ignoreParents) {
+            st.alpha = 1;
+            st.interactable = true;
+            st.blocks = true;
+        }
+        st.alpha *= groupAlpha;
+        st.interactable = st.interactable && groupInteractable;
+        st.blocks = st.blocks && groupBlocks;
 
-    UiRect local;
-    if (rt) {
-        if (isRoot) {
-            local = rt->rect();
-        } else {
-            rt->SyncWith(st.parentRect);
-            local = rt->RectWith(st.parentRect);
-        }
-        if (graphicCount > 0) {
-            UiRect r = rt->ScreenBoundsOf(local);
-            float scale = local.width > 0    ? r.width / local.width
-                          : local.height > 0 ? r.height / local.height
-                                             : st.canvasScale;
-            for (int i = 0; i < graphicCount; ++i)
-                elements_.push_back({graphics[i], st.root, r, st.alpha, scale, st.canvasScale,
+        UiRect local;
+        RectTransform* rt = node.rect;
+        if (rt && rt->isActiveAndEnabled()) {
+            if (isRoot) {
+                local = rt->rect();
+            } else {
+                rt->SyncWith(parentRect);
+                local = rt->RectWith(parentRect);
+            }
+            bool screenDone = false;
+            UiRect r;
+            float scale = 1;
+            const float canvasScale = scales_[node.canvas];
+            for (uint32_t k = 0; k < node.graphicCount; ++k) {
+                Graphic* g = graphics_[node.firstGraphic + k];
+                if (!g->isActiveAndEnabled()) continue;
+                if (!screenDone) {
+                    screenDone = true;
+                    r = rt->ScreenBoundsOf(local);
+                    scale = local.width > 0    ? r.width / local.width
+                            : local.height > 0 ? r.height / local.height
+                                               : canvasScale;
+                }
+                elements_.push_back({g, builtRoots_[node.canvas], r, st.alpha, scale, canvasScale,
                                      st.blocks, st.interactable});
+            }
+        }
+        st.localRect = local;
+        states_[i] = st;
+        ++i;
+    }
+    return elements_;
+}
+
+void UiSystem::Rebuild() {
+    ++rebuilds_;
+    nodes_.clear();
+    graphics_.clear();
+    groups_.clear();
+    builtRoots_ = roots_;
+    for (uint32_t k = 0; k < builtRoots_.size(); ++k)
+        Flatten(builtRoots_[k]->gameObject(), kNoParent, k);
+    builtSerial_ = GameObject::structureSerial();
+}
+
+void UiSystem::Flatten(GameObject* object, uint32_t parent, uint32_t canvas) {
+    const auto index = static_cast<uint32_t>(nodes_.size());
+    Node node;
+    node.object = object;
+    node.parent = parent;
+    node.canvas = canvas;
+    node.firstGraphic = static_cast<uint32_t>(graphics_.size());
+    node.firstGroup = static_cast<uint32_t>(groups_.size());
+    // Every UI component, enabled or not: the frame pass reads what is enabled as it stands.
+    for (auto& comp : object->components()) {
+        Component* c = comp.get();
+        if (auto* r = dynamic_cast<RectTransform*>(c)) {
+            node.rect = r;
+        } else if (auto* g = dynamic_cast<Graphic*>(c)) {
+            graphics_.push_back(g);
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+            groups_.push_back(group);
         }
     }
-    st.parentRect = local;
-    for (Transform* child : object->transform()->children()) Walk(child->gameObject(), st, false);
+    node.graphicCount = static_cast<uint32_t>(graphics_.size()) - node.firstGraphic;
+    node.groupCount = static_cast<uint32_t>(groups_.size()) - node.firstGroup;
+    nodes_.push_back(node);
+    for (Transform* child : object->transform()->children())
+        Flatten(child->gameObject(), index, canvas);
+    nodes_[index].end = static_cast<uint32_t>(nodes_.size());
 }
 
 const UiSystem::Element* UiSystem::Raycast(Vec2 p) {

@@ -4,7 +4,10 @@
 //   the screen and every RectTransform under it synced;
 // - Collect() lists the drawn graphics of all root canvases in draw order (canvases by
 //   sortingOrder, inside a canvas depth-first in sibling order, later on top), with their
-//   screen rectangles and group state; hit tests and the draw list both use it;
+//   screen rectangles and group state; hit tests and the draw list both use it. It runs over a
+//   flat copy of the trees under the root canvases (objects and their UI components), made again
+//   only when objects or components come or go or the trees change shape; what is active and
+//   enabled is read as it stands;
 // - BuildDrawList() gives the renderer its quads (the null renderer of headless runs never
 //   asks, so nothing is rendered there, text included).
 #include <cstdint>
@@ -18,6 +21,7 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
 class GameObject;
 class Graphic;
 
@@ -66,16 +70,38 @@ public:
     const UiDrawList& BuildDrawList();
 
     uint64_t collectCount() const { return collects_; }
+    // Times the flat copy of the trees was made.
+    uint64_t rebuildCount() const { return rebuilds_; }
 
 private:
-    struct WalkState {
-        Canvas* root;
-        float canvasScale;
+    static constexpr uint32_t kNoParent = ~uint32_t(0);
+    // One object of a tree under a root canvas, in depth-first order.
+    struct Node {
+        GameObject* object = nullptr;
+        RectTransform* rect = nullptr;  // null when it has none
+        uint32_t parent = kNoParent;    // kNoParent: the root canvas's own object
+        uint32_t end = 0;               // one past its last descendant
+        uint32_t firstGraphic = 0, graphicCount = 0;  // in graphics_
+        uint32_t firstGroup = 0, groupCount = 0;      // in groups_
+        uint32_t canvas = 0;                          // in builtRoots_
+    };
+    // What a node hands down to its children this frame.
+    struct NodeState {
         float alpha;
         bool interactable, blocks;
-        UiRect parentRect;  // local rectangle of the parent's RectTransform (empty: none)
+        UiRect localRect;  // its RectTransform's local rectangle (empty: none)
     };
-    void Walk(GameObject* object, WalkState state, bool isRoot);
+    void Rebuild();
+    void Flatten(GameObject* object, uint32_t parent, uint32_t canvas);
+
+    std::vector<Node> nodes_;
+    std::vector<Graphic*> graphics_;
+    std::vector<CanvasGroup*> groups_;
+    std::vector<NodeState> states_;
+    std::vector<Canvas*> builtRoots_;
+    std::vector<float> scales_;  // of builtRoots_, this frame
+    uint64_t builtSerial_ = ~uint64_t(0);
+    uint64_t rebuilds_ = 0;
 
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> roots_;

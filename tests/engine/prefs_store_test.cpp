@@ -117,12 +117,41 @@ TEST_F(PrefStoreTest, SaveMovesTheLogIntoTheDatabase) {
     PrefStore store(path);
     store.SetInt("Money", 5);
     ASSERT_GT(fs::file_size(path + "-wal"), 0u);
-    EXPECT_TRUE(store.Save());
-    EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+    EXPECT_TRUE(store.Save());  // asks; the move runs off the calling thread
+    store.FlushSaves();
     // Only the main file is needed now.
     fs::copy_file(path, dir / "copy.db");
     PrefStore copy(dir / "copy.db");
     EXPECT_EQ(copy.GetInt("Money"), 5);
+}
+
+// Past the log's limit the commits go on without copying the log themselves; the copy is made
+// in the background, so the log is reused rather than growing, and the database file alone holds
+// what came before.
+TEST_F(PrefStoreTest, LongRunsOfCommitsAreCheckpointedInTheBackground) {
+    PrefStore store(path);
+    for (int i = 0; i < 6000; ++i) {
+        ASSERT_TRUE(store.SetInt("Key" + std::to_string(i), i));
+        // Frames go by between bursts of sets, as in the game.
+        if (i % 500 == 499) store.FlushSaves();
+    }
+    // Without the copy the log would hold every commit: 6000 pages, over 24 MB.
+    EXPECT_LT(fs::file_size(path + "-wal"), 12u << 20);
+    fs::copy_file(path, dir / "copy.db");
+    PrefStore copy(dir / "copy.db");
+    for (int i : {0, 500, 999}) EXPECT_EQ(copy.GetInt("Key" + std::to_string(i), -1), i) << i;
+}
+
+TEST_F(PrefStoreTest, ClosingLeavesEverythingInTheDatabaseFile) {
+    {
+        PrefStore store(path);
+        for (int i = 0; i < 50; ++i) store.SetInt("Key" + std::to_string(i), i);
+        store.Save();
+    }
+    EXPECT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0);
+    fs::copy_file(path, dir / "copy.db");
+    PrefStore copy(dir / "copy.db");
+    EXPECT_EQ(copy.GetInt("Key49", -1), 49);
 }
 
 TEST_F(PrefStoreTest, DamagedStoreIsSetAsideWithItsBytesAndAFreshOneIsUsed) {

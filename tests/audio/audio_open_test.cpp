@@ -1,0 +1,96 @@
+// The device opens on a thread of its own: frames go on meanwhile on the null backend, a loop
+// started before carries over to the device, and no device leaves the null backend in place.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+
+using namespace engine;
+
+namespace {
+
+class AudioOpenTest : public ::testing::Test {
+protected:
+    AudioOpenTest() {
+        Audio::SetDataFolder(std::string(TB_SOURCE_DIR) + "/assets");
+        AudioClip::ClearCache();
+    }
+    ~AudioOpenTest() override {
+        AudioClip::ClearCache();
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    // Frames until the background open is over (it runs in real time).
+    void FramesUntilOpened() {
+        for (int i = 0; i < 500 && Audio::openingDevice(); ++i) {
+            engine.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        engine.Step();
+    }
+
+    Engine engine;
+    AudioSource* music = GameObject::Create("Music")->AddComponent<AudioSource>();
+};
+
+TEST_F(AudioOpenTest, ALoopStartedBeforeTheDeviceIsOpenGoesOnOnIt) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    music->clip = AudioClip::Load("sounds/drive.wav");
+    music->loop = true;
+    music->SetVolume(0.5f);
+    Audio::OpenDeviceInBackground();
+    music->Play();  // on the null backend, as the first frames run
+    EXPECT_EQ(Audio::backendKind(), AudioBackendKind::Null);
+    FramesUntilOpened();
+    if (Audio::backendKind() != AudioBackendKind::Device)
+        GTEST_SKIP() << "SDL has no dummy audio driver";
+    EXPECT_TRUE(music->isPlaying());
+    ASSERT_EQ(Audio::voices().size(), 1u);
+    EXPECT_EQ(Audio::voices()[0].clip, "drive");
+    EXPECT_TRUE(Audio::voices()[0].loop);
+    EXPECT_NEAR(Audio::voices()[0].volume, 0.5f, 1e-3f);
+    music->Stop();
+    EXPECT_TRUE(Audio::voices().empty());
+}
+
+TEST_F(AudioOpenTest, NoDeviceKeepsTheNullBackendAndSaysSo) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::vector<std::string> warnings;
+    int id = Log::AddCallback([&](const std::string& m, const std::string&, LogType t) {
+        if (t == LogType::Warning) warnings.push_back(m);
+    });
+    music->clip = AudioClip::Load("sounds/drive.wav");
+    music->loop = true;
+    Audio::OpenDeviceInBackground();
+    music->Play();
+    FramesUntilOpened();
+    Log::DispatchPending();
+    Log::RemoveCallback(id);
+    EXPECT_EQ(Audio::backendKind(), AudioBackendKind::Null);
+    EXPECT_TRUE(music->isPlaying());
+    bool said = false;
+    for (const auto& w : warnings) said = said || w.find("no audio device") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+// An engine that ends while the device is still opening waits for the opener, and nothing leaks.
+TEST(AudioOpenShutdown, EndingTheEngineWhileOpeningIsSafe) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        Engine engine;
+        Audio::OpenDeviceInBackground();
+        engine.Step();
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    SUCCEED();
+}
+
+}  // namespace

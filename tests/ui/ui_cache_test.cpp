@@ -1,0 +1,217 @@
+// The element list is kept as a flat copy of the trees under the root canvases, made again when
+// objects or components come or go or the trees change shape. Whatever changes, the list must be
+// the one a fresh walk of the trees gives.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "ui_test_util.h"
+
+namespace uitest {
+namespace {
+
+struct Fixture {
+    GameObject* canvas = nullptr;
+    GameObject *a = nullptr, *a1 = nullptr, *a2 = nullptr, *b = nullptr, *b1 = nullptr;
+    CanvasGroup* groupA = nullptr;
+};
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(UiTest&, Fixture&)> change;
+    // Drawn objects in draw order, with the alpha each is drawn with.
+    std::vector<std::pair<std::string, float>> want;
+};
+
+class UiCacheTest : public UiTest, public ::testing::WithParamInterface<ChangeCase> {
+protected:
+    // Canvas: A (group alpha 0.5) with A1 and A2, then B with B1; each one an image.
+    Fixture Build() {
+        Fixture f;
+        f.canvas = MakeCanvas();
+        f.a = MakeImage(f.canvas, {}, Color::White(), "A")->gameObject();
+        f.groupA = f.a->AddComponent<CanvasGroup>();
+        f.groupA->alpha = 0.5f;
+        f.a1 = MakeImage(f.a, {}, Color::White(), "A1")->gameObject();
+        f.a2 = MakeImage(f.a, {}, Color::White(), "A2")->gameObject();
+        f.b = MakeImage(f.canvas, {}, Color::White(), "B")->gameObject();
+        f.b1 = MakeImage(f.b, {}, Color::White(), "B1")->gameObject();
+        return f;
+    }
+    std::vector<std::pair<std::string, float>> Drawn() {
+        std::vector<std::pair<std::string, float>> out;
+        for (const auto& e : ui.Collect()) out.emplace_back(e.graphic->gameObject()->name(), e.alpha);
+        return out;
+    }
+};
+
+TEST_P(UiCacheTest, ListFollowsTheChange) {
+    Fixture f = Build();
+    engine.Step();
+    const std::vector<std::pair<std::string, float>> before{
+        {"A", 0.5f}, {"A1", 0.5f}, {"A2", 0.5f}, {"B", 1}, {"B1", 1}};
+    ASSERT_EQ(Drawn(), before);
+    GetParam().change(*this, f);
+    EXPECT_EQ(Drawn(), GetParam().want) << "at once";
+    engine.Step();
+    EXPECT_EQ(Drawn(), GetParam().want) << "a frame later";
+}
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UiCacheTest,
+    ::testing::Values(
+        ChangeCase{"ImageAdded",
+                   [](UiTest& test, Fixture& f) { test.MakeImage(f.b, {}, Color::White(), "B2"); },
+                   {{"A", 0.5f}, {"A1", 0.5f}, {"A2", 0.5f}, {"B", 1}, {"B1", 1}, {"B2", 1}}},
+        ChangeCase{"ImageDestroyedAtOnce",
+                   [](UiTest&, Fixture& f) { engine::DestroyImmediate(f.a1); },
+                   {{"A", 0.5f}, {"A2", 0.5f}, {"B", 1}, {"B1", 1}}},
+        ChangeCase{"ObjectDestroyedAtTheEndOfTheFrame",
+                   [](UiTest& test, Fixture& f) {
+                       engine::Destroy(f.a);
+                       test.engine.Step();
+                   },
+                   {{"B", 1}, {"B1", 1}}},
+        ChangeCase{"ComponentDisabled",
+                   [](UiTest&, Fixture& f) { f.a1->GetComponent<Image>()->SetEnabled(false); },
+                   {{"A", 0.5f}, {"A2", 0.5f}, {"B", 1}, {"B1", 1}}},
+        ChangeCase{"ComponentDisabledAndEnabledAgain",
+                   [](UiTest& test, Fixture& f) {
+                       f.a1->GetComponent<Image>()->SetEnabled(false);
+                       test.ui.Collect();
+                       f.a1->GetComponent<Image>()->SetEnabled(true);
+                   },
+                   {{"A", 0.5f}, {"A1", 0.5f}, {"A2", 0.5f}, {"B", 1}, {"B1", 1}}},
+        ChangeCase{"PanelHidden", [](UiTest&, Fixture& f) { f.a->SetActive(false); },
+                   {{"B", 1}, {"B1", 1}}},
+        ChangeCase{"MovedUnderAnotherParent",
+                   [](UiTest&, Fixture& f) { f.b1->transform()->SetParent(f.a->transform()); },
+                   {{"A", 0.5f}, {"A1", 0.5f}, {"A2", 0.5f}, {"B1", 0.5f}, {"B", 1}}},
+        ChangeCase{"MadeLastSibling", [](UiTest&, Fixture& f) { f.a->transform()->SetAsLastSibling(); },
+                   {{"B", 1}, {"B1", 1}, {"A", 0.5f}, {"A1", 0.5f}, {"A2", 0.5f}}},
+        ChangeCase{"GroupFaded", [](UiTest&, Fixture& f) { f.groupA->alpha = 0.25f; },
+                   {{"A", 0.25f}, {"A1", 0.25f}, {"A2", 0.25f}, {"B", 1}, {"B1", 1}}},
+        ChangeCase{"GroupAdded",
+                   [](UiTest&, Fixture& f) { f.b1->AddComponent<CanvasGroup>()->alpha = 0.2f; },
+                   {{"A", 0.5f}, {"A1", 0.5f}, {"A2", 0.5f}, {"B", 1}, {"B1", 0.2f}}},
+        ChangeCase{"GroupDisabled", [](UiTest&, Fixture& f) { f.groupA->SetEnabled(false); },
+                   {{"A", 1}, {"A1", 1}, {"A2", 1}, {"B", 1}, {"B1", 1}}},
+        ChangeCase{"MovedToACanvasDrawnLater",
+                   [](UiTest& test, Fixture& f) {
+                       GameObject* top = test.MakeCanvas(5, "Top");
+                       f.a2->transform()->SetParent(top->transform());
+                   },
+                   {{"A", 0.5f}, {"A1", 0.5f}, {"B", 1}, {"B1", 1}, {"A2", 1}}},
+        ChangeCase{"CanvasDisabled",
+                   [](UiTest&, Fixture& f) { f.canvas->GetComponent<Canvas>()->SetEnabled(false); },
+                   {}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+// A hook that looks at the UI while its object is being freed must not leave the list holding it.
+TEST_F(UiTest, ListMadeInsideADestroyHookForgetsTheDestroyed) {
+    struct Peek : Component {
+        UiSystem* ui = nullptr;
+        void OnDestroy() override { ui->Collect(); }
+    };
+    GameObject* canvas = MakeCanvas();
+    GameObject* doomed = MakeImage(canvas, {}, Color::White(), "Doomed")->gameObject();
+    MakeImage(doomed, {}, Color::White(), "Child");
+    MakeImage(canvas, {}, Color::White(), "Kept");
+    doomed->AddComponent<Peek>()->ui = &ui;
+    engine.Step();
+    engine::DestroyImmediate(doomed);
+    ASSERT_EQ(ui.Collect().size(), 1u);
+    EXPECT_EQ(ui.Collect()[0].graphic->gameObject()->name(), "Kept");
+}
+
+TEST_F(UiTest, FramesWithoutChangesToTheTreesReuseTheCopy) {
+    GameObject* canvas = MakeCanvas();
+    RectTransform* moving = MakeImage(canvas, {})->rectTransform();
+    CanvasGroup* group = canvas->AddComponent<CanvasGroup>();
+    engine.Step();
+    const uint64_t rebuilt = ui.rebuildCount();
+    for (int i = 0; i < 10; ++i) {
+        moving->SetAnchoredPosition({float(i) * 10, 0});
+        group->alpha = 1.0f - 0.05f * float(i);
+        engine.Step();
+    }
+    EXPECT_EQ(ui.rebuildCount(), rebuilt);
+    ASSERT_EQ(ui.Collect().size(), 1u);
+    EXPECT_NEAR(ui.Collect()[0].alpha, 0.55f, 1e-5f);
+    GameObject::Create("Elsewhere");
+    ui.Collect();
+    EXPECT_EQ(ui.rebuildCount(), rebuilt + 1);
+}
+
+// A button's groups are looked up again when the tree changes, and read as they stand.
+struct GroupCase {
+    const char* name;
+    std::function<void(GameObject* canvas, GameObject* panel, GameObject* button)> change;
+    bool interactable;
+};
+
+class ButtonGroupTest : public UiTest, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(ButtonGroupTest, InteractableFollowsTheGroupsAbove) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* panel = MakeRect(canvas, {}, "Panel")->gameObject();
+    GameObject* button = MakeImage(panel, {}, Color::White(), "Button")->gameObject();
+    Button* b = button->AddComponent<Button>();
+    engine.Step();
+    ASSERT_TRUE(b->IsInteractable());
+    GetParam().change(canvas, panel, button);
+    EXPECT_EQ(b->IsInteractable(), GetParam().interactable);
+    EXPECT_EQ(b->interactable && CanvasGroup::InteractableOf(button), GetParam().interactable)
+        << "the uncached answer";
+}
+
+void PrintTo(const GroupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, ButtonGroupTest,
+    ::testing::Values(
+        GroupCase{"GroupAddedAbove",
+                  [](GameObject*, GameObject* p, GameObject*) {
+                      p->AddComponent<CanvasGroup>()->interactable = false;
+                  },
+                  false},
+        GroupCase{"GroupTurnedOff",
+                  [](GameObject* c, GameObject*, GameObject*) {
+                      auto* g = c->AddComponent<CanvasGroup>();
+                      g->interactable = false;
+                      g->SetEnabled(false);
+                  },
+                  true},
+        GroupCase{"GroupDestroyed",
+                  [](GameObject*, GameObject* p, GameObject*) {
+                      auto* g = p->AddComponent<CanvasGroup>();
+                      g->interactable = false;
+                      engine::DestroyImmediate(g);
+                  },
+                  true},
+        GroupCase{"IgnoringParentsStopsTheWalk",
+                  [](GameObject* c, GameObject* p, GameObject*) {
+                      c->AddComponent<CanvasGroup>()->interactable = false;
+                      p->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+                  },
+                  true},
+        GroupCase{"MovedUnderALockedParent",
+                  [](GameObject* c, GameObject*, GameObject* b) {
+                      GameObject* locked = GameObject::Create("Locked", c->transform());
+                      locked->AddComponent<CanvasGroup>()->interactable = false;
+                      b->transform()->SetParent(locked->transform());
+                  },
+                  false}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+}  // namespace
+}  // namespace uitest
