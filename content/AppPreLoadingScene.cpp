@@ -2,6 +2,7 @@
 #include "content/UiKit.h"
 
 #include "app/AppPreLoadingStart.h"
+#include "content/LoadingBar.h"
 #include "app/FadeCanvas.h"
 #include "app/PreLoadingUIController.h"
 #include "app/ScenesName.h"
@@ -35,11 +36,16 @@ engine::Slider* BuildProgressBar(GameObject* screen) {
     slider->transition = engine::Selectable::Transition::None;
 
     GameObject* area = UiChild("Fill Area", bar, {0, 0}, {1, 1});
+    // The slider's own fill holds the reported progress unseen; the one shown eases after it.
     GameObject* fill = UiChild("Fill", area, {0, 0}, {0, 1});
-    auto* fillImage = fill->AddComponent<engine::Image>();
-    fillImage->color = Color(0.98f, 0.76f, 0.18f, 1);
     slider->fillRect.reset(RectTransform::Of(fill));
     slider->SetValueWithoutNotify(0);
+    GameObject* shown = UiChild("ShownFill", area, {0, 0}, {0, 1});
+    auto* fillImage = shown->AddComponent<engine::Image>();
+    fillImage->color = Color(0.98f, 0.76f, 0.18f, 1);
+    auto* ease = bar->AddComponent<content::LoadingBar>();
+    ease->progress = slider;
+    ease->fill = RectTransform::Of(shown);
     return slider;
 }
 

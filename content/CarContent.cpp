@@ -1,5 +1,8 @@
 #include "content/CarContent.h"
 #include "content/UiKit.h"
+#include "content/ContentData.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,28 +52,6 @@ using engine::RectTransform;
 using engine::Vec2;
 using engine::Vec3;
 
-enum class Shape { Hatch, Coupe, Taxi, Jeep, Van, Bubble, Racer, Truck };
-
-struct CarLook {
-    const char* model;  // template name suffix
-    const char* name;   // shown in the shop
-    Shape shape;
-    unsigned body, trim, wreck;
-    int cost;
-};
-
-// Car 0 is free; 1..4 make the first random set, 5..7 the second (each set shares a price).
-const CarLook kCars[] = {
-    {"Teal", "Teal Runner", Shape::Hatch, 0x2EC4B6, 0xE8FFFB, 0x1B7A71, 0},
-    {"Cherry", "Cherry Coupe", Shape::Coupe, 0xE63946, 0xFFD6D9, 0x8C1C25, 500},
-    {"Sunny", "Sunny Cab", Shape::Taxi, 0xFFC928, 0x2A2A30, 0xB38600, 500},
-    {"Forest", "Forest Jeep", Shape::Jeep, 0x3E8E41, 0xC8B48A, 0x24552A, 500},
-    {"Harbour", "Harbour Van", Shape::Van, 0x3A86FF, 0xFFFFFF, 0x1D4C99, 500},
-    {"Bubble", "Pink Bubble", Shape::Bubble, 0xFF7EB6, 0xFFF0F7, 0xB0426F, 1500},
-    {"Racer", "Night Racer", Shape::Racer, 0x5B3FA8, 0xFFD23F, 0x2E1F5C, 1500},
-    {"Gelato", "Gelato Truck", Shape::Truck, 0xF4F1E8, 0xFF9EC7, 0x9A8F78, 1500},
-};
-
 const Color kGlass = Hex(0x2C3E57);
 const Color kTyre = Hex(0x26262B);
 const Color kLamp = Hex(0xFFF3B0);
@@ -91,26 +72,26 @@ void Lamps(MeshKit& k, float y, float front, float back, float half = 0.25f) {
     }
 }
 
-MeshKit CarModel(const CarLook& look) {
-    const Color body = Hex(look.body), trim = Hex(look.trim);
+}  // namespace
+
+MeshKit CarModel(const CarSpec& spec) {
+    const Color body = spec.body, trim = spec.trim;
+    const std::string& model = spec.model;
     MeshKit k;
-    switch (look.shape) {
-        case Shape::Hatch:
+    if (model == "hatch") {
             k.Box({0.78f, 0.32f, 1.45f}, {0, 0.32f, 0}, body);
             k.Box({0.66f, 0.3f, 0.78f}, {0, 0.62f, -0.1f}, kGlass);
             k.Box({0.7f, 0.06f, 0.82f}, {0, 0.79f, -0.1f}, body);
             Wheels(k, 0.4f, 0.48f, 0.16f);
             Lamps(k, 0.36f, 0.73f, -0.73f);
-            break;
-        case Shape::Coupe:
+    } else if (model == "coupe") {
             k.Box({0.76f, 0.26f, 1.45f}, {0, 0.3f, 0}, body);
             k.Box({0.62f, 0.24f, 0.62f}, {0, 0.55f, -0.12f}, kGlass, {0, 0, 0});
             k.Box({0.64f, 0.05f, 0.5f}, {0, 0.69f, -0.14f}, body);
             k.Box({0.78f, 0.04f, 0.2f}, {0, 0.45f, 0.55f}, trim);
             Wheels(k, 0.39f, 0.5f, 0.15f);
             Lamps(k, 0.33f, 0.73f, -0.73f);
-            break;
-        case Shape::Taxi:
+    } else if (model == "taxi") {
             k.Box({0.78f, 0.32f, 1.45f}, {0, 0.32f, 0}, body);
             k.Box({0.68f, 0.28f, 0.8f}, {0, 0.62f, -0.05f}, kGlass);
             k.Box({0.72f, 0.06f, 0.84f}, {0, 0.79f, -0.05f}, body);
@@ -121,8 +102,7 @@ MeshKit CarModel(const CarLook& look) {
                       i % 2 ? trim : Hex(0xFAFAF7));
             Wheels(k, 0.4f, 0.48f, 0.16f);
             Lamps(k, 0.36f, 0.73f, -0.73f);
-            break;
-        case Shape::Jeep:
+    } else if (model == "jeep") {
             k.Box({0.8f, 0.38f, 1.4f}, {0, 0.42f, 0}, body);
             k.Box({0.72f, 0.3f, 0.7f}, {0, 0.76f, -0.15f}, kGlass);
             k.Box({0.76f, 0.08f, 0.74f}, {0, 0.94f, -0.15f}, trim);
@@ -130,8 +110,7 @@ MeshKit CarModel(const CarLook& look) {
             k.Box({0.82f, 0.08f, 0.2f}, {0, 0.3f, 0.68f}, Hex(0x3A3A42));
             Wheels(k, 0.41f, 0.47f, 0.2f);
             Lamps(k, 0.5f, 0.71f, -0.71f, 0.27f);
-            break;
-        case Shape::Van:
+    } else if (model == "van") {
             k.Box({0.78f, 0.7f, 1.45f}, {0, 0.5f, -0.02f}, body);
             k.Box({0.66f, 0.22f, 0.04f}, {0, 0.68f, 0.71f}, kGlass);
             for (float side : {-1.0f, 1.0f})
@@ -139,16 +118,14 @@ MeshKit CarModel(const CarLook& look) {
             k.Box({0.8f, 0.1f, 1.47f}, {0, 0.3f, -0.02f}, trim);
             Wheels(k, 0.4f, 0.5f, 0.16f);
             Lamps(k, 0.32f, 0.72f, -0.75f);
-            break;
-        case Shape::Bubble:
+    } else if (model == "bubble") {
             k.Sphere(0.42f, {0, 0.46f, 0.05f}, body, 12, 8);
             k.Box({0.74f, 0.24f, 1.3f}, {0, 0.28f, 0}, body);
             k.Sphere(0.3f, {0, 0.68f, -0.12f}, kGlass, 10, 7);
             k.Box({0.76f, 0.05f, 1.32f}, {0, 0.2f, 0}, trim);
             Wheels(k, 0.38f, 0.44f, 0.14f);
             Lamps(k, 0.34f, 0.66f, -0.66f, 0.2f);
-            break;
-        case Shape::Racer:
+    } else if (model == "racer") {
             k.Box({0.8f, 0.2f, 1.48f}, {0, 0.24f, 0}, body);
             k.Box({0.56f, 0.16f, 0.5f}, {0, 0.42f, -0.1f}, kGlass);
             k.Box({0.1f, 0.02f, 1.46f}, {-0.12f, 0.345f, 0}, trim);
@@ -158,8 +135,7 @@ MeshKit CarModel(const CarLook& look) {
             for (float x : {-0.3f, 0.3f}) k.Box({0.04f, 0.18f, 0.06f}, {x, 0.42f, -0.66f}, body);
             Wheels(k, 0.41f, 0.5f, 0.15f);
             Lamps(k, 0.28f, 0.74f, -0.74f);
-            break;
-        case Shape::Truck:
+    } else if (model == "truck") {
             k.Box({0.78f, 0.62f, 0.95f}, {0, 0.55f, -0.25f}, body);
             k.Box({0.74f, 0.42f, 0.46f}, {0, 0.45f, 0.49f}, trim);
             k.Box({0.62f, 0.2f, 0.04f}, {0, 0.56f, 0.72f}, kGlass);
@@ -169,10 +145,11 @@ MeshKit CarModel(const CarLook& look) {
             k.Sphere(0.13f, {0, 1.12f, -0.3f}, Hex(0xFF9EC7), 8, 6);
             Wheels(k, 0.4f, 0.5f, 0.16f);
             Lamps(k, 0.32f, 0.73f, -0.73f);
-            break;
     }
     return k;
 }
+
+namespace {
 
 // Tyre marks: two trails just above the road behind the rear wheels, lying flat.
 void TyreMarks(GameObject& root) {
@@ -194,9 +171,9 @@ void TyreMarks(GameObject& root) {
     }
 }
 
-engine::Template CarTemplate(std::shared_ptr<const GameContent> c, const CarLook& look,
+engine::Template CarTemplate(std::shared_ptr<const GameContent> c, const std::string& name,
                              std::shared_ptr<engine::Mesh> mesh) {
-    return engine::Template(std::string("Car_") + look.model, [c, mesh](GameObject& root) {
+    return engine::Template("Car_" + name, [c, mesh](GameObject& root) {
         root.SetTag("Car");
         root.SetLayer(layers::kCars);
         auto* mover = root.AddComponent<TracksMovement>();
@@ -215,229 +192,7 @@ engine::Template CarTemplate(std::shared_ptr<const GameContent> c, const CarLook
     });
 }
 
-// ---- pictures -----------------------------------------------------------------------------
-
-// A signed distance in pixels (negative inside) and a colour: one layer of a picture.
-struct Layer {
-    std::function<float(float, float)> distance;
-    Color color;
-};
-
-float Box(float x, float y, float cx, float cy, float hw, float hh, float r = 0) {
-    float dx = std::abs(x - cx) - hw + r, dy = std::abs(y - cy) - hh + r;
-    float outside = std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f));
-    return outside + std::min(std::max(dx, dy), 0.0f) - r;
-}
-float Disc(float x, float y, float cx, float cy, float r) {
-    return std::hypot(x - cx, y - cy) - r;
-}
-// Convex polygon, points in clockwise screen order.
-float Polygon(float x, float y, const std::vector<Vec2>& p) {
-    float d = -1e9f;
-    for (size_t i = 0; i < p.size(); ++i) {
-        Vec2 a = p[i], b = p[(i + 1) % p.size()];
-        Vec2 n = glm::normalize(Vec2(b.y - a.y, a.x - b.x));
-        d = std::max(d, glm::dot(Vec2(x, y) - a, n));
-    }
-    return d;
-}
-
-engine::Sprite Paint(const std::string& name, const std::vector<Layer>& layers) {
-    constexpr int kSize = 128;
-    std::vector<uint8_t> px(kSize * kSize * 4, 0);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            Color out{0, 0, 0, 0};
-            for (const Layer& l : layers) {
-                float cover = std::clamp(
-                    0.5f - l.distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f),
-                    0.0f, 1.0f);
-                float a = cover * l.color.a;
-                float na = a + out.a * (1 - a);
-                if (na > 0) {
-                    out.r = (l.color.r * a + out.r * out.a * (1 - a)) / na;
-                    out.g = (l.color.g * a + out.g * out.a * (1 - a)) / na;
-                    out.b = (l.color.b * a + out.b * out.a * (1 - a)) / na;
-                }
-                out.a = na;
-            }
-            uint8_t* p = &px[static_cast<size_t>((y * kSize + x) * 4)];
-            p[0] = static_cast<uint8_t>(std::lround(out.r * 255));
-            p[1] = static_cast<uint8_t>(std::lround(out.g * 255));
-            p[2] = static_cast<uint8_t>(std::lround(out.b * 255));
-            p[3] = static_cast<uint8_t>(std::lround(out.a * 255));
-        }
-    }
-    return engine::Sprite::Whole(engine::Texture::FromPixels(kSize, kSize, std::move(px)), name);
-}
-
-// The car from the side, facing right.
-engine::Sprite CarPicture(const CarLook& look) {
-    const Color body = Hex(look.body), trim = Hex(look.trim);
-    const Color glass = Hex(0x9AD1F0), tyre = Hex(0x26262B), hub = Hex(0xC9CED6);
-    const Color outline = Hex(0x1E2535, 0.35f);
-    std::vector<Layer> l;
-    float wheelY = 88, wheelR = 12, frontX = 92, backX = 36;
-    auto add = [&l](std::function<float(float, float)> d, Color c) { l.push_back({d, c}); };
-    switch (look.shape) {
-        case Shape::Hatch:
-            add([](float x, float y) { return Box(x, y, 64, 76, 48, 14, 7) - 2; }, outline);
-            add([](float x, float y) { return Box(x, y, 64, 76, 48, 14, 7); }, body);
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y, {{30, 62}, {40, 40}, {78, 40}, {94, 62}});
-                },
-                body);
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y, {{38, 60}, {45, 45}, {60, 45}, {60, 60}});
-                },
-                glass);
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y, {{65, 60}, {65, 45}, {76, 45}, {87, 60}});
-                },
-                glass);
-            break;
-        case Shape::Coupe:
-            add([](float x, float y) { return Box(x, y, 64, 78, 50, 11, 8) - 2; }, outline);
-            add([](float x, float y) { return Box(x, y, 64, 78, 50, 11, 8); }, body);
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y, {{34, 68}, {50, 48}, {76, 48}, {98, 68}});
-                },
-                body);
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y, {{44, 66}, {54, 53}, {74, 53}, {88, 66}});
-                },
-                glass);
-            add([trim](float x, float y) { return Box(x, y, 66, 79, 44, 2); }, trim);
-            break;
-        case Shape::Taxi:
-            add([](float x, float y) { return Box(x, y, 64, 76, 48, 14, 7) - 2; }, outline);
-            add([](float x, float y) { return Box(x, y, 64, 76, 48, 14, 7); }, body);
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y, {{32, 62}, {42, 40}, {84, 40}, {94, 62}});
-                },
-                body);
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y, {{40, 60}, {47, 45}, {62, 45}, {62, 60}});
-                },
-                glass);
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y, {{67, 60}, {67, 45}, {80, 45}, {87, 60}});
-                },
-                glass);
-            add([](float x, float y) { return Box(x, y, 63, 34, 10, 5, 2); }, Hex(0xFFF6D0));
-            for (int i = 0; i < 6; ++i) {
-                const float cx = 24 + 16 * static_cast<float>(i);
-                add([cx](float x, float y) { return Box(x, y, cx, 72, 4, 3); }, trim);
-            }
-            break;
-        case Shape::Jeep:
-            wheelR = 15;
-            wheelY = 86;
-            add([](float x, float y) { return Box(x, y, 64, 72, 48, 16, 4) - 2; }, outline);
-            add([](float x, float y) { return Box(x, y, 64, 72, 48, 16, 4); }, body);
-            add([](float x, float y) { return Box(x, y, 54, 44, 32, 14, 3); }, body);
-            add([trim](float x, float y) { return Box(x, y, 54, 30, 34, 3, 2); }, trim);
-            add([](float x, float y) { return Box(x, y, 40, 46, 11, 9, 2); }, glass);
-            add([](float x, float y) { return Box(x, y, 68, 46, 11, 9, 2); }, glass);
-            add([](float x, float y) { return Box(x, y, 14, 66, 4, 12, 3); }, Hex(0x26262B));
-            break;
-        case Shape::Van:
-            add([](float x, float y) { return Box(x, y, 62, 60, 48, 30, 8) - 2; }, outline);
-            add([](float x, float y) { return Box(x, y, 62, 60, 48, 30, 8); }, body);
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y, {{88, 36}, {108, 56}, {108, 88}, {88, 88}});
-                },
-                body);
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y, {{92, 42}, {104, 56}, {92, 56}});
-                },
-                glass);
-            add([](float x, float y) { return Box(x, y, 50, 48, 30, 8, 3); }, glass);
-            add([trim](float x, float y) { return Box(x, y, 64, 74, 50, 3); }, trim);
-            break;
-        case Shape::Bubble:
-            frontX = 88;
-            backX = 40;
-            add([](float x, float y) { return Disc(x, y, 64, 64, 34) - 2; }, outline);
-            add([](float x, float y) { return Disc(x, y, 64, 64, 34); }, body);
-            add([](float x, float y) { return Box(x, y, 64, 80, 44, 10, 8); }, body);
-            add([](float x, float y) { return Disc(x, y, 68, 54, 18); }, glass);
-            add([trim](float x, float y) { return Box(x, y, 64, 84, 44, 2); }, trim);
-            break;
-        case Shape::Racer:
-            wheelY = 90;
-            add(
-                [](float x, float y) {
-                    return Polygon(
-                               x, y,
-                               {{12, 70}, {30, 62}, {104, 66}, {118, 78}, {118, 90}, {12, 90}}) -
-                           2;
-                },
-                outline);
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y,
-                                   {{12, 70}, {30, 62}, {104, 66}, {118, 78}, {118, 90}, {12, 90}});
-                },
-                body);
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y, {{40, 64}, {56, 50}, {78, 50}, {92, 65}});
-                },
-                glass);
-            add([trim](float x, float y) { return Box(x, y, 16, 56, 8, 3); }, trim);
-            add([](float x, float y) { return Box(x, y, 18, 63, 2, 5); }, Hex(0x2A2A30));
-            add([trim](float x, float y) { return Box(x, y, 70, 74, 46, 2); }, trim);
-            break;
-        case Shape::Truck:
-            add([](float x, float y) { return Box(x, y, 50, 58, 38, 28, 6) - 2; }, outline);
-            add([](float x, float y) { return Box(x, y, 50, 58, 38, 28, 6); }, body);
-            add([trim](float x, float y) { return Box(x, y, 100, 70, 18, 18, 5); }, trim);
-            add([](float x, float y) { return Box(x, y, 104, 62, 10, 8, 3); }, glass);
-            add([](float x, float y) { return Box(x, y, 48, 56, 22, 10, 3); }, Hex(0x7FD1E8));
-            add(
-                [](float x, float y) {
-                    return Polygon(x, y, {{42, 30}, {58, 30}, {50, 14}});
-                },
-                Hex(0xD9A066));
-            add([](float x, float y) { return Disc(x, y, 50, 14, 9); }, Hex(0xFF9EC7));
-            break;
-    }
-    for (float wx : {backX, frontX}) {
-        add([wx, wheelY, wheelR](float x, float y) { return Disc(x, y, wx, wheelY, wheelR); },
-            tyre);
-        add([wx, wheelY, wheelR](float x,
-                                 float y) { return Disc(x, y, wx, wheelY, wheelR * 0.45f); },
-            hub);
-    }
-    return Paint(std::string("car-") + look.model, l);
-}
-
 // ---- UI helpers -----------------------------------------------------------------------------
-
-engine::Text* Label(GameObject* parent, const std::string& text, int size, const Color& color,
-                    const char* name = "Text") {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    RectTransform::Of(go)->Stretch();
-    auto* t = go->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->fontStyle = engine::FontStyle::Bold;
-    t->raycastTarget = false;
-    return t;
-}
 
 engine::Button* Pressable(GameObject* go, const std::shared_ptr<engine::AudioClip>& click) {
     auto* button = go->AddComponent<engine::Button>();
@@ -446,10 +201,10 @@ engine::Button* Pressable(GameObject* go, const std::shared_ptr<engine::AudioCli
     return button;
 }
 
-engine::Image* Badge(GameObject* parent, Vec2 anchor, Vec2 position, const std::string& text) {
-    GameObject* go = content::UiChild("NewCarBadge", parent, anchor, anchor, {74, 74}, position);
-    engine::Image* image = Picture(go, icons::Circle(), Hex(0xFF3B5C));
-    Label(go, text, 40, Color::White());
+engine::Image* Badge(const std::string& key, GameObject* parent, Vec2 anchor, Vec2 position) {
+    GameObject* go = Laid(key, "NewCarBadge", parent, At(anchor, {74, 74}, position));
+    engine::Image* image = Picture(go, icons::Circle(), Content().Color("alert"));
+    LaidLabel(key + ".text", go, Words("!", 40, Color::White()));
     return image;
 }
 
@@ -463,15 +218,32 @@ std::function<void()> OnGame(GameManager* game, F op) {
 
 }  // namespace
 
+// The shop picture, made by the carpictures tool from the model; a plain card without one.
+engine::Sprite CarPicture(const CarSpec& spec) {
+    if (spec.picture.empty()) return {};
+    const std::string path = engine::Resources::Path(spec.picture);
+    std::shared_ptr<engine::Texture> texture =
+        path.empty() ? nullptr : engine::Texture::Load(path);
+    if (!texture) {
+        engine::Log::Warning("Content: no shop picture " + spec.picture + " for " + spec.name);
+        return {};
+    }
+    return engine::Sprite::Whole(std::move(texture), spec.picture);
+}
+
 std::vector<CarDefinition> CarDefinitions(std::shared_ptr<const GameContent> c) {
     std::vector<CarDefinition> out;
-    for (const CarLook& look : kCars) {
+    const std::vector<CarSpec>& specs = Content().cars;
+    for (size_t i = 0; i < specs.size(); ++i) {
+        const CarSpec& spec = specs[i];
+        // By index: two cars may share a model in other colours.
+        const std::string name = std::to_string(i) + "_" + spec.model;
         CarDefinition car;
-        car.prefab = CarTemplate(c, look, CarModel(look).Build(std::string("car-") + look.model));
-        car.name = look.name;
-        car.cost = look.cost;
-        car.sprite = CarPicture(look);
-        car.destroyColor = Hex(look.wreck);
+        car.prefab = CarTemplate(c, name, CarModel(spec).Build("car-" + name));
+        car.name = spec.name;
+        car.cost = spec.cost;
+        car.sprite = CarPicture(spec);
+        car.destroyColor = spec.wreck;
         engine::Template::Register(car.prefab);
         out.push_back(std::move(car));
     }
@@ -541,8 +313,7 @@ engine::Template FlyingCoinTemplate() {
         Picture(&root, icons::Coin(), Color::White());
         GameObject* value =
             content::UiChild("Value", &root, {0.5f, 0}, {0.5f, 0}, {220, 60}, {0, -30});
-        engine::Text* text = Label(value, "+ 0", 44, Hex(0xFFE066));
-        text->alignment = engine::TextAnchor::MiddleCenter;
+        Label(value, Words("+ 0", 44, Hex(0xFFE066)));
     });
 }
 
@@ -562,12 +333,11 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
                   const std::shared_ptr<engine::AudioClip>& click) {
     if (!game || !cars || !game->shopPanel) return;
     GameObject* shop = game->shopPanel;
-    const Color dark = Hex(0x1E2535), card = Hex(0x34405E), gold = Hex(0xFFD23F);
-    const Color green = Hex(0x2BB673), orange = Hex(0xFF8C42);
+    const ContentData& data = Content();
+    const Color card = data.Color("cardLight"), ink = data.Color("ink"), gold = data.Color("gold");
 
     // The car last switched, large.
-    GameObject* preview =
-        content::UiChild("PreviewCar", shop, {0.5f, 1}, {0.5f, 1}, {300, 220}, {0, -390});
+    GameObject* preview = Laid("shop.preview", "PreviewCar", shop, At({0.5f, 1}, {300, 220}, {0, -390}));
     for (const CarDefinition& car : cars->avaialableCars)
         if (car.used) {
             cars->previewCar = Picture(preview, car.sprite, Color::White());
@@ -575,92 +345,101 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
         }
     if (!cars->previewCar && !cars->avaialableCars.empty())
         cars->previewCar = Picture(preview, cars->avaialableCars.front().sprite, Color::White());
+    cars->previewCar->preserveAspect = true;
 
     // One card per car: four to a row.
     engine::Transform* gridT = shop->transform()->Find("CarGrid");
     GameObject* grid = gridT ? gridT->gameObject() : shop;
-    const Vec2 cell{215, 250};
+    const UiBox cardBox = Layout("shop.card", At({0.5f, 1}, {200, 236}, {0, -625}));
+    const UiBox cellBox = Layout("shop.cardStep", At({0.5f, 1}, {215, 250}));
     for (size_t i = 0; i < cars->avaialableCars.size(); ++i) {
         const CarDefinition& car = cars->avaialableCars[i];
         const float col = static_cast<float>(i % 4), row = static_cast<float>(i / 4);
-        GameObject* buttonObject =
-            content::UiChild("CarButton" + std::to_string(i), grid, {0.5f, 1}, {0.5f, 1},
-                             {200, 236}, {(col - 1.5f) * cell.x, -625 - row * cell.y});
+        UiBox place = cardBox;
+        place.position += Vec2((col - 1.5f) * cellBox.size.x, -row * cellBox.size.y);
+        GameObject* buttonObject = UiChild("CarButton" + std::to_string(i), grid, place);
+        // A light card, so that every car shows on the same ground.
         Picture(buttonObject, icons::RoundedPanel(), card, true);
         engine::Button* button = Pressable(buttonObject, click);
         const int32_t index = static_cast<int32_t>(i);
         button->onClick.Add(OnGame(game, [index](GameManager& g) { g.SelectCar(index); }));
 
-        GameObject* selected = GameObject::Create("Car Selected", buttonObject->transform());
-        RectTransform* sr = RectTransform::Of(selected);
-        sr->Stretch();
-        sr->SetOffsetMin({7, 7});
-        sr->SetOffsetMax({-7, -7});
-        Picture(selected, icons::RoundedPanel(), Color::White());
+        // A frame round the card: green while the car is in use, faint while it is locked.
+        GameObject* selected = Stretched("Car Selected", buttonObject);
+        Picture(selected, icons::RoundedFrame(), Color::White());
 
-        GameObject* sprite = content::UiChild("Car Sprite", buttonObject, {0.5f, 1}, {0.5f, 1},
-                                              {170, 150}, {0, -82});
+        GameObject* sprite = Laid("shop.cardPicture", "Car Sprite", buttonObject,
+                                  At({0.5f, 1}, {170, 150}, {0, -84}));
         engine::Image* picture = Picture(sprite, car.sprite, Color::White());
+        picture->preserveAspect = true;
         auto* grey = sprite->AddComponent<GreyscaleEnabler>();
         grey->_image = picture;
         grey->_greyscaleUI = engine::Material::Create(engine::ShaderKind::UiGreyscale,
                                                       Color::White(), "car-greyscale");
 
-        GameObject* nameBox =
-            content::UiChild("Name", buttonObject, {0, 0}, {1, 0}, {-12, 44}, {0, 66});
-        Label(nameBox, car.name, 23, dark, "Cars Text")->wrap = false;
-        GameObject* priceBox =
-            content::UiChild("Price", buttonObject, {0, 0}, {1, 0}, {-12, 36}, {0, 30});
-        Label(priceBox, car.cost > 0 ? std::to_string(car.cost) + " coins" : "FREE", 22,
-              Hex(0x1E2535, 0.75f));
+        GameObject* nameBox = Laid("shop.cardName", "Name", buttonObject, [] {
+            UiBox b = At({0, 0}, {-28, 40}, {0, 62});
+            b.anchorMax = {1, 0};
+            return b;
+        }());
+        UiBox nameWords = Layout("shop.cardName.text", Words("", 23, ink));
+        nameWords.text = car.name;
+        engine::Text* name = Label(nameBox, nameWords, "Cars Text");
+        name->wrap = false;
+        name->shrinkToFit = true;
+        GameObject* priceBox = Laid("shop.cardPrice", "Price", buttonObject, [] {
+            UiBox b = At({0, 0}, {-28, 34}, {0, 28});
+            b.anchorMax = {1, 0};
+            return b;
+        }());
+        UiBox priceWords = Layout("shop.cardPrice.text", Words("", 22, Color(ink.r, ink.g, ink.b, 0.7f)));
+        priceWords.text = car.cost > 0 ? std::to_string(car.cost) + " coins" : "FREE";
+        Label(priceBox, priceWords);
         game->carButtons.push_back(button);
     }
 
     // The random purchases: one button per set of equally priced cars.
-    struct Offer {
-        std::vector<int32_t> set;
-        float x;
-        const char* caption;
-        Color face;
-    };
-    const Offer offers[] = {{{0, 1, 2, 3, 4}, -225, "RANDOM CAR", green},
-                            {{0, 5, 6, 7}, 225, "RANDOM SPECIAL", orange}};
-    for (const Offer& offer : offers) {
-        GameObject* holder = content::UiChild("RandomBuyCar", shop, {0.5f, 1}, {0.5f, 1},
-                                              {420, 130}, {offer.x, -1125});
-        Picture(holder, icons::RoundedPanel(), offer.face, true);
+    for (size_t i = 0; i < data.randomBuy.size(); ++i) {
+        const RandomBuySpec& offer = data.randomBuy[i];
+        const std::string key = "shop.randomBuy" + std::to_string(i);
+        GameObject* holder = Laid(key, "RandomBuyCar", shop,
+                                  At({0.5f, 1}, {420, 130}, {i == 0 ? -225.0f : 225.0f, -1125}));
+        Picture(holder, icons::RoundedPanel(), offer.color, true);
         engine::Button* button = Pressable(holder, click);
-        GameObject* caption =
-            content::UiChild("Caption", holder, {0, 0.5f}, {1, 1}, {0, 0}, {0, -4});
-        Label(caption, offer.caption, 34, Color::White());
+        GameObject* caption = content::UiChild("Caption", holder, {0, 0.5f}, {1, 1}, {0, 0}, {0, -4});
+        UiBox captionWords = Layout("shop.randomBuy.caption", Words("", 34, Color::White()));
+        captionWords.text = offer.caption;
+        Label(caption, captionWords);
         GameObject* price = content::UiChild("Price", holder, {0, 0}, {1, 0.5f}, {0, 0}, {0, 6});
-        engine::Text* priceText = Label(price, "", 32, gold);
+        engine::Text* priceText = Label(price, Layout("shop.randomBuy.price", Words("", 32, gold)));
         auto* buy = holder->AddComponent<RandomBuyCar>();
-        buy->_indexes = offer.set;
+        buy->_indexes.clear();
+        for (int car : offer.cars) buy->_indexes.push_back(car);
         buy->_priceTxt = priceText;
         buy->_this = button;
-        if (offer.x < 0) cars->newCarTwo = Badge(holder, {0, 1}, {8, -8}, "!");
+        if (i == 0) cars->newCarTwo = Badge("shop.newCarBadge", holder, {0, 1}, {8, -8});
     }
 
     // Coins for a video, shown only while one is ready.
     static const engine::Sprite video = icons::Video();
-    GameObject* reward =
-        content::UiChild("RewardCoinsButton", shop, {0.5f, 1}, {0.5f, 1}, {560, 110}, {0, -1265});
-    Picture(reward, icons::RoundedPanel(), Hex(0x9D4EDD), true);
+    GameObject* reward = Laid("shop.rewardCoins", "RewardCoinsButton", shop,
+                              At({0.5f, 1}, {560, 110}, {0, -1265}));
+    Picture(reward, icons::RoundedPanel(), data.Color("reward"), true);
     engine::Button* rewardButton = Pressable(reward, click);
     GameObject* rewardIcon =
         content::UiChild("Icon", reward, {0, 0.5f}, {0, 0.5f}, {70, 70}, {60, 0});
     Picture(rewardIcon, video, Color::White());
     GameObject* rewardText = content::UiChild("Caption", reward, {0, 0}, {1, 1});
     RectTransform::Of(rewardText)->SetOffsetMin({90, 0});
-    Label(rewardText, "+" + std::to_string(RewardCoins::kReward) + " COINS", 40, Color::White());
+    Label(rewardText, Layout("shop.rewardCoins.text",
+                             Words("+" + std::to_string(RewardCoins::kReward) + " COINS", 40, Color::White())));
     shop->AddComponent<RewardCoins>()->_rewardBtn = {rewardButton};
 
     if (game->mainMenuPanel) {
         GameObject* menu = game->mainMenuPanel->gameObject();
-        GameObject* menuReward =
-            content::UiChild("RewardCoinsButton", menu, {0.5f, 0}, {0.5f, 0}, {150, 150}, {0, 250});
-        Picture(menuReward, icons::Circle(), Hex(0x9D4EDD), true);
+        GameObject* menuReward = Laid("menu.rewardCoins", "RewardCoinsButton", menu,
+                                      At({0.5f, 0}, {150, 150}, {0, 250}));
+        Picture(menuReward, icons::Circle(), data.Color("reward"), true);
         engine::Button* menuButton = Pressable(menuReward, click);
         GameObject* icon =
             content::UiChild("Icon", menuReward, {0.5f, 0.5f}, {0.5f, 0.5f}, {84, 84});
@@ -672,7 +451,7 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     if (game->carsButton) {
         if (auto* open = game->carsButton->gameObject()->GetComponent<engine::Button>())
             open->onClick.Add(OnGame(game, [](GameManager& g) { g.ShowCarShop(); }));
-        cars->newCarOne = Badge(game->carsButton->gameObject(), {1, 1}, {-12, -12}, "!");
+        cars->newCarOne = Badge("menu.newCarBadge", game->carsButton->gameObject(), {1, 1}, {-12, -12});
     }
     if (game->carsReturnButton)
         if (auto* back = game->carsReturnButton->gameObject()->GetComponent<engine::Button>())

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "content/ContentData.h"
+#include "content/MeshKit.h"
 #include "engine/core/Template.h"
 #include "gameplay/CarDefinition.h"
 
@@ -19,7 +21,14 @@ namespace content {
 
 struct GameContent;
 
-// The shop list, car 0 first (free); each car's template is "Car_" + its model name.
+// A car's model in its colours, facing +z.
+MeshKit CarModel(const CarSpec& spec);
+// Its shop picture, loaded from the shipped image the carpictures tool made (empty when there is
+// none: the card shows without a picture).
+engine::Sprite CarPicture(const CarSpec& spec);
+
+// The shop list of the content's car file, car 0 first (free); car i's template is "Car_" + i +
+// "_" + its model.
 std::vector<CarDefinition> CarDefinitions(std::shared_ptr<const GameContent> c);
 // "CarWreck": pieces that take the car's colour, fly apart and fade.
 engine::Template WreckTemplate();

@@ -2,7 +2,9 @@
 // Everything the game scene and its templates share: the materials (the signal lamps and the
 // parking materials are the controller's own) and the meshes, made once per scene build.
 #include <array>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -10,6 +12,8 @@
 #include "engine/render/Mesh.h"
 
 namespace content {
+
+struct SceneryBand;
 
 // Where things stand on a platform (root space: deck top at y 0, rings around the origin).
 namespace layout {
@@ -63,8 +67,22 @@ struct GameContent {
     std::shared_ptr<engine::Mesh> cube;
     std::vector<TrainStyle> trains;
 
+    // The signal as the game camera shows it: the lens of the big lamp and the crossing tint.
+    std::shared_ptr<engine::Material> signalLens, crossingTint;
+    std::shared_ptr<engine::Mesh> lampBoard, lampLens, crossingTintMesh[3];
+
+    // The ground, rock and trees of a level band, built the first time a band is shown.
+    struct BandMeshes {
+        std::shared_ptr<engine::Mesh> deck, deckNoExit, cliff, scenery;
+    };
+    std::string firstBand;
+    const BandMeshes& Band(const SceneryBand& band) const;
+
     // Ring radii of each layout, outermost last.
     static std::vector<float> LayoutRadii(int layout);
+
+private:
+    mutable std::map<std::string, BandMeshes> bands_;
 };
 
 std::shared_ptr<const GameContent> BuildGameContent();

@@ -8,6 +8,8 @@
 #include "content/GameContent.h"
 #include "content/Icons.h"
 #include "content/MeshKit.h"
+#include "content/PlayFeel.h"
+#include "content/ContentData.h"
 #include "content/PhysicsLayers.h"
 #include "content/ProgressionContent.h"
 #include "content/TapHint.h"
@@ -29,6 +31,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeAreaFitter.h"
 #include "engine/ui/Text.h"
 #include "gameplay/CurrentCarManager.h"
 #include "gameplay/GameManager.h"
@@ -40,8 +43,13 @@
 
 namespace {
 
+namespace icons = content::icons;
+using content::At;
+using content::Laid;
+using content::LaidLabel;
 using content::Picture;
 using content::Stretched;
+using content::Words;
 
 using content::Hex;
 using engine::Color;
@@ -50,41 +58,38 @@ using engine::RectTransform;
 using engine::Vec2;
 using engine::Vec3;
 
-engine::Text* Label(GameObject* parent, const std::string& text, int size, const Color& color,
-                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool bold = true) {
-    GameObject* go = Stretched("Text", parent);
-    auto* t = go->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = align;
-    t->fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
-    t->raycastTarget = false;
-    return t;
-}
-
 // A control: a tinted face that takes the press, an optional icon and caption, and its own
-// click sound (played by the controller's press feedback).
-engine::Image* Control(const char* name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 position,
-                       const engine::Sprite& face, const Color& faceColor,
-                       const engine::Sprite* icon, const std::string& caption,
+// click sound (played by the controller's press feedback). key lays it out; key + ".caption" its
+// caption.
+engine::Image* Control(const std::string& key, const char* name, GameObject* parent,
+                       const content::UiBox& builtIn, const engine::Sprite& face,
+                       const Color& faceColor, const engine::Sprite* icon,
+                       const std::string& caption,
                        const std::shared_ptr<engine::AudioClip>& click,
                        std::function<void()> onClick) {
-    GameObject* go = content::UiChild(name, parent, anchor, anchor, size, position);
+    const content::UiBox box = content::Layout(key, builtIn);
+    const Vec2 size = box.size;
+    GameObject* go = content::UiChild(name, parent, box);
     engine::Image* image = Picture(go, face, faceColor, true);
     auto* button = go->AddComponent<engine::Button>();
     if (onClick) button->onClick.Add(std::move(onClick));
     auto* sound = go->AddComponent<engine::AudioSource>();
     sound->clip = click;
+    const content::UiBox words = caption.empty()
+                                     ? content::UiBox{}
+                                     : content::Layout(key + ".caption",
+                                                       content::Words(caption, static_cast<int>(size.y * 0.42f),
+                                                                      Color::White()));
+    const bool captioned = !words.text.empty();
     if (icon) {
-        const float side = caption.empty() ? std::min(size.x, size.y) * 0.62f : size.y * 0.56f;
-        const float x = caption.empty() ? 0 : -size.x * 0.5f + size.y * 0.55f;
+        const float side = captioned ? size.y * 0.56f : std::min(size.x, size.y) * 0.62f;
+        const float x = captioned ? -size.x * 0.5f + size.y * 0.55f : 0;
         GameObject* ic =
             content::UiChild("Icon", go, {0.5f, 0.5f}, {0.5f, 0.5f}, {side, side}, {x, 0});
         Picture(ic, *icon, Color::White());
     }
-    if (!caption.empty()) {
-        engine::Text* t = Label(go, caption, static_cast<int>(size.y * 0.42f), Color::White());
+    if (captioned) {
+        engine::Text* t = content::Label(go, words);
         if (icon) RectTransform::Of(t->gameObject())->SetOffsetMin({size.y * 0.6f, 0});
     }
     return image;
@@ -111,31 +116,24 @@ void BuildCamera(GameManager* game, GameObject* menuPos) {
     game->cameraMenuPos = menuPos->transform();
 }
 
-void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
-             const std::shared_ptr<engine::AudioClip>& click) {
-    namespace icons = content::icons;
-    GameObject* canvasObject = GameObject::Create("GameCanvas");
-    canvasObject->AddComponent<engine::Canvas>();
-    canvasObject->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
-
-    const Color green = Hex(0x2BB673), blue = Hex(0x3A86FF), dark = Hex(0x1E2535, 0.72f);
-    const Color orange = Hex(0xFF8C42);
+void BuildHud(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
+              GameObject* safe, const std::shared_ptr<engine::AudioClip>& click) {
+    const content::ContentData& data = content::Content();
+    const Color ink = data.Color("ink"), dark = Color(ink.r, ink.g, ink.b, 0.72f);
 
     // In-game overlay: only its controls take taps, so a tap anywhere else is a tap on the game.
-    GameObject* overlay = Stretched("MainOverlay", canvasObject);
+    GameObject* overlay = Stretched("MainOverlay", safe);
     auto* overlayGroup = overlay->AddComponent<engine::CanvasGroup>();
     game->mainOverlayPanel = overlayGroup;
-    GameObject* levelBox =
-        content::UiChild("LevelInfo", overlay, {0.5f, 1}, {0.5f, 1}, {420, 110}, {0, -105});
+    GameObject* levelBox = Laid("hud.level", "LevelInfo", overlay, At({0.5f, 1}, {360, 110}, {0, -75}));
     Picture(levelBox, icons::RoundedPanel(), dark);
-    game->levelInfoText = Label(levelBox, "Level 1", 68, Color::White());
-    GameObject* bar =
-        content::UiChild("StageProgress", overlay, {0.5f, 1}, {0.5f, 1}, {620, 38}, {0, -205});
+    game->levelInfoText = LaidLabel("hud.level.text", levelBox, Words("", 68, Color::White()));
+    GameObject* bar = Laid("hud.progress", "StageProgress", overlay, At({0.5f, 1}, {620, 38}, {0, -175}));
     Picture(bar, icons::RoundedPanel(), dark);
     GameObject* fill = Stretched("Fill", bar);
     RectTransform::Of(fill)->SetOffsetMin({6, 6});
     RectTransform::Of(fill)->SetOffsetMax({-6, -6});
-    engine::Image* fillImage = Picture(fill, icons::RoundedPanel(), Hex(0xFFD23F));
+    engine::Image* fillImage = Picture(fill, icons::RoundedPanel(), data.Color("gold"));
     fillImage->type = engine::Image::Type::Filled;
     fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
     fillImage->fillAmount = 0;
@@ -143,122 +141,210 @@ void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
         GameObject* badge = content::UiChild("Stage", bar, {at, 0.5f}, {at, 0.5f}, {62, 62});
         Picture(badge, icons::Circle(), Color::White());
         GameObject* inner = content::UiChild("Inner", badge, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 40});
-        Picture(inner, icons::Circle(), Hex(0x2BB673));
+        Picture(inner, icons::Circle(), data.Color("go"));
     }
     info->progressBar = fillImage;
 
     static const engine::Sprite gear = icons::Gear();
     engine::Weak<GameManager> weakGame(game);
-    game->settingsButton = Control("SettingsButton", overlay, {0, 1}, {118, 118}, {95, -105},
-                                   icons::Circle(), dark, &gear, "", click, [weakGame] {
-                                       if (GameManager* g = weakGame.get()) g->ShowMainMenu(true);
-                                   });
-    GameObject* hint = content::UiChild("Hint", overlay, {0.5f, 0}, {0.5f, 0}, {900, 90}, {0, 120});
-    Label(hint, "Hold to open the barrier", 44, Hex(0xFFFFFF, 0.9f));
+    game->settingsButton =
+        Control("hud.settings", "SettingsButton", overlay, At({0, 1}, {118, 118}, {75, -75}),
+                icons::Circle(), dark, &gear, "", click, [weakGame] {
+                    if (GameManager* g = weakGame.get()) g->ShowMainMenu(true);
+                });
+
+    // The car budget, under the level: it pulses when two cars are left.
+    GameObject* budget = Laid("hud.budget", "CarBudget", overlay, At({0.5f, 1}, {230, 84}, {0, -250}));
+    Picture(budget, icons::RoundedPanel(), dark);
+    static const engine::Sprite carFace = icons::CarFace();
+    GameObject* budgetIcon = content::UiChild("Icon", budget, {0, 0.5f}, {0, 0.5f}, {62, 62}, {48, 0});
+    Picture(budgetIcon, carFace, Color::White());
+    GameObject* budgetText = content::UiChild("Count", budget, {0, 0}, {1, 1});
+    RectTransform::Of(budgetText)->SetOffsetMin({82, 0});
+    RectTransform::Of(budgetText)->SetOffsetMax({-14, 0});
+    engine::Text* budgetCount = content::Label(budgetText, content::Layout("hud.budget.text", Words("", 52, Color::White())));
+    budgetCount->wrap = false;
+    budgetCount->shrinkToFit = true;
+    budget->AddComponent<content::BudgetDisplay>()->count = budgetCount;
+
+    // The hold hint: a pressing finger over a pill that reads on every sky.
+    GameObject* hint = Laid("hud.hint", "Hint", overlay, At({0.5f, 0}, {760, 96}, {0, 170}));
+    Picture(hint, icons::RoundedPanel(), Color(ink.r, ink.g, ink.b, 0.78f));
+    GameObject* hintText = content::UiChild("Words", hint, {0, 0}, {1, 1});
+    RectTransform::Of(hintText)->SetOffsetMin({96, 0});
+    LaidLabel("hud.hint.text", hintText, Words("Hold to open the barrier", 42, Color::White()));
+    GameObject* finger = Laid("hud.hint.finger", "Finger", hint, At({0, 0.5f}, {96, 96}, {64, 14}));
+    Picture(finger, icons::Finger(), Color::White());
     auto* hintGroup = hint->AddComponent<engine::CanvasGroup>();
     hintGroup->blocksRaycasts = false;
-    hint->AddComponent<content::TapHint>()->group = hintGroup;
+    auto* hintFx = hint->AddComponent<content::TapHint>();
+    hintFx->group = hintGroup;
+    hintFx->finger = finger;
 
-    // The coin counter.
-    GameObject* coins =
-        content::UiChild("Coins", canvasObject, {1, 1}, {1, 1}, {300, 100}, {-175, -110});
+    // "Stage clear" and its coins, over the play.
+    GameObject* banner = Laid("hud.stageClear", "StageClear", overlay, At({0.5f, 0.5f}, {760, 250}, {0, 260}));
+    Picture(banner, icons::RoundedPanel(), Color(ink.r, ink.g, ink.b, 0.86f));
+    GameObject* bannerTitle = Laid("hud.stageClear.title", "Title", banner, At({0.5f, 1}, {720, 130}, {0, -78}));
+    engine::Text* clearTitle = content::Label(bannerTitle, content::Layout("hud.stageClear.titleText", Words("", 80, data.Color("gold"))));
+    clearTitle->wrap = false;
+    clearTitle->shrinkToFit = true;
+    GameObject* bannerCoins = Laid("hud.stageClear.coins", "Coins", banner, At({0.5f, 0}, {720, 90}, {0, 62}));
+    engine::Text* tally = content::Label(bannerCoins, content::Layout("hud.stageClear.coinsText", Words("", 54, Color::White())));
+    auto* bannerGroup = banner->AddComponent<engine::CanvasGroup>();
+    bannerGroup->blocksRaycasts = false;
+    bannerGroup->alpha = 0;
+    auto* stageBanner = banner->AddComponent<content::StageBanner>();
+    stageBanner->group = bannerGroup;
+    stageBanner->title = clearTitle;
+    stageBanner->tally = tally;
+
+    // The coin counter: wide enough for seven digits; longer counts shrink to fit.
+    GameObject* coins = Laid("hud.coins", "Coins", safe, At({1, 1}, {320, 100}, {-180, -75}));
     Picture(coins, icons::RoundedPanel(), dark);
-    GameObject* coinIcon =
-        content::UiChild("CoinIcon", coins, {0, 0.5f}, {0, 0.5f}, {76, 76}, {52, 0});
+    GameObject* coinIcon = content::UiChild("CoinIcon", coins, {0, 0.5f}, {0, 0.5f}, {76, 76}, {52, 0});
     Picture(coinIcon, icons::Coin(), Color::White());
     GameObject* coinText = content::UiChild("Amount", coins, {0, 0}, {1, 1});
     RectTransform::Of(coinText)->SetOffsetMin({96, 0});
-    cars->inGameCoinsDisplay =
-        Label(coinText, "1000", 50, Color::White(), engine::TextAnchor::MiddleLeft);
+    RectTransform::Of(coinText)->SetOffsetMax({-16, 0});
+    cars->inGameCoinsDisplay = content::Label(coinText, content::Layout("hud.coins.text", Words("", 50, Color::White())));
+    cars->inGameCoinsDisplay->alignment = engine::TextAnchor::MiddleLeft;
+    cars->inGameCoinsDisplay->wrap = false;
+    cars->inGameCoinsDisplay->shrinkToFit = true;
     game->coinsParent = coins;
+}
+
+void BuildMenuAndPanels(GameManager* game, CurrentCarManager* cars, GameObject* canvasObject,
+                        GameObject* safe, const std::shared_ptr<engine::AudioClip>& click) {
+    const content::ContentData& data = content::Content();
+    const Color ink = data.Color("ink"), panel = data.Color("panel");
 
     // The main menu.
-    GameObject* menu = Stretched("MainMenu", canvasObject);
+    GameObject* menu = Stretched("MainMenu", safe);
     game->mainMenuPanel = menu->AddComponent<engine::CanvasGroup>();
-    GameObject* title =
-        content::UiChild("Title", menu, {0.5f, 1}, {0.5f, 1}, {1000, 200}, {0, -330});
-    engine::Text* titleShadow = Label(title, "TOLLBROOK", 140, Hex(0x1E2535, 0.4f));
+    GameObject* title = Laid("menu.title", "Title", menu, At({0.5f, 1}, {1000, 200}, {0, -300}));
+    const content::UiBox titleWords = content::Layout("menu.title.text", Words("TOLLBROOK", 140, Color::White()));
+    content::UiBox shadow = titleWords;
+    shadow.color = Color(ink.r, ink.g, ink.b, 0.4f);
+    engine::Text* titleShadow = content::Label(title, shadow);
     RectTransform::Of(titleShadow->gameObject())->SetOffsetMin({6, -8});
     RectTransform::Of(titleShadow->gameObject())->SetOffsetMax({6, -8});
-    Label(title, "TOLLBROOK", 140, Color::White());
-    GameObject* tagline =
-        content::UiChild("Tagline", menu, {0.5f, 1}, {0.5f, 1}, {1000, 90}, {0, -455});
-    Label(tagline, "Mind the trains. Park them all.", 48, Hex(0xFFFFFF, 0.92f),
-          engine::TextAnchor::MiddleCenter, false);
+    content::Label(title, titleWords);
+    GameObject* tagline = Laid("menu.tagline", "Tagline", menu, At({0.5f, 1}, {1000, 90}, {0, -425}));
+    LaidLabel("menu.tagline.text", tagline,
+              Words("Mind the trains. Park them all.", 48, Color(1, 1, 1, 0.92f), false));
     static const engine::Sprite play = icons::PlayTriangle();
-    Control("PlayButton", menu, {0.5f, 0}, {560, 170}, {0, 470}, icons::RoundedPanel(), green,
-            &play, "PLAY", click, Call(game, &GameManager::HideAndPlay));
+    engine::Weak<GameManager> weakGame(game);
+    // The play control clicks and punches like every other, then plays.
+    engine::Image* playButton = Control("menu.play", "PlayButton", menu, At({0.5f, 0}, {560, 170}, {0, 470}),
+                         icons::RoundedPanel(), data.Color("go"), &play, "PLAY", click, nullptr);
+    if (auto* button = playButton->gameObject()->GetComponent<engine::Button>()) {
+        engine::Weak<engine::Image> face(playButton);
+        button->onClick.Add([weakGame, face] {
+            GameManager* g = weakGame.get();
+            if (!g) return;
+            g->PressFeedback(face.get());
+            g->HideAndPlay();
+        });
+    }
     // The sound control's face is its state: the controller swaps the two pictures.
     game->musicOnSprite = icons::SoundOn();
     game->musicOffSprite = icons::SoundOff();
     game->musicButton =
-        Control("SoundButton", menu, {0.5f, 0}, {150, 150}, {-190, 250}, game->musicOnSprite,
-                Color::White(), nullptr, "", click, Call(game, &GameManager::SwitchMusic));
+        Control("menu.sound", "SoundButton", menu, At({0.5f, 0}, {150, 150}, {-190, 250}),
+                game->musicOnSprite, Color::White(), nullptr, "", click,
+                Call(game, &GameManager::SwitchMusic));
     static const engine::Sprite car = icons::CarFace();
-    game->carsButton = Control("CarsButton", menu, {0.5f, 0}, {150, 150}, {190, 250},
-                               icons::Circle(), orange, &car, "", click, nullptr);
+    game->carsButton = Control("menu.cars", "CarsButton", menu, At({0.5f, 0}, {150, 150}, {190, 250}),
+                               icons::Circle(), data.Color("warm"), &car, "", click, nullptr);
 
-    // The car shop: slides in from the right (its cars arrive with the shop).
+    // The car shop: slides in from the right over the whole screen, so nothing of the menu shows
+    // round it (its cars arrive with the shop).
     GameObject* shopOutside = content::UiChild("ShopOutsidePos", canvasObject, {0.5f, 0.5f},
-                                               {0.5f, 0.5f}, {0, 0}, {1400, 0});
+                                               {0.5f, 0.5f}, {0, 0}, {1600, 0});
     GameObject* shopInside =
         content::UiChild("ShopInsidePos", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     game->shopOutsidePos = shopOutside->transform();
     game->shopInsidePos = shopInside->transform();
-    GameObject* shop = content::UiChild("ShopPanel", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                        {1040, 1500}, {1400, 0});
-    // Opaque and wider than the menu's title, which it slides over.
-    Picture(shop, icons::RoundedPanel(), Hex(0x26304A), true);
-    GameObject* logo =
-        content::UiChild("ShopLogo", shop, {0.5f, 1}, {0.5f, 1}, {700, 140}, {0, -110});
-    game->shopImage = Label(logo, "CARS", 96, Color::White());
+    GameObject* shop = Laid("shop.panel", "ShopPanel", safe, At({0.5f, 0.5f}, {1040, 1500}, {1600, 0}));
+    // Behind the panel and moving with it: a backdrop far larger than any screen.
+    GameObject* backdrop = content::UiChild("Backdrop", shop, {0.5f, 0.5f}, {0.5f, 0.5f}, {3000, 5000});
+    Picture(backdrop, engine::Sprite(), Color(ink.r, ink.g, ink.b, 1), true);
+    Picture(Stretched("Face", shop), icons::RoundedPanel(), panel, true);
+    GameObject* logo = Laid("shop.logo", "ShopLogo", shop, At({0.5f, 1}, {700, 140}, {0, -110}));
+    game->shopImage = LaidLabel("shop.logo.text", logo, Words("CARS", 96, Color::White()));
     game->shopImage->raycastTarget = true;
-    GameObject* shopCoins =
-        content::UiChild("ShopCoins", shop, {0.5f, 1}, {0.5f, 1}, {400, 80}, {0, -220});
-    cars->shopCoinsDisplay = Label(shopCoins, "1000", 52, Hex(0xFFD23F));
+    GameObject* shopCoins = Laid("shop.coins", "ShopCoins", shop, At({0.5f, 1}, {400, 80}, {0, -220}));
+    cars->shopCoinsDisplay = LaidLabel("shop.coins.text", shopCoins, Words("", 52, data.Color("gold")));
+    cars->shopCoinsDisplay->wrap = false;
+    cars->shopCoinsDisplay->shrinkToFit = true;
     content::UiChild("CarGrid", shop, {0, 0}, {1, 1});
     static const engine::Sprite back = icons::Back();
-    game->carsReturnButton = Control("ReturnButton", shop, {0.5f, 0}, {420, 130}, {0, 120},
-                                     icons::RoundedPanel(), blue, &back, "BACK", click, nullptr);
+    game->carsReturnButton = Control("shop.back", "ReturnButton", shop, At({0.5f, 0}, {420, 130}, {0, 120}),
+                                     icons::RoundedPanel(), data.Color("action"), &back, "BACK", click, nullptr);
     shop->SetActive(false);
     game->shopPanel = shop;
 
     // The lose panel and the no-video notice (their controls are wired by BuildProgression).
     GameObject* centre =
-        content::UiChild("CenterPosition", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f});
+        content::UiChild("CenterPosition", safe, {0.5f, 0.5f}, {0.5f, 0.5f});
     game->centerPosition = centre->transform();
-    GameObject* lose =
-        content::UiChild("LosePanel", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 820});
-    Picture(lose, icons::RoundedPanel(), Hex(0x26304A, 0.97f), true);
+    GameObject* lose = Laid("lose.panel", "LosePanel", safe, At({0.5f, 0.5f}, {860, 820}));
+    Picture(lose, icons::RoundedPanel(), Color(panel.r, panel.g, panel.b, 0.97f), true);
     game->losePanel = lose->AddComponent<engine::CanvasGroup>();
-    GameObject* loseTitle =
-        content::UiChild("Title", lose, {0.5f, 1}, {0.5f, 1}, {760, 140}, {0, -120});
-    Label(loseTitle, "Out of cars!", 84, Color::White());
-    GameObject* loseText =
-        content::UiChild("Text", lose, {0.5f, 1}, {0.5f, 1}, {760, 100}, {0, -230});
-    Label(loseText, "Watch a video to carry on", 44, Hex(0xD0D8E8),
-          engine::TextAnchor::MiddleCenter, false);
+    GameObject* loseTitle = Laid("lose.title", "Title", lose, At({0.5f, 1}, {760, 140}, {0, -120}));
+    LaidLabel("lose.title.text", loseTitle, Words("Out of cars!", 84, Color::White()));
+    GameObject* loseText = Laid("lose.text", "Text", lose, At({0.5f, 1}, {760, 100}, {0, -230}));
+    LaidLabel("lose.text.text", loseText, Words("Watch a video to carry on", 44, data.Color("mist"), false));
     static const engine::Sprite video = icons::Video();
     static const engine::Sprite replay = icons::Replay();
-    game->adButton = Control("WatchVideoButton", lose, {0.5f, 0}, {600, 150}, {0, 330},
-                             icons::RoundedPanel(), green, &video, "CONTINUE", click, nullptr);
-    game->replayButton = Control("ReplayButton", lose, {0.5f, 0}, {600, 150}, {0, 140},
-                                 icons::RoundedPanel(), blue, &replay, "REPLAY", click, nullptr);
+    game->adButton = Control("lose.continue", "WatchVideoButton", lose, At({0.5f, 0}, {600, 150}, {0, 330}),
+                             icons::RoundedPanel(), data.Color("go"), &video, "CONTINUE", click, nullptr);
+    game->replayButton = Control("lose.replay", "ReplayButton", lose, At({0.5f, 0}, {600, 150}, {0, 140}),
+                                 icons::RoundedPanel(), data.Color("action"), &replay, "REPLAY", click, nullptr);
     lose->SetActive(false);
-    GameObject* noAds = content::UiChild("NoVideoNotice", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                         {760, 200}, {0, -520});
-    Picture(noAds, icons::RoundedPanel(), Hex(0x1E2535, 0.92f));
-    Label(noAds, "No video right now", 52, Color::White());
+    GameObject* noAds = Laid("lose.noVideo", "NoVideoNotice", safe, At({0.5f, 0.5f}, {760, 200}, {0, -520}));
+    Picture(noAds, icons::RoundedPanel(), Color(ink.r, ink.g, ink.b, 0.92f));
+    LaidLabel("lose.noVideo.text", noAds, Words("No video right now", 52, Color::White()));
     game->_popupNoAds = noAds->AddComponent<engine::CanvasGroup>();
     noAds->SetActive(false);
 
-    // The full-screen flash, over everything and never in the way of a tap.
+    // The full-screen flash, over everything and never in the way of a tap: a vignette, so a
+    // burst of crashes tints the edges and leaves the middle of the play readable.
     GameObject* flash = Stretched("FadeInScreen", canvasObject);
-    game->fadeInScreen = Picture(flash, engine::Sprite(), Color::White());
+    game->fadeInScreen = Picture(flash, icons::Vignette(), Color::White());
     flash->SetActive(false);
 }
 
+void BuildUi(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info,
+             const std::shared_ptr<engine::AudioClip>& click) {
+    GameObject* canvasObject = GameObject::Create("GameCanvas");
+    canvasObject->AddComponent<engine::Canvas>();
+    canvasObject->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
+    // Everything a player reads or taps keeps off the notch and the system bars.
+    GameObject* safe = Stretched("SafeArea", canvasObject);
+    safe->AddComponent<engine::SafeAreaFitter>();
+    BuildHud(game, cars, info, safe, click);
+    BuildMenuAndPanels(game, cars, canvasObject, safe, click);
+}
+
+// The clip of a sound event of the content's sound file (null, and a warning, without one).
+std::shared_ptr<engine::AudioClip> Clip(const char* event) {
+    const content::SoundSpec* spec = content::Content().Sound(event);
+    if (!spec) {
+        engine::Log::Warning(std::string("Content: no sound for ") + event);
+        return nullptr;
+    }
+    return engine::AudioClip::Load(spec->file);
+}
+
+float Volume(const char* event) {
+    const content::SoundSpec* spec = content::Content().Sound(event);
+    return spec ? spec->volume : 1;
+}
+
 void BuildGame(engine::Scene&) {
+    // Read at every build, so a designer's change shows at the next start.
+    content::SetContent(content::LoadContent());
     std::shared_ptr<const content::GameContent> c = content::BuildGameContent();
     content::layers::IgnoreUnheardPairs();
 
@@ -305,7 +391,7 @@ void BuildGame(engine::Scene&) {
     refs->trainCartPrefabs = carts;
     refs->pickups = {coin};
 
-    const std::shared_ptr<engine::AudioClip> click = engine::AudioClip::Load("sounds/click.wav");
+    const std::shared_ptr<engine::AudioClip> click = Clip("click");
 
     GameObject* carsObject = GameObject::Create("CurrentCarManager");
     auto* cars = carsObject->AddComponent<CurrentCarManager>();
@@ -314,14 +400,16 @@ void BuildGame(engine::Scene&) {
     GameObject* controller = GameObject::Create("GameManager");
     auto* game = controller->AddComponent<GameManager>();
     auto* drive = controller->AddComponent<engine::AudioSource>();
-    drive->clip = engine::AudioClip::Load("sounds/drive.wav");
+    drive->clip = Clip("drive");
     drive->loop = true;
-    drive->SetVolume(0.4f);
+    drive->SetVolume(Volume("drive"));
     GameObject* sfx = GameObject::Create("SfxSource");
     game->sfxSource = sfx->AddComponent<engine::AudioSource>();
-    game->boom = engine::AudioClip::Load("sounds/boom.wav");
+    game->boom = Clip("crash");
     game->click = click;
-    game->carparked = engine::AudioClip::Load("sounds/carparked.wav");
+    game->carparked = Clip("coin");
+    game->stageWonSound = Clip("stageWon");
+    game->attemptLostSound = Clip("lost");
     game->Sky = c->sky;
     game->greenLight = c->greenLight;
     game->redLight = c->redLight;
@@ -335,14 +423,28 @@ void BuildGame(engine::Scene&) {
     game->textMessagePrefab = message;
     game->carQueueParent = GameObject::Create("CarQueue")->transform();
     game->ragdollParent = GameObject::Create("Ragdolls")->transform();
-    // Horizon ("_BottomColor") from topColors, zenith ("_TopColor") from bottomColors.
-    const unsigned skies[][2] = {{0xFFE8D6, 0x6CB8F0}, {0xE0F7E9, 0x4FB0C6}, {0xFFF1C9, 0xF79D65},
-                                 {0xEDE3FF, 0x7B8CDE}, {0xD8F3FF, 0x3A86FF}, {0xFFE0E9, 0x9D7BD8},
-                                 {0xFDF6D8, 0x58C4A4}, {0xFFD9B3, 0xE76F51}};
-    for (const auto& s : skies) {
-        game->topColors.push_back(Hex(s[0]));
-        game->bottomColors.push_back(Hex(s[1]));
-    }
+    // Horizon ("_BottomColor") from topColors, zenith ("_TopColor") from bottomColors; each
+    // platform points the lists at its band's sky set.
+    if (const content::SkySet* sky = content::Content().Sky(content::Content().BandFor(1).sky))
+        for (const auto& [horizon, zenith] : sky->pairs) {
+            game->topColors.push_back(horizon);
+            game->bottomColors.push_back(zenith);
+        }
+
+    // The signal as the game camera reads it, and the sounds of the signal and the barrier.
+    GameObject* feel = GameObject::Create("PlayFeel");
+    auto* feelSound = feel->AddComponent<engine::AudioSource>();
+    auto* signal = feel->AddComponent<content::SignalFeel>();
+    signal->greenLight = c->greenLight;
+    signal->lens = c->signalLens;
+    signal->tint = c->crossingTint;
+    signal->toGreen = Clip("signalGreen");
+    signal->toRed = Clip("signalRed");
+    signal->sound = feelSound;
+    auto* barrier = feel->AddComponent<content::BarrierFeel>();
+    barrier->open = Clip("barrierOpen");
+    barrier->close = Clip("barrierClose");
+    barrier->sound = feelSound;
 
     GameObject* menuPos = GameObject::Create("CameraMenuPos");
     const Vec3 menuAt{-27, 24, -41};

@@ -120,6 +120,43 @@ engine::Sprite RoundedPanel() {
     return s;
 }
 
+engine::Sprite RoundedFrame() {
+    static engine::Sprite s = Draw(
+        "frame",
+        {{[](float x, float y) { return std::abs(Box(x, y, 64, 64, 59, 59, 24)) - 3.5f; }, kWhite}});
+    return s;
+}
+
+engine::Sprite Finger() {
+    // A fingertip pressing down, with a ring where it touches.
+    static engine::Sprite s = Draw(
+        "finger",
+        {{[](float x, float y) { return Ring(x, y, 56, 40, 26, 4); }, engine::Color(1, 1, 1, 0.7f)},
+         {[](float x, float y) { return Box(x, y, 60, 86, 18, 34, 16) - 5; }, engine::Color(0.12f, 0.15f, 0.21f, 1)},
+         {[](float x, float y) { return Box(x, y, 56, 54, 11, 22, 11) - 5; }, engine::Color(0.12f, 0.15f, 0.21f, 1)},
+         {[](float x, float y) { return Box(x, y, 60, 86, 18, 34, 16); }, kWhite},
+         {[](float x, float y) { return Box(x, y, 56, 54, 11, 22, 11); }, kWhite}});
+    return s;
+}
+
+engine::Sprite Vignette() {
+    // Clear in the middle, rising to full at the edges and corners: a flash tints the frame and
+    // leaves the play readable.
+    static engine::Sprite s = [] {
+        std::vector<uint8_t> px(kSize * kSize * 4, 255);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float u = (x + 0.5f) / kSize * 2 - 1, v = (y + 0.5f) / kSize * 2 - 1;
+                const float d = std::sqrt(u * u * 0.8f + v * v * 0.8f);
+                const float t = std::clamp((d - 0.42f) / 0.7f, 0.0f, 1.0f);
+                px[(y * kSize + x) * 4 + 3] = static_cast<uint8_t>(std::lround(t * t * (3 - 2 * t) * 255));
+            }
+        return engine::Sprite::Whole(engine::Texture::FromPixels(kSize, kSize, std::move(px)),
+                                     "vignette");
+    }();
+    return s;
+}
+
 engine::Sprite Circle() {
     static engine::Sprite s =
         Draw("circle", {{[](float x, float y) { return Disc(x, y, 64, 64, 62); }, kWhite}});

@@ -6,7 +6,12 @@ namespace content::icons {
 
 // A white rounded rectangle, to be tinted by the image colour.
 engine::Sprite RoundedPanel();
+// Its outline only.
+engine::Sprite RoundedFrame();
 engine::Sprite Circle();
+engine::Sprite Finger();
+// White, clear in the middle and opaque toward the edges.
+engine::Sprite Vignette();
 engine::Sprite SoundOn();
 engine::Sprite SoundOff();
 engine::Sprite Gear();

@@ -6,6 +6,8 @@
 #include "content/CarContent.h"
 #include "content/GameContent.h"
 #include "content/PlatformFlight.h"
+#include "content/PlayFeel.h"
+#include "app/LookAtCamera.h"
 #include "content/Templates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -90,7 +92,8 @@ std::shared_ptr<const engine::AnimatorController> BarrierController() {
     return controller;
 }
 
-void BuildPlatform(const GameContent& c, GameObject& root) {
+void BuildPlatform(const std::shared_ptr<const GameContent>& shared, GameObject& root) {
+    const GameContent& c = *shared;
     auto* level = root.AddComponent<GameLevel>();
     Transform* r = root.transform();
 
@@ -114,6 +117,11 @@ void BuildPlatform(const GameContent& c, GameObject& root) {
         Drawn("DoubleTrack", original->transform(), {0, 0, 0}, c.tracks[1], c.vertexLit);
     level->tripleTrack =
         Drawn("TripleTrack", original->transform(), {0, 0, 0}, c.tracks[2], c.vertexLit);
+    // The crossing decks take the signal's colour, on whichever layout is shown.
+    GameObject* layouts[] = {level->singleTrack, level->doubleTrack, level->tripleTrack};
+    for (int i = 0; i < 3; ++i)
+        Drawn("CrossingTint", layouts[i]->transform(), {0, 0, 0}, c.crossingTintMesh[i],
+              c.crossingTint);
     level->doubleTrack->SetActive(false);
     level->tripleTrack->SetActive(false);
 
@@ -130,6 +138,12 @@ void BuildPlatform(const GameContent& c, GameObject& root) {
               c.signalPost, c.vertexLit);
     Drawn("RedLamp", signal->transform(), {0, 2.27f, -0.12f}, c.lamp, c.redLight);
     Drawn("GreenLamp", signal->transform(), {0, 1.93f, -0.12f}, c.lamp, c.greenLight);
+    // Seen from the game camera, far above, the small lamps are a few pixels: a big one over the
+    // post always turns to face it.
+    GameObject* big = Node("SignalLamp", signal->transform(), {0, 3.3f, 0});
+    big->AddComponent<LookAtCamera>();
+    Drawn("Board", big->transform(), {0, 0, 0}, c.lampBoard, c.vertexLit);
+    Drawn("Lens", big->transform(), {0, 0, 0}, c.lampLens, c.signalLens);
     const Vec3 spotAt{0, 6.0f, L::kBarrierZ - 4.0f};
     // Hung out of sight above the road, so only its glow on the asphalt shows.
     GameObject* spot = Node("SignalSpot", original->transform(), spotAt);
@@ -226,12 +240,13 @@ void BuildPlatform(const GameContent& c, GameObject& root) {
     level->trains.push_back(drift);
 
     AddCrossingZone(root);
+    root.AddComponent<PlatformLook>()->content = shared;
 }
 
 }  // namespace
 
 engine::Template PlatformTemplate(std::shared_ptr<const GameContent> c) {
-    return engine::Template("Platform", [c](GameObject& root) { BuildPlatform(*c, root); });
+    return engine::Template("Platform", [c](GameObject& root) { BuildPlatform(c, root); });
 }
 
 }  // namespace content

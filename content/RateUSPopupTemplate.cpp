@@ -1,5 +1,8 @@
 #include "content/RateUSPopupTemplate.h"
 #include "content/UiKit.h"
+#include "content/ContentData.h"
+#include "content/Icons.h"
+#include "engine/ui/SafeAreaFitter.h"
 
 #include <cmath>
 #include <memory>
@@ -66,12 +69,12 @@ engine::Sprite StarSprite(Color fill, const char* name) {
 }
 
 const engine::Sprite& FillStar() {
-    static const engine::Sprite sprite = StarSprite(Color(1, 0.78f, 0.1f, 1), "FillStar");
+    static const engine::Sprite sprite = StarSprite(Color(1, 0.82f, 0.25f, 1), "FillStar");
     return sprite;
 }
 
 const engine::Sprite& NoFillStar() {
-    static const engine::Sprite sprite = StarSprite(Color(0.55f, 0.58f, 0.65f, 1), "NoFillStar");
+    static const engine::Sprite sprite = StarSprite(Color(0.36f, 0.42f, 0.55f, 1), "NoFillStar");
     return sprite;
 }
 
@@ -103,56 +106,60 @@ std::shared_ptr<const engine::AnimatorController> PopupAnimations() {
     return controller;
 }
 
-engine::Text* AddText(GameObject* go, const char* text, int size, Color color) {
-    auto* t = go->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->color = color;
-    t->raycastTarget = false;
-    return t;
-}
-
-engine::Button* AddButton(GameObject* go, Color color) {
-    auto* image = go->AddComponent<engine::Image>();
-    image->color = color;
+engine::Button* AddButton(GameObject* go, const engine::Sprite& face, Color color) {
+    content::Picture(go, face, color, true);
     return go->AddComponent<engine::Button>();
 }
 
+// In the game's style: a rounded dark panel, the game's font and colours, gold stars large
+// enough for a thumb.
 void BuildRateUSPopup(GameObject& root) {
+    using content::At;
+    using content::Laid;
+    using content::LaidLabel;
+    using content::Words;
+    namespace icons = content::icons;
+    const content::ContentData& data = content::Content();
     auto* canvas = root.AddComponent<engine::Canvas>();
     canvas->sortingOrder = 200;
-    root.AddComponent<engine::CanvasScaler>();
+    root.AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
     auto* controller = root.AddComponent<RateUsSystem::RateUIController>();
     controller->FillStar = FillStar();
     controller->NoFillStar = NoFillStar();
 
     // Catches taps so nothing behind the popup reacts.
     GameObject* backdrop = UiChild("Backdrop", &root, {0, 0}, {1, 1});
-    backdrop->AddComponent<engine::Image>()->color = Color(0, 0, 0, 0.6f);
+    const Color ink = data.Color("ink");
+    backdrop->AddComponent<engine::Image>()->color = Color(ink.r, ink.g, ink.b, 0.7f);
 
-    GameObject* popup = UiChild("Popup", &root, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 820});
-    popup->AddComponent<engine::Image>()->color = Color(0.97f, 0.96f, 0.93f, 1);
+    GameObject* safe = content::Stretched("SafeArea", &root);
+    safe->AddComponent<engine::SafeAreaFitter>();
+    GameObject* popup = Laid("rateus.panel", "Popup", safe, At({0.5f, 0.5f}, {940, 860}));
+    content::Picture(popup, icons::RoundedPanel(), data.Color("panel"), true);
     auto* animator = popup->AddComponent<engine::Animator>(PopupAnimations());
     animator->useUnscaledTime = true;  // the game's time eases to a stop under the popup
     controller->Popup.reset(popup);
 
-    GameObject* rateText =
-        UiChild("RateDescription", popup, {0.5f, 1}, {0.5f, 1}, {800, 200}, {0, -170});
-    AddText(rateText, "Enjoying Tollbrook?\nTap a star to rate us!", 52, Color(0.2f, 0.2f, 0.25f));
+    GameObject* rateText = Laid("rateus.ask", "RateDescription", popup, At({0.5f, 1}, {840, 220}, {0, -170}));
+    LaidLabel("rateus.ask.text", rateText,
+              Words("Enjoying Tollbrook?\nTap a star to rate us!", 56, Color::White()));
     controller->RateDescription.reset(rateText);
 
     GameObject* thanksText =
-        UiChild("ThanksDescription", popup, {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 300}, {0, 60});
-    AddText(thanksText, "Thank you for your feedback!", 60, Color(0.2f, 0.2f, 0.25f));
+        Laid("rateus.thanks", "ThanksDescription", popup, At({0.5f, 0.5f}, {840, 300}, {0, 60}));
+    LaidLabel("rateus.thanks.text", thanksText,
+              Words("Thank you for your feedback!", 62, data.Color("gold")));
     controller->ThanksDescription.reset(thanksText);
     thanksText->SetActive(false);
 
-    GameObject* stars = UiChild("Stars", popup, {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 150}, {0, 40});
+    GameObject* stars = Laid("rateus.stars", "Stars", popup, At({0.5f, 0.5f}, {860, 170}, {0, 30}));
+    const content::UiBox starBox = content::Layout("rateus.star", At({0.5f, 0.5f}, {158, 158}));
+    const content::UiBox stepBox = content::Layout("rateus.starStep", At({0.5f, 0.5f}, {168, 0}));
     engine::Weak<RateUsSystem::RateUIController> owner(controller);
     for (int i = 0; i < kStarCount; ++i) {
-        const float x = -320.0f + 160.0f * static_cast<float>(i);
-        GameObject* star = UiChild("Star", stars, {0.5f, 0.5f}, {0.5f, 0.5f}, {140, 140}, {x, 0});
+        content::UiBox place = starBox;
+        place.position.x += stepBox.size.x * (static_cast<float>(i) - 2);
+        GameObject* star = content::UiChild("Star", stars, place);
         auto* image = star->AddComponent<engine::Image>();
         image->sprite = NoFillStar();
         auto* button = star->AddComponent<engine::Button>();
@@ -162,13 +169,15 @@ void BuildRateUSPopup(GameObject& root) {
         controller->Stars.emplace_back(image);
     }
 
-    GameObject* rate = UiChild("Rate", popup, {0.5f, 0}, {0.5f, 0}, {620, 140}, {0, 150});
-    controller->Rate.reset(AddButton(rate, Color(0.18f, 0.62f, 0.32f, 1)));
-    AddText(UiChild("Text", rate, {0, 0}, {1, 1}), "GIVE US 5 STARS", 56, Color::White());
+    GameObject* rate = Laid("rateus.rate", "Rate", popup, At({0.5f, 0}, {640, 150}, {0, 150}));
+    controller->Rate.reset(AddButton(rate, icons::RoundedPanel(), data.Color("go")));
+    LaidLabel("rateus.rate.text", UiChild("Text", rate, {0, 0}, {1, 1}),
+              Words("GIVE US 5 STARS", 54, Color::White()));
 
-    GameObject* close = UiChild("Close", popup, {1, 1}, {1, 1}, {110, 110}, {-30, -30});
-    controller->Close.reset(AddButton(close, Color(0.8f, 0.3f, 0.28f, 1)));
-    AddText(UiChild("Text", close, {0, 0}, {1, 1}), "X", 60, Color::White());
+    GameObject* close = Laid("rateus.close", "Close", popup, At({1, 1}, {104, 104}, {-70, -70}));
+    controller->Close.reset(AddButton(close, icons::Circle(), data.Color("card")));
+    LaidLabel("rateus.close.text", UiChild("Text", close, {0, 0}, {1, 1}),
+              Words("X", 54, Color::White()));
     close->SetActive(false);
 }
 

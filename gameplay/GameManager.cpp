@@ -79,6 +79,17 @@ void GameManager::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::Y)) ResetPlayer();
     if (engine::Input::GetKeyDown(engine::KeyCode::U)) FinishParking();
 
+    // The drone follows the cars that drive: none drive while play is frozen or the menu is up,
+    // so it is settled before any of the early returns below.
+    if (source) {
+        const bool driving =
+            carsInLevel > 0 && !gamePaused && !Shown(mainMenuPanel) && !Shown(losePanel);
+        if (driving && !source->isPlaying())
+            source->Play();
+        else if (!driving && source->isPlaying())
+            source->Stop();
+    }
+
     if (gamePaused || isCameraMoving || Shown(mainMenuPanel)) return;
 
     bool overUi = false;
@@ -90,13 +101,6 @@ void GameManager::Update() {
     if (overUi) {
         isTapDown = false;
         return;
-    }
-
-    if (source) {
-        if (carsInLevel > 0 && !source->isPlaying())
-            source->Play();
-        else if (carsInLevel <= 0 && source->isPlaying())
-            source->Stop();
     }
 
     if (engine::Input::GetMouseButtonDown(0)) isTapDown = true;

@@ -90,6 +90,11 @@ public:
     float waitTimeLevel = 2;
     float explosionForce = 400;
 
+    // The stage-won and attempt-lost sounds (the won stage used to play the crash sound).
+    std::shared_ptr<engine::AudioClip> stageWonSound, attemptLostSound;
+    // Raised as a stage-won sequence starts, for what shows it.
+    engine::Event<> onStageWon;
+
     // Run state.
     int32_t startLevel = 0;
     int32_t activeLevel = 0;

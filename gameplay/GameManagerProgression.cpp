@@ -131,7 +131,13 @@ engine::Routine GameManager::WinGame(bool /*isFinal*/) {
                                                   static_cast<float>(n) / 25.0f));
         }
     }
-    if (sfxSource && boom) sfxSource->PlayOneShot(boom);
+    if (sfxSource) {
+        if (stageWonSound)
+            sfxSource->PlayOneShot(stageWonSound);
+        else if (boom)
+            sfxSource->PlayOneShot(boom);
+    }
+    onStageWon.Invoke();
     co_await engine::WaitForSeconds{0.5f};
 
     co_await engine::WaitForSeconds{waitTimeLevel};
@@ -163,6 +169,7 @@ engine::Routine GameManager::WinGame(bool /*isFinal*/) {
 engine::Routine GameManager::LoseGameRoutine() {
     FlashFadeIn(engine::Color::Red(), 2, 1);
     gamePaused = true;
+    if (sfxSource && attemptLostSound) sfxSource->PlayOneShot(attemptLostSound);
     Show(settingsButton, false);
     co_await engine::WaitForSeconds{2};
     if (!losePanel) co_return;

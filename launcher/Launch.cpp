@@ -16,7 +16,9 @@
 #include "engine/core/FrameStats.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebGet.h"
+#include "content/SafeAreaSetting.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Screen.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
@@ -76,6 +78,13 @@ int Run(const Options& opt) {
         return 2;
     }
     pc.kind = *parsed;
+    engine::SafeInsets insets;
+    if (!content::SafeAreaFromSettings(settings, engine::PlatformKindName(*parsed), insets, error) ||
+        (!opt.safeArea.empty() && !content::ParseSafeArea(opt.safeArea, insets, error))) {
+        std::cerr << "tollbrook: " << error << "\n";
+        return 2;
+    }
+    engine::Screen::SetSafeInsets(insets);
     pc.dataDir = opt.dataDir;
     engine::Platform::Configure(pc);
     engine::FolderLock folderLock;

@@ -68,6 +68,9 @@ int Main(int argc, char** argv) {
         ->expected(0, 1)
         ->default_str("careful")
         ->check(CLI::IsMember({"careful", "eager", "first-time"}));
+    app.add_option("--safe-area", opt.safeArea,
+                   "screen insets T,B,L,R (fractions of the screen) that the HUD and panels keep "
+                   "clear of");
     app.add_option("--scene", opt.scene, "start in this scene instead of the start-up scene");
     app.add_option("--stats", opt.stats,
                    "write start-up times, frame-time percentiles, draw calls and peak memory as "

@@ -2,11 +2,22 @@
 // pressing Play and holding the tap, for looking at the game without a window.
 //   gameshot --out menu.png --seconds 2
 //   gameshot --out stage.png --play --hold 1.5 --stage 6 --seconds 4
+//   gameshot --out won.png --play --at 2:win --seconds 2.8
+// Moments (--at T:WHAT, at T game seconds): play, shop, win, lose, rate, hold=S (hold the tap
+// S seconds), budget=N (N cars left).
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
+
+#include "content/RateUSPopupTemplate.h"
+#include "content/SafeAreaSetting.h"
+#include "engine/render/Screen.h"
+#include "rateus/RateUS.h"
 
 #include "content/GameScene.h"
 #include "engine/audio/Audio.h"
@@ -35,7 +46,34 @@ int main(int argc, char** argv) {
     app.add_option("--stage", stage, "start at this saved stage");
     app.add_option("--data-dir", dataDir, "data folder (a fresh temporary one by default)");
     app.add_option("--seed", seed, "seed of the random generators");
+    std::vector<std::string> moments;
+    std::string safeArea;
+    app.add_option("--at", moments, "T:WHAT, a moment of the run (play, shop, win, lose, rate, hold=S)");
+    app.add_option("--safe-area", safeArea, "screen insets T,B,L,R");
     CLI11_PARSE(app, argc, argv);
+    if (!safeArea.empty()) {
+        engine::SafeInsets insets;
+        std::string error;
+        if (!content::ParseSafeArea(safeArea, insets, error)) {
+            std::cerr << "gameshot: " << error << "\n";
+            return 2;
+        }
+        engine::Screen::SetSafeInsets(insets);
+    }
+    struct Moment {
+        double at;
+        std::string what;
+    };
+    std::vector<Moment> plan;
+    for (const std::string& m : moments) {
+        const size_t colon = m.find(':');
+        if (colon == std::string::npos) {
+            std::cerr << "gameshot: --at " << m << ": expected T:WHAT\n";
+            return 2;
+        }
+        plan.push_back({std::atof(m.substr(0, colon).c_str()), m.substr(colon + 1)});
+    }
+    std::sort(plan.begin(), plan.end(), [](const Moment& a, const Moment& b) { return a.at < b.at; });
 
     std::string scratch;
     if (dataDir.empty()) {
@@ -53,6 +91,7 @@ int main(int argc, char** argv) {
     {
         engine::EngineConfig ec;
         ec.seed = seed;
+        ec.virtualClock = true;
         engine::Engine eng(ec);
         engine::Renderer* renderer = engine::CreateVideo(engine::VideoMode::Offscreen);
         if (!renderer) {
@@ -61,6 +100,7 @@ int main(int argc, char** argv) {
         }
         engine::Audio::SetDataFolder(engine::Platform::ShippedDataPath());
         RegisterGameScene();
+        RegisterRateUSPopupTemplate();
         engine::SceneService::LoadScene("Game");
         eng.Step();
         if (play)
@@ -69,7 +109,38 @@ int main(int argc, char** argv) {
             auto& script = eng.GetSystem<engine::ScriptedInput>();
             script.PressAt(holdAt, {270, 600}).ReleaseAt(holdAt + hold, {270, 600});
         }
-        eng.Run(0, seconds);
+        auto& input = eng.GetSystem<engine::ScriptedInput>();
+        // Frames, not game time: the rate-us popup eases the game's time to a stop.
+        int64_t frames = static_cast<int64_t>(seconds * 60) + 600;
+        size_t next = 0;
+        while (engine::Time::timeAsDouble() < seconds && frames-- > 0) {
+            while (next < plan.size() && engine::Time::timeAsDouble() >= plan[next].at) {
+                const std::string& what = plan[next++].what;
+                GameManager* game = GameManager::Instance();
+                if (!game) continue;
+                const double now = engine::Time::timeAsDouble();
+                if (what == "play") {
+                    game->HideAndPlay();
+                } else if (what == "shop") {
+                    game->ShowCarShop();
+                } else if (what == "win") {
+                    game->FinishParking();
+                } else if (what == "lose") {
+                    game->carCount = 0;
+                    game->endLevelRoutine = engine::StartRoutine(game, game->LoseGameRoutine());
+                } else if (what == "rate") {
+                    RateUsSystem::RateUS::ShowRatePopup();
+                } else if (what.rfind("budget=", 0) == 0) {
+                    game->carCount = std::atoi(what.c_str() + 7);
+                } else if (what.rfind("hold=", 0) == 0) {
+                    const double s = std::atof(what.c_str() + 5);
+                    input.PressAt(now + 0.02, {270, 600}).ReleaseAt(now + 0.02 + s, {270, 600});
+                } else {
+                    std::cerr << "gameshot: unknown moment " << what << "\n";
+                }
+            }
+            eng.Step();
+        }
         if (!renderer->SaveScreenshot(out)) code = 1;
     }
     engine::Prefs::Close();

@@ -113,6 +113,11 @@ HttpClient::~HttpClient() {
     if (_multi) curl_multi_wakeup(_multi);
     if (_worker.joinable()) _worker.join();
     if (_multi) curl_multi_cleanup(_multi);
+    // Whatever was not sent or answered by now is lost; say how much, for whoever reads the log.
+    const std::size_t dropped = _abandoned + _incoming.size();
+    if (dropped > 0)
+        Log::Info("HTTP: " + std::to_string(dropped) +
+                  " request(s) still under way at exit dropped");
 }
 
 HttpClient::RequestId HttpClient::GetText(const std::string& url, TextDone done) {
@@ -281,6 +286,7 @@ void HttpClient::Run() {
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     for (auto& [id, t] : active) curl_multi_remove_handle(multi, t->easy);
+    _abandoned = active.size();
 }
 
 void HttpClient::Finish(Transfer* t, int code) {

@@ -92,6 +92,7 @@ private:
 
     mutable std::mutex _mutex;
     std::vector<std::unique_ptr<Transfer>> _incoming;
+    std::size_t _abandoned = 0;  // transfers under way when the worker stopped
     std::vector<RequestId> _cancelled;
     std::deque<std::unique_ptr<Transfer>> _done;
     std::unordered_map<RequestId, Callbacks> _callbacks;  // started, completion not yet run

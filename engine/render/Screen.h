@@ -1,7 +1,17 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
+
 // The size of what is drawn, in pixels (the drawable size, which on a high-DPI screen is larger
 // than the window's size in points). Input, UI and cameras all work in this space, origin top left.
 namespace engine {
+
+// The part of the screen that notches, rounded corners and system bars leave free, as
+// fractions of the screen: top and bottom of its height, left and right of its width.
+struct SafeInsets {
+    float top = 0, bottom = 0, left = 0, right = 0;
+    bool operator==(const SafeInsets&) const = default;
+};
 
 class Screen {
 public:
@@ -17,7 +27,16 @@ public:
         pixelScale_ = pixelScale > 0 ? pixelScale : 1;
     }
 
+    using Insets = SafeInsets;
+    static Insets safeInsets() { return insets_; }
+    // Each inset is kept within 0..0.4 (a value that is not a number counts as 0).
+    static void SetSafeInsets(Insets in) {
+        auto keep = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 0.4f) : 0.0f; };
+        insets_ = {keep(in.top), keep(in.bottom), keep(in.left), keep(in.right)};
+    }
+
 private:
+    static inline Insets insets_{};
     static inline int width_ = 540;
     static inline int height_ = 960;
     static inline float pixelScale_ = 1;

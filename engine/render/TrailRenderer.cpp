@@ -37,10 +37,14 @@ void TrailRenderer::Prune(double now) {
 void TrailRenderer::LateUpdate() {
     const double now = Time::timeAsDouble();
     Prune(now);
+    const bool resumed = emitting && !wasEmitting_;
+    wasEmitting_ = emitting;
     if (!emitting) return;
     const Transform* t = transform();
     Vec3 p = t->position();
-    if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance)
+    if (resumed && !points_.empty())
+        points_.push_back({p, t->forward(), now, true});
+    else if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance)
         points_.push_back({p, t->forward(), now});
 }
 
@@ -59,8 +63,9 @@ void TrailRenderer::AppendGeometry(const Vec3& cameraPosition, std::vector<Verte
     const auto base = static_cast<uint32_t>(vertices.size());
     for (size_t i = 0; i < pts.size(); ++i) {
         const Point& pt = pts[i];
-        Vec3 prev = pts[i > 0 ? i - 1 : i].position;
-        Vec3 next = pts[i + 1 < pts.size() ? i + 1 : i].position;
+        // Neighbours across a break belong to another piece.
+        Vec3 prev = pts[i > 0 && !pt.breakBefore ? i - 1 : i].position;
+        Vec3 next = pts[i + 1 < pts.size() && !pts[i + 1].breakBefore ? i + 1 : i].position;
         Vec3 tangent = next - prev;
         if (glm::length(tangent) < 1e-6f) tangent = Vec3(1, 0, 0);
         Vec3 facing = alignment == TrailAlignment::View ? cameraPosition - pt.position : pt.facing;
@@ -77,6 +82,7 @@ void TrailRenderer::AppendGeometry(const Vec3& cameraPosition, std::vector<Verte
         vertices.push_back({pt.position + side * (width * 0.5f), n, {u, 1}, packed});
     }
     for (uint32_t i = 0; i + 1 < pts.size(); ++i) {
+        if (pts[i + 1].breakBefore) continue;
         uint32_t a = base + 2 * i;
         indices.insert(indices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
     }

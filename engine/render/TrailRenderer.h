@@ -1,7 +1,8 @@
 #pragma once
 // A ribbon left behind a moving object: while emitting, it records a point whenever the object
 // has moved minVertexDistance; each point lives `time` seconds of game time. Width and colour run
-// from start (new) to end (about to vanish).
+// from start (new) to end (about to vanish). Emitting again after a pause starts a new piece of
+// ribbon where the object is, never a straight one from where it stopped.
 #include <deque>
 #include <memory>
 #include <vector>
@@ -56,9 +57,11 @@ private:
         Vec3 position;
         Vec3 facing;  // the object's +Z when recorded
         double time;
+        bool breakBefore = false;  // not joined to the point before it
     };
     void Prune(double now);
     std::deque<Point> points_;
+    bool wasEmitting_ = false;
     int slot_ = -1;
     static inline RunComponentList<TrailRenderer> list_;
 };

@@ -44,6 +44,38 @@ void Image::Populate(UiDrawList& out, const UiDrawContext& context) {
             }
         }
     }
+    if (type == Type::Sliced && sprite && sliceBorder > 0) {
+        // Nine quads; corners shrink together when the rectangle is smaller than two of them.
+        const float tw = float(sprite.texture->width()), th = float(sprite.texture->height());
+        const float scale = context.canvasScale > 0 ? context.canvasScale : 1;
+        float corner = sliceBorder * sliceScale * scale;
+        corner = std::min({corner, q.w * 0.5f, q.h * 0.5f});
+        if (corner <= 0) return;
+        const float b = std::min({sliceBorder, sprite.w * 0.5f, sprite.h * 0.5f});
+        const float xs[4] = {q.x, q.x + corner, q.x + q.w - corner, q.x + q.w};
+        const float ys[4] = {q.y, q.y + corner, q.y + q.h - corner, q.y + q.h};
+        const float us[4] = {sprite.x / tw, (sprite.x + b) / tw, (sprite.x + sprite.w - b) / tw,
+                             (sprite.x + sprite.w) / tw};
+        const float vs[4] = {sprite.y / th, (sprite.y + b) / th, (sprite.y + sprite.h - b) / th,
+                             (sprite.y + sprite.h) / th};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+                UiQuad part = q;
+                part.x = xs[col];
+                part.y = ys[row];
+                part.w = xs[col + 1] - xs[col];
+                part.h = ys[row + 1] - ys[row];
+                part.u0 = us[col];
+                part.u1 = us[col + 1];
+                part.v0 = vs[row];
+                part.v1 = vs[row + 1];
+                part.color = c;
+                part.shader = shader();
+                out.quads.push_back(std::move(part));
+            }
+        return;
+    }
     if (type == Type::Filled) {
         float f = std::clamp(fillAmount, 0.0f, 1.0f);
         if (f <= 0) return;

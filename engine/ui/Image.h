@@ -12,7 +12,9 @@ namespace engine {
 
 class Image : public Graphic {
 public:
-    enum class Type : uint8_t { Simple, Filled };
+    // Sliced: the sprite's corners keep their size and its edges and middle stretch (a
+    // rounded panel of any size), sliceBorder sprite pixels from each edge.
+    enum class Type : uint8_t { Simple, Filled, Sliced };
     enum class FillMethod : uint8_t { Horizontal, Vertical };
 
     Sprite sprite;
@@ -20,6 +22,8 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top
     float fillAmount = 1;
+    float sliceBorder = 0;  // sprite pixels
+    float sliceScale = 1;   // UI units per sprite pixel of the corners
     bool preserveAspect = false;
     // Null: the default UI material.
     std::shared_ptr<Material> material;

@@ -26,6 +26,23 @@ bool Text::EnsureRaster(const Key& key) {
     return true;
 }
 
+int Text::FittedSize(int pixelSize, int widthPixels) {
+    if (fitAsked_ == pixelSize && fitWidth_ == widthPixels && fitText_ == text) return fitSize_;
+    fitAsked_ = pixelSize;
+    fitWidth_ = widthPixels;
+    fitText_ = text;
+    fitSize_ = pixelSize;
+    int w = 0, h = 0;
+    // Glyph widths do not scale exactly with the size: step down until it fits.
+    for (int tries = 0; tries < 8 && widthPixels > 0; ++tries) {
+        if (!Font::Measure(font, fitSize_, fontStyle == FontStyle::Bold, text, w, h) ||
+            w <= widthPixels || fitSize_ <= 1)
+            break;
+        fitSize_ = std::max(1, std::min(fitSize_ - 1, int(float(fitSize_) * float(widthPixels) / float(w))));
+    }
+    return fitSize_;
+}
+
 void Text::Populate(UiDrawList& out, const UiDrawContext& context) {
     if (text.empty()) return;
     Color c = DrawColor(context);
@@ -33,9 +50,11 @@ void Text::Populate(UiDrawList& out, const UiDrawContext& context) {
     // Rendered at the canvas's scale; a transform's own scaling (a punch) only stretches the
     // quad, so it never re-renders the text each frame.
     const float scale = context.canvasScale > 0 ? context.canvasScale : 1;
-    const int pixelSize = std::max(1, int(std::lround(float(fontSize) * scale)));
+    int pixelSize = std::max(1, int(std::lround(float(fontSize) * scale)));
     // The rectangle's width in pixels at the canvas's scale, whatever the transform's own scale.
     const float localWidth = context.pixelScale > 0 ? context.rect.width / context.pixelScale : 0;
+    if (shrinkToFit && !wrap)
+        pixelSize = FittedSize(pixelSize, int(std::lround(localWidth * scale)));
     const int wrapWidth = wrap ? std::max(1, int(std::lround(localWidth * scale))) : 0;
     // Compared field by field first: the common case, nothing changed, copies no strings.
     const bool same = haveKey_ && key_.pixelSize == pixelSize && key_.wrapWidth == wrapWidth &&

@@ -24,6 +24,8 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;  // break lines to the rectangle's width
     float lineSpacing = 1;
+    // On one line (wrap off): a text wider than its rectangle is drawn smaller until it fits.
+    bool shrinkToFit = false;
 
     void Populate(UiDrawList& out, const UiDrawContext& context) override;
 
@@ -44,7 +46,11 @@ private:
     };
     bool EnsureRaster(const Key& key);
 
+    int FittedSize(int pixelSize, int widthPixels);
+
     Key key_;
+    std::string fitText_;
+    int fitAsked_ = 0, fitWidth_ = 0, fitSize_ = 0;
     bool haveKey_ = false;
     std::shared_ptr<Texture> texture_;
     int rasterWidth_ = 0, rasterHeight_ = 0;

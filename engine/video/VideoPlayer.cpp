@@ -173,20 +173,22 @@ void VideoPlayer::Update() {
     }
     if (!playing_) return;
     if (decoder_->state() == VideoDecoder::State::Failed) return Failed(decoder_->error());
+    // Waiting for a late picture holds the clock; it never runs back.
+    const double before = clock_;
     clock_ += Time::unscaledDeltaTime();
     const double due = decoder_->FrontTime();
     if (due >= 0 && due <= clock_) {
         Present(false);
         // Without skipping, a late picture is shown and the clock waits for it.
         if (!skipOnDrop && decoder_->FrontTime() >= 0 && decoder_->FrontTime() <= clock_)
-            clock_ = lastShown_;
+            clock_ = std::max(lastShown_, before);
     } else if (due < 0) {
         if (decoder_->Finished()) {
             playing_ = false;
             StopAudio();
             loopPointReached.Invoke();
         } else if (!skipOnDrop) {
-            clock_ = std::min(clock_, lastShown_ + 0.1);
+            clock_ = std::max(std::min(clock_, lastShown_ + 0.1), before);
         }
     }
 }

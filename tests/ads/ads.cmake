@@ -16,3 +16,7 @@ tb_test(ads_flow_tests LABEL ads
 tb_test(ads_screen_tests LABEL ads
   SOURCES ${TB_TEST_DIR}/ad_screen_render_test.cpp
   LIBS ads ads_global standins_ads standins content gameplay engine_render tb_httplib nlohmann_json::nlohmann_json)
+# A loss while a car drives, continued after a watched video.
+tb_test(ads_continue_tests LABEL ads
+  SOURCES ${TB_TEST_DIR}/continue_midrive_test.cpp
+  LIBS ads ads_global standins_ads standins content gameplay tb_httplib nlohmann_json::nlohmann_json)

@@ -137,9 +137,14 @@ TEST_F(PrefStoreTest, LongRunsOfCommitsAreCheckpointedInTheBackground) {
     }
     // Without the copy the log would hold every commit: 6000 pages, over 24 MB.
     EXPECT_LT(fs::file_size(path + "-wal"), 12u << 20);
+    // The passes moved the rows into the database file itself (an empty store is two pages).
+    EXPECT_GT(fs::file_size(path), 64u << 10);
+    // While the store is open the file alone is no snapshot: what a kill leaves is the file
+    // with its log, and that holds every committed set.
     fs::copy_file(path, dir / "copy.db");
+    fs::copy_file(path + "-wal", dir / "copy.db-wal");
     PrefStore copy(dir / "copy.db");
-    for (int i : {0, 500, 999}) EXPECT_EQ(copy.GetInt("Key" + std::to_string(i), -1), i) << i;
+    for (int i : {0, 500, 999, 5999}) EXPECT_EQ(copy.GetInt("Key" + std::to_string(i), -1), i) << i;
 }
 
 TEST_F(PrefStoreTest, ClosingLeavesEverythingInTheDatabaseFile) {

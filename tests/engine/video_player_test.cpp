@@ -195,6 +195,32 @@ TEST_F(VideoPlayerTest, LateFramesAreDroppedWhenSkippingIsAllowed) {
     EXPECT_NEAR(p->time(), 0.2, 1e-6);
 }
 
+// Long game frames that find the decoder behind: without skipping, the clock waits for the
+// pictures but never runs backwards, and every picture is still shown once, in order.
+TEST_F(VideoPlayerTest, WithoutSkippingTheClockNeverRunsBackOnLongFrames) {
+    VideoPlayer* p = MakePlayer(VideoSource::VideoClip, "LocalAd/LocalVideo");
+    p->skipOnDrop = false;
+    p->Play();
+    ASSERT_TRUE(StepUntil([&] { return p->isPrepared(); }));
+    eng.SetFrameTime(0.2);
+    double lastTime = p->time();
+    int64_t lastCount = p->frameCount();
+    int backwards = 0;
+    // Little real time between frames, so the decoder is often found behind.
+    for (int i = 0; i < 20000 && p->isPlaying(); ++i) {
+        eng.Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (p->time() < lastTime) ++backwards;
+        EXPECT_GE(p->frameCount(), lastCount);
+        lastTime = p->time();
+        lastCount = p->frameCount();
+    }
+    EXPECT_EQ(backwards, 0);
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_EQ(p->frameCount(), 120);
+    EXPECT_EQ(p->droppedFrames(), 0);
+}
+
 TEST_F(VideoPlayerTest, PauseHoldsThePictureAndPlayGoesOn) {
     VideoPlayer* p = MakePlayer(VideoSource::VideoClip, "LocalAd/LocalVideo");
     p->skipOnDrop = false;

@@ -83,5 +83,26 @@ TEST_F(TrailTest, RibbonHasTheWidthAndFadesToTheEndColour) {
     EXPECT_NEAR(newest.a, 1, 0.01f);
 }
 
+TEST_F(TrailTest, EmittingAgainStartsANewPieceWhereTheObjectIs) {
+    Drive(16);
+    trail_->emitting = false;
+    trail_->time = 500;
+    go_->transform()->Translate({0, 0, 6});  // a parked car drives off elsewhere
+    engine_.Step();
+    trail_->emitting = true;
+    Drive(16);
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    trail_->AppendGeometry({0, 10, 0}, vertices, indices);
+    ASSERT_FALSE(indices.empty());
+    // No triangle reaches across the 6 units where nothing was drawn.
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 a = vertices[indices[i + k]].position;
+            const Vec3 b = vertices[indices[i + (k + 1) % 3]].position;
+            EXPECT_LT(glm::distance(a, b), 2.0f);
+        }
+}
+
 }  // namespace
 }  // namespace engine

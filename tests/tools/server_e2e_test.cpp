@@ -17,8 +17,8 @@ TEST(ServerEndToEnd, TenMinutesOfAutoplayShowUpInTheQuery) {
     tbtest::TempDir dir;
     std::string cert = dir / "server.crt", key = dir / "server.key";
     ASSERT_TRUE(srvtest::MakeCertificate(dir, cert, key));
-    // The game caches the level file it downloads over the shipped one on a desktop, so the
-    // server hands out exactly the shipped list.
+    // The server hands out the shipped list; the game caches what it downloads in its data
+    // folder and never writes the shipped file.
     std::string shipped = std::string(TB_SOURCE_DIR) + "/assets/levels.json";
     std::string shippedBefore = srvtest::ReadFile(shipped);
     ServerProcess server(dir, {"--cert", cert, "--key", key, "--levels", shipped});
@@ -47,6 +47,10 @@ TEST(ServerEndToEnd, TenMinutesOfAutoplayShowUpInTheQuery) {
     bool adForwarded = false;
     std::regex session(R"(sessionAll=\d+&sessionDay=\d+&numberDay=\d+)");
     std::regex ad(R"(([A-Z]+): ([A-Z]+) : ([A-Z_0-9]+)( = .*)?)");
+    // The game runs far faster than real time, so its last requests may not have gone out when
+    // it quits; it says how many it dropped.
+    std::regex dropped(R"(HTTP: (\d+) request\(s\) still under way at exit dropped)");
+    int inFlight = 0;
     std::smatch m;
     while (std::getline(lines, line)) {
         sessionReports += std::regex_match(line, session);
@@ -56,6 +60,7 @@ TEST(ServerEndToEnd, TenMinutesOfAutoplayShowUpInTheQuery) {
             // Events without a placement are not forwarded to the metrics.
             adForwarded = adForwarded || (m[3] != "DISABLE" && m[3] != "DISPOSED");
         }
+        if (std::regex_match(line, m, dropped)) inFlight += std::stoi(m[1].str());
         EXPECT_EQ(line.find("Error send event"), std::string::npos) << line;
     }
     ASSERT_GE(sessionReports, 30) << "ten minutes make a report every 15 s";
@@ -64,17 +69,24 @@ TEST(ServerEndToEnd, TenMinutesOfAutoplayShowUpInTheQuery) {
     json s = srvtest::Query(server.db, dir);
     EXPECT_EQ(s["devices"], 1);
     EXPECT_EQ(s["sessions"], 1);
-    EXPECT_EQ(s["metrics"]["SESSIONS_15"], sessionReports);
-    EXPECT_EQ(s["intervals"], sessionReports - 1);
+    // Every report that went out is counted once; only those dropped at exit may be missing.
+    const int sessionsStored = s["metrics"]["SESSIONS_15"].get<int>();
+    EXPECT_LE(sessionsStored, sessionReports);
+    EXPECT_EQ(s["intervals"], sessionsStored - 1);
     EXPECT_GE(s["served"]["levels"], 1);
-    // A level passed in the last frames may still be on its way when the run ends.
-    json wantAll = json::object(), wantButLast = json::object();
-    for (std::size_t i = 0; i < passed.size(); ++i) {
-        wantAll[passed[i]] = 1;
-        if (i + 1 < passed.size()) wantButLast[passed[i]] = 1;
+    int levelsMissing = 0;
+    for (const std::string& level : passed) {
+        if (!s["levels_passed"].contains(level)) {
+            ++levelsMissing;
+            continue;
+        }
+        EXPECT_EQ(s["levels_passed"][level], 1) << level;
     }
-    EXPECT_TRUE(s["levels_passed"] == wantAll || s["levels_passed"] == wantButLast)
-        << s["levels_passed"].dump() << " vs " << wantAll.dump();
+    EXPECT_EQ(s["levels_passed"].size(), passed.size() - levelsMissing)
+        << s["levels_passed"].dump();
+    EXPECT_LE(sessionReports - sessionsStored + levelsMissing, inFlight)
+        << sessionsStored << " of " << sessionReports << " session reports and "
+        << passed.size() - levelsMissing << " of " << passed.size() << " passed levels stored";
     for (auto& a : s["ad_events"]) {
         std::string triple = a["network"].get<std::string>() + "/" +
                              a["format"].get<std::string>() + "/" + a["event"].get<std::string>();

@@ -87,8 +87,9 @@ bool EndpointServer::Bind(std::string& error) {
     _server->set_read_timeout(5, 0);
     _server->set_write_timeout(5, 0);
     _server->set_keep_alive_max_count(1000);
-    // A stop waits for idle keep-alive connections; keep that wait short.
-    _server->set_keep_alive_timeout(1);
+    // A stop waits for idle keep-alive connections, but a short idle close races the client
+    // reusing the connection ("Send failure: Broken pipe" on a loaded machine).
+    _server->set_keep_alive_timeout(5);
     // The header and the body go out as separate writes; without this each answer waits for a
     // delayed acknowledgement.
     _server->set_tcp_nodelay(true);
