@@ -38,41 +38,48 @@ View* CreateView(const char* templateName) {
 template <class View>
 void DestroyView(engine::Weak<View>& ui) {
     if (View* view = ui.get())
-        if (engine::World::TryGet()) engine::Destroy(view->gameObject()->transform()->root()->gameObject());
+        if (engine::World::TryGet())
+            engine::Destroy(view->gameObject()->transform()->root()->gameObject());
     ui.reset();
 }
 
 }  // namespace
 
-InterstitialController::~InterstitialController() {
+template <class View, CROSS_TYPE Type>
+PromoViewController<View, Type>::~PromoViewController() {
     DestroyView(_ui);
 }
 
-UI::InterstitiaAdUI* InterstitialController::ui() {
+template <class View, CROSS_TYPE Type>
+View* PromoViewController<View, Type>::ui() {
     if (auto* view = _ui.get()) return view;
-    UI::InterstitiaAdUI* view = CreateView<UI::InterstitiaAdUI>(kTemplate);
+    View* view = CreateView<View>(TemplateName());
     if (!view) return nullptr;
     _ui.reset(view);
+    Wire(view);
+    return view;
+}
+
+template <class View, CROSS_TYPE Type>
+void PromoViewController<View, Type>::Wire(View* view) {
     std::weak_ptr<bool> alive = _alive;
     view->OnClick.Add([this, alive] {
         if (!alive.expired()) OpenStoreLink();
     });
-    view->OnClose.Add([this, alive] {
-        if (!alive.expired()) Close();
-    });
-    return view;
 }
 
-void InterstitialController::Prepare(std::shared_ptr<AdData> data,
-                                     std::function<void()> onPrepared) {
-    UI::InterstitiaAdUI* view = ui();
+template <class View, CROSS_TYPE Type>
+void PromoViewController<View, Type>::Prepare(std::shared_ptr<AdData> data,
+                                              std::function<void()> onPrepared) {
+    View* view = ui();
     _adData = std::move(data);
     if (!view || !_adData || !_adData->VideoLoaded || IsShown) return;
     view->PrepareVideo(*_adData, std::move(onPrepared));
 }
 
-void InterstitialController::Show(std::shared_ptr<AdData> data) {
-    UI::InterstitiaAdUI* view = ui();
+template <class View, CROSS_TYPE Type>
+void PromoViewController<View, Type>::Show(std::shared_ptr<AdData> data) {
+    View* view = ui();
     _adData = std::move(data);
     if (!view || !_adData || !_adData->VideoLoaded || IsShown) return;
     IsShown = true;
@@ -82,11 +89,23 @@ void InterstitialController::Show(std::shared_ptr<AdData> data) {
     });
 }
 
-void InterstitialController::OpenStoreLink() {
+template <class View, CROSS_TYPE Type>
+void PromoViewController<View, Type>::OpenStoreLink() {
     if (!_adData) return;
     engine::Platform::OpenURL(_adData->AppUrl);
-    CrossPromoLogger::LogEvent(_type, CROSS_EVENT::CLICKED, _adData->Name);
+    CrossPromoLogger::LogEvent(Type, CROSS_EVENT::CLICKED, _adData->Name);
     OnClick.Invoke();
+}
+
+template class PromoViewController<UI::InterstitiaAdUI, CROSS_TYPE::INTER>;
+template class PromoViewController<UI::VideoIncutAdUI, CROSS_TYPE::INCUT>;
+
+void InterstitialController::Wire(UI::InterstitiaAdUI* view) {
+    PromoViewController::Wire(view);
+    std::weak_ptr<bool> alive = _alive;
+    view->OnClose.Add([this, alive] {
+        if (!alive.expired()) Close();
+    });
 }
 
 void InterstitialController::Close() {
@@ -102,47 +121,6 @@ void InterstitialController::Hide() {
     view->Hide();
     IsShown = false;
     CrossPromoLogger::LogEvent(CROSS_TYPE::INTER, CROSS_EVENT::HIDED);
-}
-
-VideoIncutController::~VideoIncutController() {
-    DestroyView(_ui);
-}
-
-UI::VideoIncutAdUI* VideoIncutController::ui() {
-    if (auto* view = _ui.get()) return view;
-    UI::VideoIncutAdUI* view = CreateView<UI::VideoIncutAdUI>(kTemplate);
-    if (!view) return nullptr;
-    _ui.reset(view);
-    std::weak_ptr<bool> alive = _alive;
-    view->OnClick.Add([this, alive] {
-        if (!alive.expired()) OpenStoreLink();
-    });
-    return view;
-}
-
-void VideoIncutController::Prepare(std::shared_ptr<AdData> data, std::function<void()> onPrepared) {
-    UI::VideoIncutAdUI* view = ui();
-    _adData = std::move(data);
-    if (!view || !_adData || !_adData->VideoLoaded || IsShown) return;
-    view->PrepareVideo(*_adData, std::move(onPrepared));
-}
-
-void VideoIncutController::Show(std::shared_ptr<AdData> data) {
-    UI::VideoIncutAdUI* view = ui();
-    _adData = std::move(data);
-    if (!view || !_adData || !_adData->VideoLoaded || IsShown) return;
-    IsShown = true;
-    std::weak_ptr<bool> alive = _alive;
-    view->Show(*_adData, [this, alive] {
-        if (!alive.expired()) OnShown.Invoke();
-    });
-}
-
-void VideoIncutController::OpenStoreLink() {
-    if (!_adData) return;
-    engine::Platform::OpenURL(_adData->AppUrl);
-    CrossPromoLogger::LogEvent(_type, CROSS_EVENT::CLICKED, _adData->Name);
-    OnClick.Invoke();
 }
 
 void VideoIncutController::Hide() {

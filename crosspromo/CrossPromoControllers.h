@@ -16,67 +16,57 @@ class InterstitiaAdUI;
 class VideoIncutAdUI;
 }  // namespace UI
 
-class InterstitialController {
+// What both promo views share: the view made on first use, the promo it shows, the store link.
+template <class View, CROSS_TYPE Type>
+class PromoViewController {
 public:
-    InterstitialController() = default;
-    ~InterstitialController();
-    InterstitialController(const InterstitialController&) = delete;
-    InterstitialController& operator=(const InterstitialController&) = delete;
-
-    static constexpr const char* kTemplate = "Interstitial_Ad";
+    PromoViewController() = default;
+    virtual ~PromoViewController();
+    PromoViewController(const PromoViewController&) = delete;
+    PromoViewController& operator=(const PromoViewController&) = delete;
 
     void Prepare(std::shared_ptr<AdData> data, std::function<void()> onPrepared);
     void Show(std::shared_ptr<AdData> data);
-    void Hide();
 
-    UI::InterstitiaAdUI* ui();
+    View* ui();
     const std::shared_ptr<AdData>& adData() const { return _adData; }
-    CROSS_TYPE type() const { return _type; }
+    CROSS_TYPE type() const { return Type; }
     bool IsShown = false;
     engine::Event<> OnClick;
     engine::Event<> OnClose;
     engine::Event<> OnShown;
 
-private:
+protected:
+    // Hooks a freshly made view's own events to this controller.
+    virtual void Wire(View* view);
+    virtual const char* TemplateName() const = 0;
     void OpenStoreLink();
-    void Close();
 
-    engine::Weak<UI::InterstitiaAdUI> _ui;
+    engine::Weak<View> _ui;
     std::shared_ptr<AdData> _adData;
-    CROSS_TYPE _type = CROSS_TYPE::INTER;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
-class VideoIncutController {
+class InterstitialController : public PromoViewController<UI::InterstitiaAdUI, CROSS_TYPE::INTER> {
 public:
-    VideoIncutController() = default;
-    ~VideoIncutController();
-    VideoIncutController(const VideoIncutController&) = delete;
-    VideoIncutController& operator=(const VideoIncutController&) = delete;
+    static constexpr const char* kTemplate = "Interstitial_Ad";
+    void Hide();
 
+private:
+    void Wire(UI::InterstitiaAdUI* view) override;
+    const char* TemplateName() const override { return kTemplate; }
+    void Close();
+};
+
+class VideoIncutController : public PromoViewController<UI::VideoIncutAdUI, CROSS_TYPE::INCUT> {
+public:
     static constexpr const char* kTemplate = "VideoIncut_Ad";
-
-    void Prepare(std::shared_ptr<AdData> data, std::function<void()> onPrepared);
-    void Show(std::shared_ptr<AdData> data);
     void Hide();
     void SetPosition(engine::Vec2 position, engine::Vec2 size, engine::Vec2 anchorMin,
                      engine::Vec2 anchorMax);
 
-    UI::VideoIncutAdUI* ui();
-    const std::shared_ptr<AdData>& adData() const { return _adData; }
-    CROSS_TYPE type() const { return _type; }
-    bool IsShown = false;
-    engine::Event<> OnClick;
-    engine::Event<> OnClose;
-    engine::Event<> OnShown;
-
 private:
-    void OpenStoreLink();
-
-    engine::Weak<UI::VideoIncutAdUI> _ui;
-    std::shared_ptr<AdData> _adData;
-    CROSS_TYPE _type = CROSS_TYPE::INCUT;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    const char* TemplateName() const override { return kTemplate; }
 };
 
 }  // namespace CrossPromoSystem
