@@ -18,16 +18,12 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Time.h"
 #include "standins/AdStandinHub.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace adstest {
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tbtest::ReadFile;
 
 inline std::string ShippedSettings() {
     return ReadFile(std::string(TB_SOURCE_DIR) + "/assets/settings.toml");

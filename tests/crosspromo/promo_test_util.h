@@ -24,16 +24,12 @@
 #include "engine/platform/Resources.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/Prefs.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace promotest {
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tbtest::ReadFile;
 
 inline const std::string& ClipBytes() {
     static const std::string bytes =

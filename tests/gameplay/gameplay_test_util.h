@@ -25,16 +25,12 @@
 #include "gameplay/GameLevel.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelSettings.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace gptest {
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tbtest::ReadFile;
 
 inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -25,6 +25,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/prefs/Prefs.h"
 #include "standins/PluginStandin.h"
+#include "support/Files.h"
 
 namespace sdktest {
 
@@ -116,12 +117,7 @@ private:
     std::vector<std::string> _targets;
 };
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tbtest::ReadFile;
 
 struct RunOptions {
     engine::PlatformKind kind = engine::PlatformKind::Desktop;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/net/HttpClient.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -29,12 +30,7 @@ inline std::string ServerBinary() {
     return std::string(TB_BINARY_DIR) + "/tools/server/tollbrook-server";
 }
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tbtest::ReadFile;
 
 inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
