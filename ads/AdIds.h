@@ -3,7 +3,7 @@
 // switches that make its adapters refuse requests.
 #include <string>
 
-#include "app/Id.h"
+#include "base/Id.h"
 
 namespace AdsSystem {
 

@@ -1,9 +1,9 @@
 #include "ads/AdManagerZelvane.h"
 
-#include "app/RunScoped.h"
+#include "ads/AdsSdk.h"
+#include "base/RunScoped.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
-#include "sdk/NativeBridge.h"
 
 namespace ZelvaneSDK {
 namespace {
@@ -16,6 +16,11 @@ struct BridgeState {
     bool _inited = false;
 };
 
+// The plug-in is reached through the SDK's bridge.
+GlobalAdsService::IAdsSdk& Bridge() {
+    return GlobalAdsService::AdsSdk::Get();
+}
+
 BridgeState& S() {
     return RunScoped<BridgeState>::Get();
 }
@@ -23,8 +28,8 @@ BridgeState& S() {
 void CallActivity(const char* logLine, const char* method, engine::JavaArgs args = {}) {
     if (!engine::Platform::IsAndroid()) return;
     engine::Log::Info(logLine);
-    engine::JavaRef activity = S().activity ? S().activity : NativeBridge::CurrentActivity();
-    if (activity) NativeBridge::Call(activity, method, args);
+    engine::JavaRef activity = S().activity ? S().activity : Bridge().CurrentActivity();
+    if (activity) Bridge().Call(activity, method, args);
 }
 
 }  // namespace
@@ -43,16 +48,16 @@ void AdManagerZelvane::Init() {
     if (s._inited) return;
     s.listener = std::make_shared<NativeAdListener>();
     if (!_enabled()) return;
-    s.activity = NativeBridge::CurrentActivity();
+    s.activity = Bridge().CurrentActivity();
     if (!s.activity) return;
     std::shared_ptr<NativeAdListener> listener = s.listener;
     s.proxy =
-        NativeBridge::NewProxy(NativeAdListener::kInterface,
+        Bridge().NewProxy(NativeAdListener::kInterface,
                                [listener](const std::string& method, const engine::JavaArgs& args) {
                                    return listener->Invoke(method, args);
                                });
     if (!s.proxy) return;
-    if (!NativeBridge::Call(s.activity, "setUnityAdCallback", {engine::JavaValue(s.proxy)})) return;
+    if (!Bridge().Call(s.activity, "setUnityAdCallback", {engine::JavaValue(s.proxy)})) return;
     s._inited = true;
 }
 
@@ -60,7 +65,7 @@ bool AdManagerZelvane::IsReady(const std::string& key) {
     if (!_enabled()) return false;
     const engine::JavaRef& activity = S().activity;
     if (!activity) return false;
-    return NativeBridge::AsBool(NativeBridge::Call(activity, "isAdReady", {key}), "isAdReady")
+    return Bridge().AsBool(Bridge().Call(activity, "isAdReady", {key}), "isAdReady")
         .value_or(false);
 }
 

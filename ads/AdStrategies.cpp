@@ -1,14 +1,12 @@
 #include "ads/AdStrategies.h"
 
 #include "ads/CrossPromoStrategies.h"
-#include "ads/DayPlacementService.h"
 #include "ads/DefauldGlobalAdController.h"
 #include "ads/GlobalAds.h"
 #include "ads/SplashAdInter.h"
 #include "ads/ZelvaneGlobalAdsDefauld.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Settings.h"
-#include "sdk/Zelvane.h"
 
 namespace GlobalAdsService {
 
@@ -43,10 +41,6 @@ bool AdStrategies::Validate(const engine::Settings& settings, std::string& error
 }
 
 void AdStrategies::InstallConfigured() {
-    if (!ZelvaneSDK::Zelvane::DayPlacementStarter)
-        ZelvaneSDK::Zelvane::DayPlacementStarter = [] {
-            return ZelvaneSDK::DayPlacementService::Init();
-        };
     std::string error;
     const engine::Settings& settings = engine::Settings::Current();
     std::shared_ptr<IGlobalAdController> controller;

@@ -5,7 +5,7 @@
 #include "ads/DefauldRequesters.h"
 #include "ads/FacebookAdapters.h"
 #include "ads/StubAdapters.h"
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "engine/prefs/Prefs.h"
 
 namespace AdsSystem {

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "ads/Ads.h"
+#include "ads/AdsSdk.h"
 #include "ads/IronSourceAds.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/log/Log.h"
-#include "sdk/Zelvane.h"
 
 namespace GlobalAdsService {
 namespace {
@@ -17,7 +17,6 @@ using AdsSystem::BannerPosition;
 using AdsSystem::BannerSize;
 using AdsSystem::IronSourceAds;
 using CrossPromoSystem::CrossPromo;
-using ZelvaneSDK::Zelvane;
 
 void ShowBannerWhenLoaded() {
     Ads::RequestBanner(BannerSize::SMART_BANNER, BannerPosition::BOTTOM,
@@ -34,7 +33,7 @@ void SplashCrossInter::RequestAndShowBanner() {
 
 void SplashCrossInter::Init() {
     if (_inited) return;
-    Zelvane::Init();
+    AdsSdk::Get().Init();
     Ads::Init();
     CrossPromo::Init();
     MakeCrossPromoAdapters();
@@ -70,7 +69,7 @@ void SplashCrossInter::Init() {
 
 void CrossVideoInCutAndAds::Init() {
     if (_inited) return;
-    Zelvane::Init();
+    AdsSdk::Get().Init();
     Ads::Init();
     CrossPromo::Init();
     MakeCrossPromoAdapters();
@@ -85,7 +84,7 @@ void CrossVideoInCutAndAds::Init() {
 
 void IronSourceAdAndIncutController::Init() {
     if (_inited) return;
-    Zelvane::Init();
+    AdsSdk::Get().Init();
     IronSourceAds::Init();
     CrossPromo::Init();
     MakeCrossPromoAdapters();

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "ads/AdsConfig.h"
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"

@@ -3,12 +3,11 @@
 #include <cstdint>
 
 #include "ads/Ads.h"
+#include "ads/AdsSdk.h"
 #include "ads/CrossPromoAdapters.h"
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/prefs/Prefs.h"
-#include "sdk/Utils.h"
-#include "sdk/Zelvane.h"
 #include "session/ApplicationStates.h"
 
 namespace GlobalAdsService {
@@ -16,7 +15,6 @@ namespace {
 
 using AdsSystem::Ads;
 using AdsSystem::Fire;
-using ZelvaneSDK::Zelvane;
 
 // One run is one process of the game.
 struct SessionFlag {
@@ -44,7 +42,7 @@ AdCallback Gone(AdCallback onGone, void (*thenRequest)(AdLoadCallback) = nullptr
         Fire(onGone);
         if (!thenRequest) return;
         // The next ad of the kind is preloaded at once.
-        Zelvane::SetUpAdIds();
+        AdsSdk::Get().SetUpAdIds();
         thenRequest(nullptr);
     };
 }
@@ -123,7 +121,7 @@ void DefauldGlobalAdController::MakeCrossPromoAdapters() {
 
 void DefauldGlobalAdController::Init() {
     if (_inited) return;
-    Zelvane::Init();
+    AdsSdk::Get().Init();
     Ads::Init();
     Ads::RequestBanner(AdsSystem::BannerSize::SMART_BANNER, AdsSystem::BannerPosition::BOTTOM,
                        [](bool) { Ads::ShowBanner(nullptr, nullptr); });
@@ -133,22 +131,22 @@ void DefauldGlobalAdController::Init() {
 }
 
 void DefauldGlobalAdController::RequestInterstitialAd(AdLoadCallback onLoaded) {
-    if (!ZelvaneSDK::Utils::IsClientTrust()) return;
-    Zelvane::SetUpAdIds();
+    if (!AdsSdk::Get().IsClientTrust()) return;
+    AdsSdk::Get().SetUpAdIds();
     Ads::RequestInterstitial(std::move(onLoaded));
 }
 
 void DefauldGlobalAdController::RequestRewardAd(AdLoadCallback onLoaded) {
-    if (!ZelvaneSDK::Utils::IsClientTrust()) return;
-    Zelvane::SetUpAdIds();
+    if (!AdsSdk::Get().IsClientTrust()) return;
+    AdsSdk::Get().SetUpAdIds();
     Ads::RequestRewarded(std::move(onLoaded));
 }
 
 void DefauldGlobalAdController::RequestBannerAd(AdsSystem::BannerSize size,
                                                 AdsSystem::BannerPosition position,
                                                 AdLoadCallback loadedCallback) {
-    if (!ZelvaneSDK::Utils::IsClientTrust()) return;
-    Zelvane::SetUpAdIds();
+    if (!AdsSdk::Get().IsClientTrust()) return;
+    AdsSdk::Get().SetUpAdIds();
     Ads::RequestBanner(size, position, std::move(loadedCallback));
 }
 

@@ -6,7 +6,7 @@
 
 #include "ads/AdInterfaces.h"
 #include "ads/NetworkControllerBase.h"
-#include "app/CrossSceneSingelton.h"
+#include "base/CrossSceneSingelton.h"
 
 namespace standins {
 class AudienceSimBanner;

@@ -4,9 +4,9 @@
 
 #include "ads/Ads.h"
 #include "ads/AdsConfig.h"
+#include "ads/AdsSdk.h"
 #include "ads/StubAdapters.h"
-#include "app/RunScoped.h"
-#include "sdk/Zelvane.h"
+#include "base/RunScoped.h"
 
 namespace AdsSystem {
 namespace {
@@ -50,7 +50,7 @@ bool IronSourceAds::IsRewardLoaded() {
 }
 
 bool IronSourceAds::HasInternet() {
-    return ZelvaneSDK::Zelvane::HasInternet();
+    return GlobalAdsService::AdsSdk::Get().HasInternet();
 }
 
 bool IronSourceAds::AdsDisabled() {

@@ -4,17 +4,16 @@
 
 #include "ads/Ads.h"
 #include "ads/AdsConfig.h"
+#include "ads/AdsSdk.h"
 #include "ads/AdverstingType.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/log/Log.h"
-#include "sdk/Zelvane.h"
 #include "session/ApplicationStates.h"
 
 namespace GlobalAdsService {
 namespace {
 
 using AdsSystem::Ads;
-using ZelvaneSDK::Zelvane;
 
 const char* TrueFalse(bool b) {
     return b ? "True" : "False";
@@ -29,7 +28,7 @@ SplashAdInter::SplashAdInter()
 
 void SplashAdInter::Init() {
     if (_inited) return;
-    Zelvane::Init();
+    AdsSdk::Get().Init();
     Ads::Init();
     CrossPromoSystem::CrossPromo::Init();
     Ads::RequestBanner(AdsSystem::BannerSize::SMART_BANNER, AdsSystem::BannerPosition::BOTTOM,
@@ -45,7 +44,7 @@ void SplashAdInter::Init() {
     engine::Log::Info(std::string("Time to show interstitial ended: ") + TrueFalse(dayEnded));
     engine::Log::Info(std::string("Time to app reload interstitial ended: ") +
                       TrueFalse(reloadEnded));
-    _id = Zelvane::GetPlacementByKey(ZelvaneSDK::AdverstingType::ADMOB_SPLASH_INTERSTITIAL);
+    _id = AdsSdk::Get().GetPlacementByKey(ZelvaneSDK::AdverstingType::ADMOB_SPLASH_INTERSTITIAL);
     if (_id.empty()) {
         // Without a splash placement from the plug-in, the ordinary AdMob unit serves.
         _id = AdsSystem::AdsConfig::AdMob().CurrentInterstitialID();

@@ -5,7 +5,7 @@
 
 #include "ads/AdInterfaces.h"
 #include "ads/NetworkControllerBase.h"
-#include "app/CrossSceneSingelton.h"
+#include "base/CrossSceneSingelton.h"
 
 namespace AdsSystem {
 

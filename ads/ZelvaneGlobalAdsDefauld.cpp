@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "ads/AdManagerZelvane.h"
+#include "ads/AdsSdk.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/core/Engine.h"
-#include "sdk/Zelvane.h"
 #include "session/ApplicationStates.h"
 
 namespace GlobalAdsService {
@@ -51,7 +51,7 @@ void ZelvaneGlobalAdsDefauld::ShowBannerFirst() {
 
 void ZelvaneGlobalAdsDefauld::Init() {
     if (_inited) return;
-    ZelvaneSDK::Zelvane::Init();
+    AdsSdk::Get().Init();
     AdManagerZelvane::Init();
     CrossPromoSystem::CrossPromo::Init();
     if (auto listener = AdManagerZelvane::AdListener()) {

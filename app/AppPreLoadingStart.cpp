@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/AppStartHooks.h"
-#include "app/ApplicationPauseHelper.h"
+#include "base/ApplicationPauseHelper.h"
 #include "app/SceneController.h"
 #include "app/ScenesLoader.h"
 #include "engine/core/FrameStats.h"

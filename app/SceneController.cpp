@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "app/ScenesLoader.h"
 #include "engine/log/Log.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "engine/core/Scene.h"
 
 namespace SceneSystem {

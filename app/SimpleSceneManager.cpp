@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/GreyscaleEnabler.h"
+#include "base/GreyscaleEnabler.h"
 #include "content/GameContent.h"
 #include "content/Icons.h"
 #include "content/MeshKit.h"

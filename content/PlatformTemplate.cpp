@@ -7,7 +7,7 @@
 #include "content/GameContent.h"
 #include "content/PlatformFlight.h"
 #include "content/PlayFeel.h"
-#include "app/LookAtCamera.h"
+#include "base/LookAtCamera.h"
 #include "content/Templates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

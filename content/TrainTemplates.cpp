@@ -1,8 +1,8 @@
 // Locomotives and carts in three styles, and the coin pickup.
 #include <string>
 
-#include "app/FakeModelFlip.h"
-#include "app/ObjectRotator.h"
+#include "base/FakeModelFlip.h"
+#include "base/ObjectRotator.h"
 #include "content/GameContent.h"
 #include "content/Templates.h"
 #include "content/PhysicsLayers.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/HelpExtension.h"
+#include "base/HelpExtension.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"

@@ -2,7 +2,7 @@
 // shop logo's hidden gift.
 #include <string>
 
-#include "app/GreyscaleEnabler.h"
+#include "base/GreyscaleEnabler.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

@@ -1,7 +1,7 @@
 #include "gameplay/RewardCoins.h"
 
 #include "ads/GlobalAds.h"
-#include "app/HelpExtension.h"
+#include "base/HelpExtension.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "gameplay/CurrentCarManager.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/TimeScaler.h"
+#include "base/TimeScaler.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/render/Animator.h"

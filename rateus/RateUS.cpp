@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Saturating.h"
 #include "engine/core/Template.h"

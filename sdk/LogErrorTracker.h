@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CrossSceneSingelton.h"
+#include "base/CrossSceneSingelton.h"
 #include "engine/core/Event.h"
 #include "engine/log/Log.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ads/AdsLogger.h"
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "crosspromo/CrossPromoLogger.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"

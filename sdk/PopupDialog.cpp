@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "engine/platform/Platform.h"
 #include "sdk/NativeBridge.h"
 #include "sdk/NativeDialogListener.h"

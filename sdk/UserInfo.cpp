@@ -5,7 +5,7 @@
 #include <ctime>
 #include <exception>
 
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "sdk/NativeBridge.h"

@@ -1,6 +1,6 @@
 #include "sdk/Utils.h"
 
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"

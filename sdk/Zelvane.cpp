@@ -2,7 +2,7 @@
 
 #include "ads/Ads.h"
 #include "ads/AdsConfig.h"
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"

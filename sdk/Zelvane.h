@@ -27,8 +27,8 @@ public:
     // On iOS, Init starts the day-placement service.
     static inline bool EnableDayPlacementTest = true;
 
-    // The day-placement service sits above the SDK, so it plugs its start in here; true when
-    // it ran.
+    // Starts the day-placement service; true when it ran. ConnectAds plugs the service in,
+    // tests their own.
     static inline std::function<bool()> DayPlacementStarter;
 
 private:

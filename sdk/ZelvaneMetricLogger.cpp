@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "engine/log/Log.h"
 #include "engine/net/UrlEncode.h"
 #include "engine/net/WebGet.h"

@@ -3,7 +3,7 @@
 // only once the application is both paused and out of focus, and as running again only once it
 // is both resumed and focused; the two reports may come in either order. The ad layer reports
 // its full-screen ads; while one shows, the ad state follows the game's pause state.
-#include "app/CrossSceneSingelton.h"
+#include "base/CrossSceneSingelton.h"
 #include "engine/core/Event.h"
 
 namespace SessionSystem {

@@ -1,6 +1,6 @@
 #include "session/SessionContoller.h"
 
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "engine/core/Saturating.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"

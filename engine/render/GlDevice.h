@@ -11,7 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/UiDraw.h"
+#include "engine/render/UiDraw.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
-#include "engine/ui/UiDraw.h"
+#include "engine/render/UiDraw.h"
 
 namespace engine {
 

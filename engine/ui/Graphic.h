@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiDraw.h"
+#include "engine/render/UiDraw.h"
 
 namespace engine {
 

@@ -16,7 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiDraw.h"
+#include "engine/render/UiDraw.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // A billboard whose camera goes first: it stops turning instead of reading the freed camera.
 #include <gtest/gtest.h>
 
-#include "app/LookAtCamera.h"
+#include "base/LookAtCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

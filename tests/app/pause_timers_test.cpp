@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/ApplicationPauseHelper.h"
-#include "app/TimeScaler.h"
-#include "app/TimersHelper.h"
+#include "base/ApplicationPauseHelper.h"
+#include "base/TimeScaler.h"
+#include "base/TimersHelper.h"
 #include "tests/app/ShellTestSupport.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // closed once a component of the kind has been destroyed.
 #include <gtest/gtest.h>
 
-#include "app/CrossSceneSingelton.h"
-#include "app/SceneSingleton.h"
-#include "app/TimeScaler.h"
+#include "base/CrossSceneSingelton.h"
+#include "base/SceneSingleton.h"
+#include "base/TimeScaler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"

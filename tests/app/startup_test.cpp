@@ -9,7 +9,7 @@
 #include "ads/GlobalAds.h"
 #include "app/AppPreLoadingStart.h"
 #include "app/AppStartHooks.h"
-#include "app/ApplicationPauseHelper.h"
+#include "base/ApplicationPauseHelper.h"
 #include "app/PreLoadingUIController.h"
 #include "content/AppPreLoadingScene.h"
 #include "engine/core/GameObject.h"

@@ -7,7 +7,7 @@
 
 #include "ads/EmptyGlobalAdsController.h"
 #include "ads/GlobalAds.h"
-#include "app/GreyscaleEnabler.h"
+#include "base/GreyscaleEnabler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/FakeModelFlip.h"
+#include "base/FakeModelFlip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

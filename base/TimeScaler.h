@@ -2,7 +2,7 @@
 // Eases the engine's time scale towards a target in real time, so it keeps moving while game time
 // stands still. `time` is a rate per real second: each frame closes time x (real frame time) of
 // the remaining gap.
-#include "app/CrossSceneSingelton.h"
+#include "base/CrossSceneSingelton.h"
 #include "engine/routine/Routine.h"
 
 class TimeScaler : public CrossSceneSingelton<TimeScaler> {

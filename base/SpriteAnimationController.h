@@ -4,7 +4,7 @@
 // another animation is started here, which stops it first and then takes over.
 #include <vector>
 
-#include "app/SpriteAnimation.h"
+#include "base/SpriteAnimation.h"
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 

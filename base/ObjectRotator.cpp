@@ -1,4 +1,4 @@
-#include "app/ObjectRotator.h"
+#include "base/ObjectRotator.h"
 
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"

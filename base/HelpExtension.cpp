@@ -1,4 +1,4 @@
-#include "app/HelpExtension.h"
+#include "base/HelpExtension.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "app/SpriteAnimationController.h"
+#include "base/SpriteAnimationController.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/TypeName.h"
+#include "base/TypeName.h"
 
 #include <cxxabi.h>
 

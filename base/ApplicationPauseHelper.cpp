@@ -1,6 +1,6 @@
-#include "app/ApplicationPauseHelper.h"
+#include "base/ApplicationPauseHelper.h"
 
-#include "app/RunScoped.h"
+#include "base/RunScoped.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 

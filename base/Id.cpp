@@ -1,4 +1,4 @@
-#include "app/Id.h"
+#include "base/Id.h"
 
 #include "engine/platform/Platform.h"
 

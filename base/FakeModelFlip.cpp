@@ -1,4 +1,4 @@
-#include "app/FakeModelFlip.h"
+#include "base/FakeModelFlip.h"
 
 #include "engine/core/GameObject.h"
 

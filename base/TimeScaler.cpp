@@ -1,4 +1,4 @@
-#include "app/TimeScaler.h"
+#include "base/TimeScaler.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/VectorExtensionMethods.h"
+#include "base/VectorExtensionMethods.h"
 
 namespace {
 // A zero vector stays zero rather than turning into NaNs.

@@ -1,4 +1,4 @@
-#include "app/GreyscaleEnabler.h"
+#include "base/GreyscaleEnabler.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"

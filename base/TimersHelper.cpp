@@ -1,4 +1,4 @@
-#include "app/TimersHelper.h"
+#include "base/TimersHelper.h"
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 // Per-scene singleton component base: Instance() answers the T of the loaded scenes, creating an
 // object named after T's qualified class name when there is none. It is not kept across scene
 // unloads, so the next scene gets a fresh one.
-#include "app/RunScoped.h"
-#include "app/TypeName.h"
+#include "base/RunScoped.h"
+#include "base/TypeName.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

@@ -1,8 +1,8 @@
-#include "app/IdFactory.h"
+#include "base/IdFactory.h"
 
 #include <random>
 
-#include "app/HelpExtension.h"
+#include "base/HelpExtension.h"
 #include "engine/core/Saturating.h"
 #include "engine/prefs/Prefs.h"
 

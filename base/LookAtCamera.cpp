@@ -1,4 +1,4 @@
-#include "app/LookAtCamera.h"
+#include "base/LookAtCamera.h"
 
 #include "engine/core/Transform.h"
 

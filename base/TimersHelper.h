@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "app/CrossSceneSingelton.h"
+#include "base/CrossSceneSingelton.h"
 #include "engine/routine/Routine.h"
 
 class TimersHelper : public CrossSceneSingelton<TimersHelper> {

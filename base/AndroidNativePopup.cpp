@@ -1,4 +1,4 @@
-#include "app/AndroidNativePopup.h"
+#include "base/AndroidNativePopup.h"
 
 #include "engine/log/Log.h"
 #include "engine/platform/JavaBridge.h"

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "app/RunScoped.h"
-#include "app/TypeName.h"
+#include "base/RunScoped.h"
+#include "base/TypeName.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
