@@ -23,6 +23,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "sdk/AdsConnection.h"
 
 using GlobalAdsService::GlobalAds;
 
@@ -58,6 +59,8 @@ std::string SceneAtPositionOne() {
 // Test.
 
 void Test::Start() {
+    // Opened without the start-up scene, the panel still installs a controller that boots the SDK.
+    ZelvaneSDK::ConnectAds();
     GlobalAds::Init(std::make_shared<GlobalAdsService::DefauldGlobalAdController>());
     Bind(_loadReward, this, &Test::LoadReward);
     Bind(_showReward, this, &Test::ShowRewarded);

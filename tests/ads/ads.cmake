@@ -7,7 +7,7 @@ tb_test(ads_tests LABEL ads
 tb_test(ads_network_tests LABEL ads
   SOURCES ${TB_TEST_DIR}/request_order_test.cpp ${TB_TEST_DIR}/adapters_test.cpp
           ${TB_TEST_DIR}/default_controller_test.cpp ${TB_TEST_DIR}/standin_settings_test.cpp
-  LIBS ads ads_global standins_ads)
+  LIBS ads ads_global standins_ads sdk)
 # The ad flows end to end: start-up, the bot, a lost attempt, the video or the notice, telemetry.
 tb_test(ads_flow_tests LABEL ads
   SOURCES ${TB_TEST_DIR}/ad_flows_e2e_test.cpp

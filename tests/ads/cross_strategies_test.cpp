@@ -17,6 +17,7 @@
 #include "crosspromo/UI/PromoViews.h"
 #include "engine/platform/Resources.h"
 #include "engine/ui/Button.h"
+#include "sdk/AdsConnection.h"
 #include "session/ApplicationStates.h"
 
 namespace {
@@ -43,6 +44,7 @@ protected:
     template <class C>
     std::shared_ptr<C> Install() {
         auto c = std::make_shared<C>();
+        ZelvaneSDK::ConnectAds();
         GlobalAds::Init(c);
         return c;
     }

@@ -5,6 +5,7 @@
 #include "ads/DefauldGlobalAdController.h"
 #include "ads/GlobalAds.h"
 #include "ads_test_util.h"
+#include "sdk/AdsConnection.h"
 #include "session/ApplicationStates.h"
 
 namespace {
@@ -21,6 +22,7 @@ protected:
     }
     void Install() {
         controller_ = std::make_shared<DefauldGlobalAdController>();
+        ZelvaneSDK::ConnectAds();
         GlobalAds::Init(controller_);
     }
     // Closes what is on the screen once a player could.
@@ -44,6 +46,7 @@ TEST_F(DefaultControllerTest, InitRequestsABottomBannerAnInterstitialAndAVideo) 
     EXPECT_EQ(GlobalAds::CurrentInterstitialSource(), AD_SOURCE::FB);
     // A second controller only adds another round of requests to the same ad layer.
     auto second = std::make_shared<DefauldGlobalAdController>();
+    ZelvaneSDK::ConnectAds();
     GlobalAds::Init(second);
     EXPECT_EQ(log_.Count("FB: INITED"), 1u);
 }

@@ -6,6 +6,7 @@
 #include "ads/ZelvaneGlobalAdsDefauld.h"
 #include "ads_test_util.h"
 #include "engine/platform/JavaBridge.h"
+#include "sdk/AdsConnection.h"
 #include "session/ApplicationStates.h"
 #include "standins/PluginStandin.h"
 
@@ -107,6 +108,7 @@ protected:
     }
     void Install() {
         controller_ = std::make_shared<ZelvaneGlobalAdsDefauld>();
+        ZelvaneSDK::ConnectAds();
         GlobalAds::Init(controller_);
     }
     void CloseWhenPossible() {

@@ -8,6 +8,7 @@
 #include "ads/ZelvaneGlobalAdsDefauld.h"
 #include "ads_test_util.h"
 #include "engine/platform/Files.h"
+#include "sdk/AdsConnection.h"
 #include "sdk/Zelvane.h"
 #include "tests/app/ShellTestSupport.h"
 
@@ -33,6 +34,7 @@ protected:
         s.latency = admobLatency;
         Net(standins::AdNetwork::AdMob, s);
         splash_ = std::make_shared<SplashAdInter>();
+        ZelvaneSDK::ConnectAds();
         GlobalAds::Init(splash_);
     }
 
@@ -119,6 +121,7 @@ TEST_F(SplashTest, ADamagedStoredTimeCountsAsEndedWithOneLine) {
     engine::Prefs::SetString("SHOW_INTER_RELOAD_TIME_END", "99999999999999999999999");
     adstest::LogRecorder log;
     splash_ = std::make_shared<SplashAdInter>();
+    ZelvaneSDK::ConnectAds();
     GlobalAds::Init(splash_);
     EXPECT_FALSE(splash_->WillShowInter);
     EXPECT_EQ(log.CountContaining("SHOW_INTER_TIME_END"), 1u);
@@ -144,6 +147,7 @@ TEST_F(StrategySettingTest, EveryNamedStrategyIsAcceptedAndAnUnknownOneRefusedNa
               "ads.strategy: unknown strategy 'splash' (default, splash_inter, splash_cross, "
               "cross_incut, ironsource, native)");
     // Installed anyway (only tests get this far), the default serves.
+    ZelvaneSDK::ConnectAds();
     AdStrategies::InstallConfigured();
     EXPECT_EQ(log_.CountContaining("unknown strategy 'splash'"), 1u);
     EXPECT_NE(dynamic_cast<GlobalAdsService::DefauldGlobalAdController*>(&GlobalAds::Current()),
@@ -153,9 +157,11 @@ TEST_F(StrategySettingTest, EveryNamedStrategyIsAcceptedAndAnUnknownOneRefusedNa
 
 TEST_F(StrategySettingTest, TheConfiguredStrategyIsTheOneInstalled) {
     Begin(5, "[ads]\nstrategy = \"splash_inter\"\n");
+    ZelvaneSDK::ConnectAds();
     AdStrategies::InstallConfigured();
     EXPECT_NE(dynamic_cast<SplashAdInter*>(&GlobalAds::Current()), nullptr);
     Begin(5, "[ads]\nstrategy = \"native\"\n");
+    ZelvaneSDK::ConnectAds();
     AdStrategies::InstallConfigured();
     EXPECT_NE(dynamic_cast<GlobalAdsService::ZelvaneGlobalAdsDefauld*>(&GlobalAds::Current()),
               nullptr);
@@ -255,6 +261,7 @@ TEST_F(DayPlacementTest, OnIosTheBootstrapStartsThemAndSaysSo) {
     pc.kind = engine::PlatformKind::IOS;
     engine::Platform::Configure(pc);
     At(2019, 9, 5);
+    ZelvaneSDK::ConnectAds();
     AdStrategies::InstallConfigured();
     EXPECT_EQ(log_.Count("Enable Day Placement Test: True"), 1u);
     EXPECT_EQ(AdsSystem::AdsConfig::AdMob().InterstitialPlatformID.CurrentPlatformId(),

@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "sdk/AdsConnection.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ protected:
 
 TEST_F(DebugPanelsTest, NothingOfThemExistsUntilTheKeyOpensThemAndTheSameKeyClosesThem) {
     auto installed = std::make_shared<GlobalAdsService::DefauldGlobalAdController>();
+    ZelvaneSDK::ConnectAds();
     GlobalAds::Init(installed);
     DebugPanels* panels = DebugPanels::Install(false);
     Step(5);
@@ -203,6 +205,7 @@ TEST_F(DebugPanelsTest, ShowInterShowsThePromoOnTheFirstPressAndOnlyOnce) {
 
 TEST_F(DebugPanelsTest, ResetAllLeavesNoPreferenceEntrySoTheNextRunIsAFirstRun) {
     RegisterGameScene();
+    ZelvaneSDK::ConnectAds();
     GlobalAds::Init(std::make_shared<GlobalAdsService::DefauldGlobalAdController>());
     engine::SceneService::LoadScene("Game");
     Run(1);

@@ -1,0 +1,33 @@
+// layercheck [ROOT]: checks that every include of the tree at ROOT (by default the working
+// folder) points down the layers of its README's layout section; exits 1 on any finding.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "tools/layers/LayerCheck.h"
+
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::cerr << "usage: layercheck [ROOT]\n";
+        return 2;
+    }
+    const std::filesystem::path root = argc == 2 ? argv[1] : ".";
+    std::ifstream in(root / "README.md");
+    if (!in) {
+        std::cerr << "layercheck: cannot read " << (root / "README.md").string() << "\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    layers::Layout layout;
+    std::string error;
+    if (!layers::ReadLayout(text.str(), layout, error)) {
+        std::cerr << "layercheck: README.md: " << error << "\n";
+        return 2;
+    }
+    const layers::Report report = layers::Check(root, layout);
+    for (const layers::Finding& f : report.findings) std::cout << layers::Format(f) << "\n";
+    std::cout << report.files << " files, " << report.includes << " includes, "
+              << layout.layers.size() << " layers: " << report.findings.size() << " findings\n";
+    return report.findings.empty() ? 0 : 1;
+}
