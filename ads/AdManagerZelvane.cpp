@@ -53,9 +53,9 @@ void AdManagerZelvane::Init() {
     std::shared_ptr<NativeAdListener> listener = s.listener;
     s.proxy =
         Bridge().NewProxy(NativeAdListener::kInterface,
-                               [listener](const std::string& method, const engine::JavaArgs& args) {
-                                   return listener->Invoke(method, args);
-                               });
+                          [listener](const std::string& method, const engine::JavaArgs& args) {
+                              return listener->Invoke(method, args);
+                          });
     if (!s.proxy) return;
     if (!Bridge().Call(s.activity, "setUnityAdCallback", {engine::JavaValue(s.proxy)})) return;
     s._inited = true;
@@ -65,7 +65,8 @@ bool AdManagerZelvane::IsReady(const std::string& key) {
     if (!_enabled()) return false;
     const engine::JavaRef& activity = S().activity;
     if (!activity) return false;
-    return Bridge().AsBool(Bridge().Call(activity, "isAdReady", {key}), "isAdReady")
+    return Bridge()
+        .AsBool(Bridge().Call(activity, "isAdReady", {key}), "isAdReady")
         .value_or(false);
 }
 

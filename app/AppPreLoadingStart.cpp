@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "app/AppStartHooks.h"
-#include "base/ApplicationPauseHelper.h"
 #include "app/SceneController.h"
 #include "app/ScenesLoader.h"
+#include "base/ApplicationPauseHelper.h"
 #include "engine/core/FrameStats.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"

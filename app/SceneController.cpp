@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "base/RunScoped.h"
 #include "app/ScenesLoader.h"
+#include "base/RunScoped.h"
 #include "engine/log/Log.h"
 
 namespace SceneSystem {

@@ -3,8 +3,8 @@
 // pointer hits for its object, unless a group above it stops blocking raycasts.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/render/UiDraw.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 

@@ -108,7 +108,8 @@ Report Check(const fs::path& root, const Layout& layout) {
 
     std::vector<std::string> files;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec),
+    for (fs::recursive_directory_iterator
+             it(root, fs::directory_options::skip_permission_denied, ec),
          end;
          it != end; it.increment(ec)) {
         if (ec) break;
@@ -153,19 +154,19 @@ Report Check(const fs::path& root, const Layout& layout) {
             const std::string to = FolderOf(target, all);
             const std::string site = file + ":" + std::to_string(lineNo);
             if (to.empty() || !rank.count(to)) {
-                report.findings.push_back(
-                    {file, lineNo,
-                     "#include \"" + name + "\": " + (to.empty() ? target : to + "/") +
-                         " is not a layer; sources include only layers"});
+                report.findings.push_back({file, lineNo,
+                                           "#include \"" + name +
+                                               "\": " + (to.empty() ? target : to + "/") +
+                                               " is not a layer; sources include only layers"});
                 continue;
             }
             if (to == from) continue;
             edges[from].emplace(to, site);
             if (rank.at(to) > rank.at(from))
-                report.findings.push_back(
-                    {file, lineNo,
-                     "#include \"" + name + "\": " + from + "/ may not include " + to + "/, a " +
-                         "higher layer"});
+                report.findings.push_back({file, lineNo,
+                                           "#include \"" + name + "\": " + from +
+                                               "/ may not include " + to + "/, a " +
+                                               "higher layer"});
         }
     }
 
