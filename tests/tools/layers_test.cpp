@@ -83,21 +83,24 @@ TEST(LayerCheckTest, ATreeThatIncludesOnlyDownPasses) {
     Write(dir, "mid/Local.h", "#pragma once\n");
     Write(dir, "low/a/A.h", "#include \"low/b/B.h\"\n#include \"generated/NotInTheTree.h\"\n");
     Write(dir, "low/b/B.h", "#pragma once\n");
+    Write(dir, "low/b/CMakeLists.txt", "tb_library(b SOURCES B.cpp\n  HEADERS B.h)\n");
     // Beside the layers and in build trees nothing is checked.
     Write(dir, "tests/T_test.cpp", "#include \"top/T.h\"\n");
     Write(dir, "build/rel/gen.cpp", "#include \"top/T.h\"\n");
     EXPECT_EQ(Findings(dir), std::vector<std::string>{});
 }
 
-TEST(LayerCheckTest, NamesEveryIncludeUpALayerTheCycleItMakesAndStrayFiles) {
+TEST(LayerCheckTest, NamesEveryIncludeUpALayerOrOfAPrivateHeaderEachCycleAndStrayFiles) {
     tbtest::TempDir dir;
-    Write(dir, "top/T.cpp", "#include \"mid/M.h\"\n");
     Write(dir, "mid/M.h", "#pragma once\n\n#include \"top/T.h\"\n#include \"tests/Fixture.h\"\n");
     Write(dir, "top/T.h", "#pragma once\n");
     Write(dir, "tests/Fixture.h", "#pragma once\n");
     // A subfolder including the one above it inside its parent.
     Write(dir, "low/a/A.h", "#include \"low/b/B.h\"\n");
     Write(dir, "low/b/B.h", "#pragma once\n");
+    Write(dir, "low/b/Own.h", "#pragma once\n");
+    Write(dir, "low/b/CMakeLists.txt", "tb_library(b SOURCES B.cpp HEADERS B.h PUBLIC x)\n");
+    Write(dir, "top/T.cpp", "#include \"mid/M.h\"\n#include \"low/b/Own.h\"\n");
     Write(dir, "low/b/B.cpp", "// why\n  #  include \"low/a/A.h\"\n");
     Write(dir, "stray/S.cpp", "\n");
     EXPECT_EQ(Findings(dir), (std::vector<std::string>{
@@ -109,6 +112,8 @@ TEST(LayerCheckTest, NamesEveryIncludeUpALayerTheCycleItMakesAndStrayFiles) {
                                  "sources include only layers",
                                  "stray/S.cpp: lies in no folder of the README's layout; list its "
                                  "folder there",
+                                 "top/T.cpp:2: #include \"low/b/Own.h\": low/b/Own.h is private "
+                                 "to low/b/; list it in the HEADERS of low/b/CMakeLists.txt",
                                  "cycle between folders: low/a/ -> low/b/ -> low/a/",
                                  "cycle between folders: mid/ -> top/ -> mid/",
                              }));

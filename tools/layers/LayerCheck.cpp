@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -35,6 +36,36 @@ std::string FolderOf(const std::string& path, const std::vector<std::string>& fo
     for (const std::string& f : folders)
         if (Under(path, f) && f.size() > best.size()) best = f;
     return best;
+}
+
+// The public headers a folder's CMakeLists.txt lists after HEADERS, as paths from the root; no
+// value when the folder declares none (no CMakeLists.txt, or no library in it).
+std::optional<std::set<std::string>> PublicHeaders(const fs::path& root,
+                                                   const std::string& folder) {
+    std::ifstream in(root / folder / "CMakeLists.txt");
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::istringstream words(text.str());
+    std::optional<std::set<std::string>> out;
+    std::string word;
+    bool listing = false;
+    while (words >> word) {
+        if (word == "HEADERS" || word.rfind("(HEADERS", 0) == 0) {
+            listing = true;
+            if (!out) out.emplace();
+            continue;
+        }
+        if (!listing) continue;
+        const bool closes = !word.empty() && word.back() == ')';
+        if (closes) word.pop_back();
+        if (word.size() > 2 && word.compare(word.size() - 2, 2, ".h") == 0)
+            out->insert(folder + "/" + word);
+        else
+            listing = false;
+        if (closes) listing = false;
+    }
+    return out;
 }
 
 }  // namespace
@@ -103,6 +134,8 @@ Report Check(const fs::path& root, const Layout& layout) {
     std::map<std::string, int> rank;
     const int n = static_cast<int>(layout.layers.size());
     for (int i = 0; i < n; ++i) rank[layout.layers[static_cast<size_t>(i)]] = n - 1 - i;
+    std::map<std::string, std::optional<std::set<std::string>>> publicHeaders;
+    for (const std::string& f : layout.layers) publicHeaders[f] = PublicHeaders(root, f);
     std::vector<std::string> all = layout.layers;
     all.insert(all.end(), layout.beside.begin(), layout.beside.end());
 
@@ -167,6 +200,11 @@ Report Check(const fs::path& root, const Layout& layout) {
                                            "#include \"" + name + "\": " + from +
                                                "/ may not include " + to + "/, a " +
                                                "higher layer"});
+            else if (const auto& pub = publicHeaders.at(to); pub && !pub->count(target))
+                report.findings.push_back(
+                    {file, lineNo,
+                     "#include \"" + name + "\": " + target + " is private to " + to +
+                         "/; list it in the HEADERS of " + to + "/CMakeLists.txt"});
         }
     }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The layer check: reads the layer order from the README's layout section and the include graph
 // of the tree (every #include "..." of the sources and headers, tests aside), and reports every
-// include that points up a layer, every cycle between folders and every source file outside the
-// layers.
+// include that points up a layer, every cycle between folders, every include of a header another
+// folder keeps private (not in the HEADERS of its CMakeLists.txt) and every source file outside
+// the layers.
 #include <filesystem>
 #include <string>
 #include <vector>
