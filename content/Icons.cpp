@@ -54,7 +54,9 @@ engine::Sprite Draw(const char* name, const std::vector<Layer>& layers) {
         for (int x = 0; x < kSize; ++x) {
             engine::Color out{0, 0, 0, 0};
             for (const Layer& l : layers) {
-                float cover = std::clamp(0.5f - l.distance(x + 0.5f, y + 0.5f), 0.0f, 1.0f);
+                float cover = std::clamp(
+                    0.5f - l.distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f),
+                    0.0f, 1.0f);
                 float a = cover * l.color.a;
                 // Straight alpha "over".
                 float na = a + out.a * (1 - a);
@@ -65,7 +67,7 @@ engine::Sprite Draw(const char* name, const std::vector<Layer>& layers) {
                 }
                 out.a = na;
             }
-            uint8_t* p = &px[(y * kSize + x) * 4];
+            uint8_t* p = &px[static_cast<size_t>(y * kSize + x) * 4];
             p[0] = static_cast<uint8_t>(std::lround(out.r * 255));
             p[1] = static_cast<uint8_t>(std::lround(out.g * 255));
             p[2] = static_cast<uint8_t>(std::lround(out.b * 255));
@@ -146,10 +148,12 @@ engine::Sprite Vignette() {
         std::vector<uint8_t> px(kSize * kSize * 4, 255);
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) {
-                const float u = (x + 0.5f) / kSize * 2 - 1, v = (y + 0.5f) / kSize * 2 - 1;
+                const float u = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1,
+                            v = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
                 const float d = std::sqrt(u * u * 0.8f + v * v * 0.8f);
                 const float t = std::clamp((d - 0.42f) / 0.7f, 0.0f, 1.0f);
-                px[(y * kSize + x) * 4 + 3] = static_cast<uint8_t>(std::lround(t * t * (3 - 2 * t) * 255));
+                px[static_cast<size_t>(y * kSize + x) * 4 + 3] =
+                    static_cast<uint8_t>(std::lround(t * t * (3 - 2 * t) * 255));
             }
         return engine::Sprite::Whole(engine::Texture::FromPixels(kSize, kSize, std::move(px)),
                                      "vignette");

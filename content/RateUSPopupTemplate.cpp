@@ -57,13 +57,16 @@ engine::Sprite StarSprite(Color fill, const char* name) {
             // Four samples a pixel for a soft edge.
             int hits = 0;
             for (int s = 0; s < 4; ++s)
-                hits += InsideStar((static_cast<float>(x) + 0.25f + 0.5f * (s % 2)) / kStarPixels,
-                                   (static_cast<float>(y) + 0.25f + 0.5f * (s / 2)) / kStarPixels);
-            uint8_t* p = &rgba[(size_t{static_cast<size_t>(y)} * kStarPixels + x) * 4];
+                hits +=
+                    InsideStar((static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(s % 2)) /
+                                   kStarPixels,
+                               (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s / 2)) /
+                                   kStarPixels);
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * kStarPixels + static_cast<size_t>(x)) * 4];
             p[0] = static_cast<uint8_t>(fill.r * 255);
             p[1] = static_cast<uint8_t>(fill.g * 255);
             p[2] = static_cast<uint8_t>(fill.b * 255);
-            p[3] = static_cast<uint8_t>(fill.a * 255 * hits / 4);
+            p[3] = static_cast<uint8_t>(fill.a * 255 * static_cast<float>(hits) / 4);
         }
     return engine::Sprite::Whole(engine::Texture::FromPixels(kStarPixels, kStarPixels, rgba), name);
 }

@@ -133,8 +133,8 @@ const std::string& Str(const JavaValue& v) {
 // 16 hex digits an Android id has.
 std::string PluginIdFrom(const std::string& engineId) {
     uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : "plugin:" + engineId) {
-        h ^= c;
+    for (char c : "plugin:" + engineId) {
+        h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
     char buf[17];

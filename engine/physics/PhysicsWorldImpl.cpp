@@ -65,7 +65,7 @@ Collider* MemberAt(const PhysicsUnit* u, int index) {
     if (!u || u->members.empty()) return nullptr;
     if (u->members.size() == 1) return u->members[0].collider;
     if (index >= 0 && index < static_cast<int>(u->members.size()))
-        return u->members[index].collider;
+        return u->members[static_cast<size_t>(index)].collider;
     return nullptr;
 }
 
@@ -320,7 +320,7 @@ void PhysicsWorldImpl::Detach(Collider* c) {
     u->needsBuild = true;
     if (index >= 0 && index < static_cast<int32_t>(u->members.size())) {
         u->members.erase(u->members.begin() + index);
-        for (size_t i = index; i < u->members.size(); ++i)
+        for (size_t i = static_cast<size_t>(index); i < u->members.size(); ++i)
             u->members[i].collider->memberIndex_ = static_cast<int32_t>(i);
     }
 }
@@ -528,7 +528,9 @@ void PhysicsWorldImpl::Prepare() {
             if (!u || c->memberIndex_ < 0) continue;
             if (u->kind == PhysicsUnit::Kind::Body && c->gameObject() == u->body->gameObject())
                 continue;
-            if (c->transform()->version() == u->members[c->memberIndex_].version) continue;
+            if (c->transform()->version() ==
+                u->members[static_cast<size_t>(c->memberIndex_)].version)
+                continue;
             if (FindOwner(c) != u->body) unplaced.push_back(c);
         }
         std::vector<Collider*> work;
