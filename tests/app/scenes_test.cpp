@@ -285,9 +285,7 @@ TEST_F(ScreenTest, PlainHideAndShowAndTheFadersOwnFlag) {
 }
 
 TEST_F(ScreenTest, AFadeWhoseGroupIsTakenAwayStopsAndTheNextFadeMakesANewOne) {
-    SceneSystem::ScreenBase* screen = MakeScreen(true);
-    auto* fader = screen->gameObject()->GetComponent<SceneSystem::FadeCanvas>();
-    ASSERT_NE(fader, nullptr);
+    auto* fader = engine::GameObject::Create("Fader")->AddComponent<SceneSystem::FadeCanvas>();
     int called = 0;
     fader->In(2, [&] { ++called; });
     run.Step(2);
