@@ -17,6 +17,7 @@
 #include "engine/log/Log.h"
 #include "engine/net/WebGet.h"
 #include "content/SafeAreaSetting.h"
+#include "content/ShippedPictures.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Screen.h"
 #include "engine/platform/Settings.h"
@@ -87,6 +88,8 @@ int Run(const Options& opt) {
     engine::Screen::SetSafeInsets(insets);
     pc.dataDir = opt.dataDir;
     engine::Platform::Configure(pc);
+    // Decoded while the video and the store start; the game scene's build finds them ready.
+    content::DecodeShippedPicturesInBackground();
     engine::FolderLock folderLock;
     if (int failed = OpenDataFolder(engine::Platform::PersistentDataPath(), folderLock, std::cerr))
         return failed;
