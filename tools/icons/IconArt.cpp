@@ -54,7 +54,9 @@ Picture Draw(const char* name, const std::vector<Layer>& layers) {
         for (int x = 0; x < kSize; ++x) {
             engine::Color out{0, 0, 0, 0};
             for (const Layer& l : layers) {
-                float cover = std::clamp(0.5f - l.distance(x + 0.5f, y + 0.5f), 0.0f, 1.0f);
+                float cover = std::clamp(
+                    0.5f - l.distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f),
+                    0.0f, 1.0f);
                 float a = cover * l.color.a;
                 // Straight alpha "over".
                 float na = a + out.a * (1 - a);
@@ -65,7 +67,7 @@ Picture Draw(const char* name, const std::vector<Layer>& layers) {
                 }
                 out.a = na;
             }
-            uint8_t* p = &px[(y * kSize + x) * 4];
+            uint8_t* p = &px[static_cast<size_t>(y * kSize + x) * 4];
             p[0] = static_cast<uint8_t>(std::lround(out.r * 255));
             p[1] = static_cast<uint8_t>(std::lround(out.g * 255));
             p[2] = static_cast<uint8_t>(std::lround(out.b * 255));
@@ -143,10 +145,11 @@ Picture Vignette() {
         std::vector<uint8_t> px(kSize * kSize * 4, 255);
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) {
-                const float u = (x + 0.5f) / kSize * 2 - 1, v = (y + 0.5f) / kSize * 2 - 1;
+                const float u = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1,
+                            v = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
                 const float d = std::sqrt(u * u * 0.8f + v * v * 0.8f);
                 const float t = std::clamp((d - 0.42f) / 0.7f, 0.0f, 1.0f);
-                px[(y * kSize + x) * 4 + 3] =
+                px[static_cast<size_t>(y * kSize + x) * 4 + 3] =
                     static_cast<uint8_t>(std::lround(t * t * (3 - 2 * t) * 255));
             }
         return Picture{"vignette", kSize, kSize, std::move(px)};
@@ -262,13 +265,14 @@ Picture Star(engine::Color fill, const char* name) {
         for (int x = 0; x < kStarPixels; ++x) {
             int hits = 0;
             for (int s = 0; s < 4; ++s)
-                hits += InsideStar((static_cast<float>(x) + 0.25f + 0.5f * (s % 2)) / kStarPixels,
-                                   (static_cast<float>(y) + 0.25f + 0.5f * (s / 2)) / kStarPixels);
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * kStarPixels + x) * 4];
+                hits += InsideStar(
+                    (static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(s % 2)) / kStarPixels,
+                    (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s / 2)) / kStarPixels);
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * kStarPixels + static_cast<size_t>(x)) * 4];
             p[0] = static_cast<uint8_t>(fill.r * 255);
             p[1] = static_cast<uint8_t>(fill.g * 255);
             p[2] = static_cast<uint8_t>(fill.b * 255);
-            p[3] = static_cast<uint8_t>(fill.a * 255 * hits / 4);
+            p[3] = static_cast<uint8_t>(fill.a * 255 * static_cast<float>(hits) / 4);
         }
     return {name, kStarPixels, kStarPixels, std::move(rgba)};
 }
