@@ -122,6 +122,125 @@ void ForEachEnabled(GameObject* go, F&& f) {
     }
 }
 
+// ---- trigger pairs ----------------------------------------------------------------------
+// A trigger only needs to know whether it touches, so a pair with a trigger in it is answered
+// by an overlap test of the two shapes, without contact points, where both shapes are a box or
+// a sphere (alone, or the single child of a compound). Other pairs make Bullet's manifold.
+
+// Marks a touching trigger pair in the pair's spare slot; pair removal drops it.
+char kTouchingMark;
+
+struct SimpleShape {
+    enum Kind : uint8_t { None, Box, Sphere } kind = None;
+    btTransform pose;
+    btVector3 half{0, 0, 0};  // box
+    float radius = 0;         // sphere
+};
+
+SimpleShape Simple(const btCollisionObject* o) {
+    SimpleShape out;
+    const btCollisionShape* shape = o->getCollisionShape();
+    out.pose = o->getWorldTransform();
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (compound->getNumChildShapes() != 1) return out;
+        out.pose = out.pose * compound->getChildTransform(0);
+        shape = compound->getChildShape(0);
+    }
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        out.kind = SimpleShape::Box;
+        out.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        out.kind = SimpleShape::Sphere;
+        out.radius = static_cast<const btSphereShape*>(shape)->getRadius();
+    }
+    return out;
+}
+
+bool SpheresTouch(const SimpleShape& a, const SimpleShape& b) {
+    const float reach = a.radius + b.radius + kTouchDistance;
+    return (a.pose.getOrigin() - b.pose.getOrigin()).length2() < reach * reach;
+}
+
+bool SphereTouchesBox(const SimpleShape& sphere, const SimpleShape& box) {
+    const btVector3 c = box.pose.invXform(sphere.pose.getOrigin());
+    btVector3 nearest = c;
+    for (int i = 0; i < 3; ++i) nearest[i] = std::clamp(c[i], -box.half[i], box.half[i]);
+    const float reach = sphere.radius + kTouchDistance;
+    return (c - nearest).length2() < reach * reach;
+}
+
+// Separating axes of two boxes: apart when one of the 15 axes holds a gap of the touch
+// distance or more.
+bool BoxesTouch(const SimpleShape& a, const SimpleShape& b) {
+    const btMatrix3x3& ra = a.pose.getBasis();
+    const btMatrix3x3& rb = b.pose.getBasis();
+    // b's axes in a's frame, and b's centre there.
+    float r[3][3], ar[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = ra.getColumn(i).dot(rb.getColumn(j));
+            ar[i][j] = std::abs(r[i][j]) + 1e-6f;
+        }
+    const btVector3 d = b.pose.getOrigin() - a.pose.getOrigin();
+    const float t[3] = {d.dot(ra.getColumn(0)), d.dot(ra.getColumn(1)), d.dot(ra.getColumn(2))};
+    const btVector3& ha = a.half;
+    const btVector3& hb = b.half;
+    for (int i = 0; i < 3; ++i) {
+        const float reach = ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2];
+        if (std::abs(t[i]) >= reach + kTouchDistance) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float reach = ha[0] * ar[0][j] + ha[1] * ar[1][j] + ha[2] * ar[2][j] + hb[j];
+        const float along = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::abs(along) >= reach + kTouchDistance) return false;
+    }
+    // Edge pairs: the axis a_i x b_j, whose length is the sine of their angle.
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float length2 = 1 - r[i][j] * r[i][j];
+            if (length2 < 1e-6f) continue;  // parallel edges: the face axes decide
+            const float along = std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            const float reach =
+                ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j] + hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
+            if (along >= reach + kTouchDistance * std::sqrt(length2)) return false;
+        }
+    }
+    return true;
+}
+
+// 1 touching, 0 apart, -1 not two simple shapes.
+int SimpleTouch(const btCollisionObject* o0, const btCollisionObject* o1) {
+    const SimpleShape a = Simple(o0);
+    if (a.kind == SimpleShape::None) return -1;
+    const SimpleShape b = Simple(o1);
+    if (b.kind == SimpleShape::None) return -1;
+    if (a.kind == SimpleShape::Sphere && b.kind == SimpleShape::Sphere) return SpheresTouch(a, b);
+    if (a.kind == SimpleShape::Sphere) return SphereTouchesBox(a, b);
+    if (b.kind == SimpleShape::Sphere) return SphereTouchesBox(b, a);
+    return BoxesTouch(a, b);
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((o0->hasContactResponse() && o1->hasContactResponse()) || pair.m_algorithm) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    // Both asleep: the last answer stands, as a manifold would.
+    if (!dispatcher.needsCollision(o0, o1)) return;
+    const int touch = SimpleTouch(o0, o1);
+    if (touch < 0) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    pair.m_internalInfo1 = touch ? &kTouchingMark : nullptr;
+}
+
 }  // namespace
 
 bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
@@ -146,6 +265,7 @@ PhysicsWorldImpl::PhysicsWorldImpl()
     // Only awake objects have their bounds refreshed each step; SyncPoses refreshes a static
     // or trigger it moves, so the many that never move cost nothing.
     world.setForceUpdateAllAabbs(false);
+    dispatcher.setNearCallback(&NearCallback);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -476,8 +596,9 @@ void PhysicsWorldImpl::ApplyBodyMode(PhysicsUnit* u) {
 
 uint8_t PhysicsWorldImpl::LayerOf(const PhysicsUnit* u) {
     const Component* anchor = u->kind == PhysicsUnit::Kind::Body ? static_cast<Component*>(u->body)
-                              : u->members.empty()               ? nullptr
-                                                   : static_cast<Component*>(u->members[0].collider);
+                              : u->members.empty()
+                                  ? nullptr
+                                  : static_cast<Component*>(u->members[0].collider);
     return anchor ? static_cast<uint8_t>(anchor->gameObject()->layer()) : 0;
 }
 
@@ -672,6 +793,19 @@ void PhysicsWorldImpl::FindTouches() {
         const bool zeroFirst = c0->id_ < c1->id_;
         touches.push_back(
             {PairKey(c0->id_, c1->id_), zeroFirst ? c0 : c1, zeroFirst ? c1 : c0, m, zeroFirst});
+    }
+    btBroadphasePairArray& overlaps = world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < overlaps.size(); ++i) {
+        const btBroadphasePair& p = overlaps[i];
+        if (p.m_internalInfo1 != &kTouchingMark) continue;
+        Collider* c0 =
+            MemberAt(UnitOf(static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject)), 0);
+        Collider* c1 =
+            MemberAt(UnitOf(static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject)), 0);
+        if (!c0 || !c1 || c0 == c1) continue;
+        const bool zeroFirst = c0->id_ < c1->id_;
+        touches.push_back({PairKey(c0->id_, c1->id_), zeroFirst ? c0 : c1, zeroFirst ? c1 : c0,
+                           nullptr, zeroFirst});
     }
     std::sort(touches.begin(), touches.end(),
               [](const Touch& x, const Touch& y) { return x.key < y.key; });
