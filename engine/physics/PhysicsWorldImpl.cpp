@@ -122,6 +122,20 @@ void ForEachEnabled(GameObject* go, F&& f) {
     }
 }
 
+// Proxies the first broadphase holds; it grows by doubling.
+constexpr int kInitialProxies = 2048;
+// Bounds of the sweep's integer grid: far beyond any stage (0.5 mm steps). Bounds outside are
+// clamped to its faces, which only makes more pairs, never fewer.
+constexpr float kWorldReach = 1e6f;
+
+std::unique_ptr<btBroadphaseInterface> MakeBroadphase(int capacity) {
+    // Rays test the proxies one by one (Raycast's callback skips those whose bounds the ray
+    // misses): a second tree kept beside the sweep for them would cost every move twice.
+    return std::make_unique<bt32BitAxisSweep3>(btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
+                                               btVector3(kWorldReach, kWorldReach, kWorldReach),
+                                               static_cast<unsigned>(capacity), nullptr, true);
+}
+
 // ---- trigger pairs ----------------------------------------------------------------------
 // A trigger only needs to know whether it touches, so a pair with a trigger in it is answered
 // by an overlap test of the two shapes, without contact points, where both shapes are a box or
@@ -256,12 +270,12 @@ bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
 }
 
 PhysicsWorldImpl::PhysicsWorldImpl()
-    : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : dispatcher(&config),
+      broadphase(MakeBroadphase(kInitialProxies)),
+      proxyCapacity(kInitialProxies),
+      world(&dispatcher, broadphase.get(), &solver, &config) {
     world.setGravity(gravity);
     world.getPairCache()->setOverlapFilterCallback(&filter);
-    // Moved proxies are paired in one pass at the start of the step's collision detection,
-    // rather than one tree query per move.
-    broadphase.m_deferedcollide = true;
     // Only awake objects have their bounds refreshed each step; SyncPoses refreshes a static
     // or trigger it moves, so the many that never move cost nothing.
     world.setForceUpdateAllAabbs(false);
@@ -604,6 +618,7 @@ uint8_t PhysicsWorldImpl::LayerOf(const PhysicsUnit* u) {
 
 void PhysicsWorldImpl::AddToWorld(PhysicsUnit* u) {
     if (u->inWorld || !u->object) return;
+    if (proxyCount >= proxyCapacity) GrowBroadphase();
     u->object->setUserPointer(u);
     u->layer = LayerOf(u);
     switch (u->kind) {
@@ -623,7 +638,10 @@ void PhysicsWorldImpl::AddToWorld(PhysicsUnit* u) {
                 world.addCollisionObject(u->object.get(), kStaticTrigger, kBodyGroups);
             break;
     }
+    // The sweep keeps a proxy's bounds only from its first move: what the rays read.
+    world.updateSingleAabb(u->object.get());
     u->inWorld = true;
+    ++proxyCount;
 }
 
 void PhysicsWorldImpl::RemoveFromWorld(PhysicsUnit* u) {
@@ -633,6 +651,22 @@ void PhysicsWorldImpl::RemoveFromWorld(PhysicsUnit* u) {
     else
         world.removeCollisionObject(u->object.get());
     u->inWorld = false;
+    --proxyCount;
+}
+
+void PhysicsWorldImpl::GrowBroadphase() {
+    // Everything out, a sweep twice the size, everything in again: the pairs form anew in it
+    // before the step's reports, so no touch seems to end.
+    std::vector<PhysicsUnit*> in;
+    for (auto& u : units)
+        if (u->inWorld) in.push_back(u.get());
+    for (PhysicsUnit* u : in) RemoveFromWorld(u);
+    proxyCapacity *= 2;
+    auto bigger = MakeBroadphase(proxyCapacity);
+    world.setBroadphase(bigger.get());
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    broadphase = std::move(bigger);
+    for (PhysicsUnit* u : in) AddToWorld(u);
 }
 
 // ---- the step -------------------------------------------------------------------------------
@@ -991,7 +1025,25 @@ bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& direction, float 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return triggers || o->hasContactResponse();
+            if (!triggers && !o->hasContactResponse()) return false;
+            // The broadphase hands over every proxy: only those whose bounds the ray reaches
+            // before the nearest hit so far get the exact test.
+            float enter = 0, leave = m_closestHitFraction;
+            const btVector3 along = m_rayToWorld - m_rayFromWorld;
+            for (int i = 0; i < 3; ++i) {
+                const float lo = proxy->m_aabbMin[i] - m_rayFromWorld[i];
+                const float hi = proxy->m_aabbMax[i] - m_rayFromWorld[i];
+                if (std::abs(along[i]) < 1e-12f) {
+                    if (lo > 0 || hi < 0) return false;
+                    continue;
+                }
+                float t0 = lo / along[i], t1 = hi / along[i];
+                if (t0 > t1) std::swap(t0, t1);
+                enter = std::max(enter, t0);
+                leave = std::min(leave, t1);
+                if (enter > leave) return false;
+            }
+            return true;
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
             child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

@@ -43,7 +43,7 @@ struct PhysicsUnit {
     std::unique_ptr<btCollisionObject> object;      // a btRigidBody for Body units
     btRigidBody* rigid = nullptr;
     size_t slot = 0;
-    uint8_t layer = 0;  // its anchor object's layer when it entered the world
+    uint8_t layer = 0;                      // its anchor object's layer when it entered the world
     uint64_t anchorVersion = ~uint64_t(0);  // Body: body transform version last applied
     bool needsBuild = true;
     bool inWorld = false;
@@ -96,6 +96,7 @@ struct PhysicsWorldImpl {
     void RemoveFromWorld(PhysicsUnit* u);
     void AddToWorld(PhysicsUnit* u);
     void ApplyBodyMode(PhysicsUnit* u);
+    void GrowBroadphase();
     void SyncPoses();
     void WriteBack();
     enum class MemberChange : uint8_t { Same, Moved, Rebuild };
@@ -140,7 +141,13 @@ struct PhysicsWorldImpl {
     PhysicsWorld* owner = nullptr;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    // Sweep and prune: a pair is looked at only when the bounds' ends pass one another, so the
+    // many parts moving along the rings each step cost a few swaps, and a pair the layers ignore
+    // is dropped once when it forms rather than found again every step. It holds a fixed count
+    // of proxies; GrowBroadphase moves everything to one twice the size.
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    int proxyCapacity = 0;
+    int proxyCount = 0;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     PhysicsPairFilter filter;
