@@ -189,17 +189,25 @@ bool SphereTouchesBox(const SimpleShape& sphere, const SimpleShape& box) {
 bool BoxesTouch(const SimpleShape& a, const SimpleShape& b) {
     const btMatrix3x3& ra = a.pose.getBasis();
     const btMatrix3x3& rb = b.pose.getBasis();
-    // b's axes in a's frame, and b's centre there.
+    const btVector3& ha = a.half;
+    const btVector3& hb = b.half;
+    // b's centre in a's frame.
+    const btVector3 d = b.pose.getOrigin() - a.pose.getOrigin();
+    const float t[3] = {d.dot(ra.getColumn(0)), d.dot(ra.getColumn(1)), d.dot(ra.getColumn(2))};
+    // One centre inside the other box: they overlap, whatever the turns (a part deep in a zone).
+    const auto inside = [](const float(&p)[3], const btVector3& half) {
+        return std::abs(p[0]) <= half[0] && std::abs(p[1]) <= half[1] && std::abs(p[2]) <= half[2];
+    };
+    if (inside(t, ha)) return true;
+    const float u[3] = {-d.dot(rb.getColumn(0)), -d.dot(rb.getColumn(1)), -d.dot(rb.getColumn(2))};
+    if (inside(u, hb)) return true;
+    // b's axes in a's frame.
     float r[3][3], ar[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             r[i][j] = ra.getColumn(i).dot(rb.getColumn(j));
             ar[i][j] = std::abs(r[i][j]) + 1e-6f;
         }
-    const btVector3 d = b.pose.getOrigin() - a.pose.getOrigin();
-    const float t[3] = {d.dot(ra.getColumn(0)), d.dot(ra.getColumn(1)), d.dot(ra.getColumn(2))};
-    const btVector3& ha = a.half;
-    const btVector3& hb = b.half;
     for (int i = 0; i < 3; ++i) {
         const float reach = ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2];
         if (std::abs(t[i]) >= reach + kTouchDistance) return false;
@@ -467,16 +475,24 @@ PhysicsWorldImpl::MemberChange PhysicsWorldImpl::UpdateMember(PhysicsUnit* u, Ph
     const Transform* ct = c->transform();
     const Vec3 lossy = ct->lossyScale();
     const Vec3 scale = glm::abs(lossy);
-    btTransform local;
     if (u->kind != PhysicsUnit::Kind::Body || c->gameObject() == u->body->gameObject()) {
-        local = btTransform(btQuaternion::getIdentity(), ToBt(lossy * c->centre_));
-    } else {
-        const Transform* bt = u->body->transform();
-        const Quat inv = glm::inverse(bt->rotation());
-        const Vec3 p = inv * (ct->TransformPoint(c->centre_) - bt->position());
-        const Quat r = glm::normalize(inv * ct->rotation());
-        local = btTransform(ToBt(r), ToBt(p));
+        // On the unit's own object only the centre (and the scale) can move the member: a
+        // body moved every step costs no comparison of turns.
+        const btVector3 at = ToBt(lossy * c->centre_);
+        if (force || !Near(scale, m.scale)) {
+            m.scale = scale;
+            m.local = btTransform(btQuaternion::getIdentity(), at);
+            return MemberChange::Rebuild;
+        }
+        if ((at - m.local.getOrigin()).length2() <= 1e-12f) return MemberChange::Same;
+        m.local.setOrigin(at);
+        return MemberChange::Moved;
     }
+    const Transform* bt = u->body->transform();
+    const Quat inv = glm::inverse(bt->rotation());
+    const Vec3 p = inv * (ct->TransformPoint(c->centre_) - bt->position());
+    const Quat r = glm::normalize(inv * ct->rotation());
+    const btTransform local(ToBt(r), ToBt(p));
     if (force || !Near(scale, m.scale)) {
         m.scale = scale;
         m.local = local;
