@@ -281,7 +281,7 @@ PhysicsWorldImpl::PhysicsWorldImpl()
     : dispatcher(&config),
       broadphase(MakeBroadphase(kInitialProxies)),
       proxyCapacity(kInitialProxies),
-      world(&dispatcher, broadphase.get(), &solver, &config) {
+      world(&dispatcher, broadphase.get(), &solver, &config, this) {
     world.setGravity(gravity);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Only awake objects have their bounds refreshed each step; SyncPoses refreshes a static
@@ -377,6 +377,8 @@ void PhysicsWorldImpl::BodyModeChanged(Rigidbody* body) {
     if (body->kinematic_) {
         // Stop where it is; the next move starts from here.
         u->rigid->setInterpolationWorldTransform(u->rigid->getWorldTransform());
+        u->turnFrom = u->turnTo = u->rigid->getWorldTransform().getRotation();
+        u->kinematicMoving = false;
     }
     if (wasIn && !u->needsBuild) AddToWorld(u);
 }
@@ -507,7 +509,8 @@ void PhysicsWorldImpl::Build(PhysicsUnit* u) {
     RemoveFromWorld(u);
     const bool isBody = u->kind == PhysicsUnit::Kind::Body;
     const Transform* anchor = isBody ? u->body->transform() : u->members[0].collider->transform();
-    const btTransform pose = PoseOf(anchor);
+    const btQuaternion turn = ToBt(anchor->rotation());
+    const btTransform pose(turn, ToBt(anchor->position()));
 
     for (auto& m : u->members) {
         UpdateMember(u, m, true);
@@ -539,6 +542,7 @@ void PhysicsWorldImpl::Build(PhysicsUnit* u) {
             info.m_friction = kFriction;
             info.m_restitution = 0;
             auto body = std::make_unique<btRigidBody>(info);
+            u->turnFrom = u->turnTo = turn;
             u->rigid = body.get();
             u->object = std::move(body);
             u->compound = std::move(compound);
@@ -557,6 +561,7 @@ void PhysicsWorldImpl::Build(PhysicsUnit* u) {
             u->compound = std::move(compound);  // the old one goes only now, out of the world
             if (rb->kinematic_) {
                 u->rigid->setWorldTransform(pose);
+                u->turnTo = turn;
             } else {
                 u->rigid->setWorldTransform(pose);
                 u->rigid->setInterpolationWorldTransform(pose);
@@ -743,11 +748,13 @@ void PhysicsWorldImpl::SyncPoses() {
             }
             if (t->version() != u->anchorVersion) {
                 u->anchorVersion = t->version();
-                const btTransform pose = PoseOf(t);
+                const btQuaternion turn = ToBt(t->rotation());
                 // A kinematic body keeps its previous pose as the start of the move, so the
                 // step gives it the velocity of that move.
-                u->rigid->setWorldTransform(pose);
+                u->rigid->setWorldTransform(btTransform(turn, ToBt(t->position())));
+                u->turnTo = turn;
                 if (!rb->kinematic_) {
+                    const btTransform& pose = u->rigid->getWorldTransform();
                     u->rigid->setInterpolationWorldTransform(pose);
                     u->rigid->activate();
                 }
@@ -806,6 +813,48 @@ void PhysicsWorldImpl::WriteBack() {
     }
     for (PhysicsUnit* u : written)
         for (auto& m : u->members) m.version = m.collider->transform()->version();
+}
+
+void PhysicsStepWorld::saveKinematicState(btScalar dt) {
+    impl_->SaveKinematicState(dt);
+}
+
+void PhysicsWorldImpl::SaveKinematicState(float dt) {
+    if (!(dt > 0)) return;
+    for (auto& owned : units) {
+        PhysicsUnit* u = owned.get();
+        if (u->kind != PhysicsUnit::Kind::Body || !u->inWorld || !u->body->kinematic_) continue;
+        btRigidBody* r = u->rigid;
+        const btTransform& to = r->getWorldTransform();
+        const btTransform& from = r->getInterpolationWorldTransform();
+        if (to.getOrigin() == from.getOrigin() && u->turnTo == u->turnFrom) {
+            // Still: no velocity, and nothing to work out while it stays so.
+            if (u->kinematicMoving) {
+                r->setLinearVelocity(btVector3(0, 0, 0));
+                r->setAngularVelocity(btVector3(0, 0, 0));
+                r->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+                r->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+                u->kinematicMoving = false;
+            }
+            continue;
+        }
+        const btVector3 linear = (to.getOrigin() - from.getOrigin()) / dt;
+        // The step's turn in world space, the short way round, as an axis times a rate.
+        btQuaternion step = u->turnTo * u->turnFrom.inverse();
+        if (step.w() < 0) step = -step;
+        const btVector3 axis(step.x(), step.y(), step.z());
+        const float sine = axis.length();
+        const btVector3 angular = sine > SIMD_EPSILON
+                                      ? axis * (2 * std::atan2(sine, step.w()) / (sine * dt))
+                                      : btVector3(0, 0, 0);
+        r->setLinearVelocity(linear);
+        r->setAngularVelocity(angular);
+        r->setInterpolationLinearVelocity(linear);
+        r->setInterpolationAngularVelocity(angular);
+        r->setInterpolationWorldTransform(to);
+        u->turnFrom = u->turnTo;
+        u->kinematicMoving = true;
+    }
 }
 
 void PhysicsWorldImpl::Step(float dt) {

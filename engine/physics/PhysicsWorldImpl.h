@@ -33,6 +33,8 @@ struct PhysicsMember {
     uint64_t version = ~uint64_t(0);                 // collider transform version last applied
 };
 
+struct PhysicsWorldImpl;
+
 struct PhysicsUnit {
     enum class Kind : uint8_t { Body, Static, Trigger };
     Kind kind = Kind::Static;
@@ -51,6 +53,27 @@ struct PhysicsUnit {
     // A dynamic body's velocities before the step, for the reports.
     btVector3 stepLinear{0, 0, 0};
     btVector3 stepAngular{0, 0, 0};
+    // A kinematic body's turn where its move starts (at the last step) and where it is now,
+    // kept beside Bullet's matrices so the step's velocity needs no matrix taken apart.
+    btQuaternion turnFrom = btQuaternion::getIdentity();
+    btQuaternion turnTo = btQuaternion::getIdentity();
+    bool kinematicMoving = false;  // the last step gave it a velocity
+};
+
+// The dynamics world with the kinematic bodies' step velocities worked out from our own poses,
+// and only for those that moved.
+class PhysicsStepWorld : public btDiscreteDynamicsWorld {
+public:
+    PhysicsStepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                     btConstraintSolver* solver, btCollisionConfiguration* config,
+                     PhysicsWorldImpl* impl)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), impl_(impl) {}
+
+protected:
+    void saveKinematicState(btScalar dt) override;
+
+private:
+    PhysicsWorldImpl* impl_;
 };
 
 // Keeps pairs apart that must never meet: a body's own colliders, static with static, and
@@ -98,6 +121,8 @@ struct PhysicsWorldImpl {
     void ApplyBodyMode(PhysicsUnit* u);
     void GrowBroadphase();
     void SyncPoses();
+    // From the step: each kinematic body's velocity is the one of its move since the last.
+    void SaveKinematicState(float dt);
     void WriteBack();
     enum class MemberChange : uint8_t { Same, Moved, Rebuild };
     // Recomputes where a member sits in its unit; `force` takes the new values as built.
@@ -149,7 +174,7 @@ struct PhysicsWorldImpl {
     int proxyCapacity = 0;
     int proxyCount = 0;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    PhysicsStepWorld world;
     PhysicsPairFilter filter;
     btVector3 gravity{0, -9.81f, 0};
 
