@@ -284,9 +284,8 @@ PhysicsWorldImpl::PhysicsWorldImpl()
       world(&dispatcher, broadphase.get(), &solver, &config, this) {
     world.setGravity(gravity);
     world.getPairCache()->setOverlapFilterCallback(&filter);
-    // Only awake objects have their bounds refreshed each step; SyncPoses refreshes a static
-    // or trigger it moves, so the many that never move cost nothing.
-    world.setForceUpdateAllAabbs(false);
+    // Bounds are refreshed by UpdateBounds (awake dynamic bodies, and what SyncPoses moved)
+    // and, for a static collider or zone, by SyncPoses where it moves it.
     dispatcher.setNearCallback(&NearCallback);
 }
 
@@ -745,6 +744,7 @@ void PhysicsWorldImpl::SyncPoses() {
                     u->compound->updateChildTransform(static_cast<int>(i), u->members[i].local,
                                                       false);
                 u->compound->recalculateLocalAabb();
+                u->boundsStale = true;
             }
             if (t->version() != u->anchorVersion) {
                 u->anchorVersion = t->version();
@@ -753,6 +753,7 @@ void PhysicsWorldImpl::SyncPoses() {
                 // step gives it the velocity of that move.
                 u->rigid->setWorldTransform(btTransform(turn, ToBt(t->position())));
                 u->turnTo = turn;
+                u->boundsStale = true;
                 if (!rb->kinematic_) {
                     const btTransform& pose = u->rigid->getWorldTransform();
                     u->rigid->setInterpolationWorldTransform(pose);
@@ -780,7 +781,10 @@ void PhysicsWorldImpl::SyncPoses() {
                 u->compound->updateChildTransform(0, m.local, true);
             }
             u->object->setWorldTransform(PoseOf(ct));
-            if (!u->object->isActive()) world.updateSingleAabb(u->object.get());
+            if (u->object->isActive())
+                u->boundsStale = true;
+            else
+                world.updateSingleAabb(u->object.get());
         }
     }
 }
@@ -817,6 +821,21 @@ void PhysicsWorldImpl::WriteBack() {
 
 void PhysicsStepWorld::saveKinematicState(btScalar dt) {
     impl_->SaveKinematicState(dt);
+}
+
+void PhysicsStepWorld::updateAabbs() {
+    impl_->UpdateBounds();
+}
+
+void PhysicsWorldImpl::UpdateBounds() {
+    for (auto& owned : units) {
+        PhysicsUnit* u = owned.get();
+        if (!u->inWorld) continue;
+        const bool dynamic = u->kind == PhysicsUnit::Kind::Body && !u->body->kinematic_;
+        if (dynamic ? u->object->isActive() : u->boundsStale)
+            world.updateSingleAabb(u->object.get());
+        u->boundsStale = false;
+    }
 }
 
 void PhysicsWorldImpl::SaveKinematicState(float dt) {

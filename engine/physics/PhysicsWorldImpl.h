@@ -58,16 +58,21 @@ struct PhysicsUnit {
     btQuaternion turnFrom = btQuaternion::getIdentity();
     btQuaternion turnTo = btQuaternion::getIdentity();
     bool kinematicMoving = false;  // the last step gave it a velocity
+    bool boundsStale = false;      // moved by us since its bounds were last refreshed
 };
 
 // The dynamics world with the kinematic bodies' step velocities worked out from our own poses,
-// and only for those that moved.
+// and their bounds refreshed, only for those that moved: a coin or a parked car that never moves
+// costs nothing.
 class PhysicsStepWorld : public btDiscreteDynamicsWorld {
 public:
     PhysicsStepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                      btConstraintSolver* solver, btCollisionConfiguration* config,
                      PhysicsWorldImpl* impl)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), impl_(impl) {}
+
+    // Bounds of awake dynamic bodies, and of the others where we moved them.
+    void updateAabbs() override;
 
 protected:
     void saveKinematicState(btScalar dt) override;
@@ -123,6 +128,7 @@ struct PhysicsWorldImpl {
     void SyncPoses();
     // From the step: each kinematic body's velocity is the one of its move since the last.
     void SaveKinematicState(float dt);
+    void UpdateBounds();
     void WriteBack();
     enum class MemberChange : uint8_t { Same, Moved, Rebuild };
     // Recomputes where a member sits in its unit; `force` takes the new values as built.
