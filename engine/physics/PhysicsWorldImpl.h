@@ -76,6 +76,9 @@ public:
 
 protected:
     void saveKinematicState(btScalar dt) override;
+    // No body here sweeps (none has a continuous-collision threshold), so there are no
+    // predictive contacts to make: the base would still predict every awake body's motion.
+    void createPredictiveContacts(btScalar) override {}
 
 private:
     PhysicsWorldImpl* impl_;
