@@ -541,6 +541,9 @@ void PhysicsWorldImpl::Build(PhysicsUnit* u) {
             info.m_friction = kFriction;
             info.m_restitution = 0;
             auto body = std::make_unique<btRigidBody>(info);
+            // No gyroscopic torque: a spin stays as given until something touches the body (as
+            // the bodies of the engines this one follows do), and the solver saves its cost.
+            body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
             u->turnFrom = u->turnTo = turn;
             u->rigid = body.get();
             u->object = std::move(body);
