@@ -62,7 +62,7 @@ struct PhysicsUnit {
 };
 
 // The dynamics world with the kinematic bodies' step velocities worked out from our own poses,
-// and their bounds refreshed, only for those that moved: a coin or a parked car that never moves
+// and their bounds refreshed, only for those that moved: a kinematic body that stands still
 // costs nothing.
 class PhysicsStepWorld : public btDiscreteDynamicsWorld {
 public:
@@ -175,10 +175,10 @@ struct PhysicsWorldImpl {
     PhysicsWorld* owner = nullptr;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
-    // Sweep and prune: a pair is looked at only when the bounds' ends pass one another, so the
-    // many parts moving along the rings each step cost a few swaps, and a pair the layers ignore
-    // is dropped once when it forms rather than found again every step. It holds a fixed count
-    // of proxies; GrowBroadphase moves everything to one twice the size.
+    // Sweep and prune: a pair is looked at only when the bounds' ends pass one another, so many
+    // bodies moved a little each step cost a few swaps, and a pair the layers ignore is dropped
+    // once when it forms rather than found again every step. It holds a fixed count of proxies;
+    // GrowBroadphase moves everything to one twice the size.
     std::unique_ptr<btBroadphaseInterface> broadphase;
     int proxyCapacity = 0;
     int proxyCount = 0;
