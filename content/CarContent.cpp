@@ -1,4 +1,5 @@
 #include "content/CarContent.h"
+#include "content/ShippedPictures.h"
 #include "content/UiKit.h"
 #include "content/ContentData.h"
 #include "engine/log/Log.h"
@@ -223,7 +224,7 @@ engine::Sprite CarPicture(const CarSpec& spec) {
     if (spec.picture.empty()) return {};
     const std::string path = engine::Resources::Path(spec.picture);
     std::shared_ptr<engine::Texture> texture =
-        path.empty() ? nullptr : engine::Texture::Load(path);
+        path.empty() ? nullptr : PictureFile(path);
     if (!texture) {
         engine::Log::Warning("Content: no shop picture " + spec.picture + " for " + spec.name);
         return {};

@@ -17,6 +17,7 @@
 #include "engine/log/Log.h"
 #include "engine/net/WebGet.h"
 #include "content/SafeAreaSetting.h"
+#include "content/ShippedPictures.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Screen.h"
 #include "engine/platform/Settings.h"
@@ -87,8 +88,14 @@ int Run(const Options& opt) {
     engine::Screen::SetSafeInsets(insets);
     pc.dataDir = opt.dataDir;
     engine::Platform::Configure(pc);
+    // Decoded while the video and the store start; the game scene's build finds them ready.
+    content::DecodeShippedPicturesInBackground();
+    // The store opens (its check, its log, its values) while the video starts; nothing reads
+    // a preference before both are done.
     engine::FolderLock folderLock;
-    if (int failed = OpenDataFolder(engine::Platform::PersistentDataPath(), folderLock, std::cerr))
+    std::future<void> storeOpened;
+    if (int failed = OpenDataFolder(engine::Platform::PersistentDataPath(), folderLock, std::cerr,
+                                    storeOpened))
         return failed;
     engine::HttpOptions http;
     http.caFile = settings.GetString("endpoints.ca_file");
@@ -107,6 +114,7 @@ int Run(const Options& opt) {
                                  : opt.offscreen ? engine::VideoMode::Offscreen
                                                  : engine::VideoMode::Window;
         engine::Renderer* renderer = engine::CreateVideo(mode);
+        storeOpened.get();
         if (!renderer) {
             std::cerr << "tollbrook: cannot open "
                       << (mode == engine::VideoMode::Window ? "a window" : "an offscreen context")

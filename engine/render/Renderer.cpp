@@ -140,6 +140,7 @@ Renderer::Renderer(Window* window, int msaaSamples)
         device_.reset();
         return;
     }
+    device_->PrepareTargets(window_->drawableWidth(), window_->drawableHeight());
     Log::Info("Renderer: " + device_->rendererName() + ", " + std::to_string(device_->samples()) +
               "x MSAA, " + std::to_string(window_->drawableWidth()) + "x" +
               std::to_string(window_->drawableHeight()));
@@ -192,6 +193,11 @@ void Renderer::OnRender() {
         const UiDrawList& ui = uiSource_(w, h);
         CpuTimer t(driver);
         device_->DrawUi(ui, w, h);
+    }
+    // One variant a frame from the second on: the first frame stays as quick as it can be.
+    if (warming_ && stats_.frame > 1) {
+        CpuTimer t(driver);
+        warming_ = device_->WarmUpNext();
     }
     stats_.submitMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -147,6 +147,25 @@ TEST_F(PrefStoreTest, LongRunsOfCommitsAreCheckpointedInTheBackground) {
     for (int i : {0, 500, 999, 5999}) EXPECT_EQ(copy.GetInt("Key" + std::to_string(i), -1), i) << i;
 }
 
+TEST_F(PrefStoreTest, TheLogStartsOverInTheBackgroundAndAKillStillKeepsEverySet) {
+    PrefStore store(path);
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(store.SetInt("Money", i));
+        ASSERT_TRUE(store.SetString("Last", std::to_string(i)));
+        if (i % 100 == 99) store.FlushSaves();  // frames between bursts
+    }
+    store.FlushSaves();
+    // The log started over from the background copy's own writes, not inside these sets.
+    EXPECT_GE(store.LogRestartsInBackground(), 2u);
+    ASSERT_TRUE(store.SetInt("Money", 3000));
+    fs::copy_file(path, dir / "copy.db");
+    fs::copy_file(path + "-wal", dir / "copy.db-wal");
+    PrefStore copy(dir / "copy.db");
+    EXPECT_EQ(copy.GetInt("Money", -1), 3000);
+    EXPECT_EQ(copy.GetString("Last", ""), "2999");
+    EXPECT_EQ(copy.Count(), 2u);
+}
+
 TEST_F(PrefStoreTest, ClosingLeavesEverythingInTheDatabaseFile) {
     {
         PrefStore store(path);
