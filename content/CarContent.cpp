@@ -296,13 +296,6 @@ engine::Template WreckTemplate() {
             go->AddComponent<engine::BoxCollider>()->SetSize(p.size);
             go->AddComponent<RagdollBit>();
         }
-        // The ground the pieces land on (the deck itself has no collider), for as long as they
-        // are seen: the wreck stays until the next stage, its floor need not.
-        GameObject* floor = GameObject::Create("Floor", r);
-        floor->transform()->SetLocalPosition({0, -0.11f, 0});
-        floor->SetLayer(layers::kGround);
-        floor->AddComponent<engine::BoxCollider>()->SetSize({6, 0.2f, 6});
-        engine::Destroy(floor, 2.0f);
     });
 }
 

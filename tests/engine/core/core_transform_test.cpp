@@ -89,6 +89,44 @@ TEST_F(TransformTest, WorldValuesFollowAMovedAncestor) {
     ExpectNear(c->transform()->localPosition(), Vec3(-2, 0, 0));
 }
 
+// A position read alone, before anything asks for the matrix, is the matrix's own, and the
+// matrix is translation times rotation times scale under the parent's.
+TEST_F(TransformTest, APositionReadAloneMatchesTheWorldMatrix) {
+    const Pose parents[] = {
+        {{0, 0, 0}, {0, 0, 0}, 1}, {{5, -2, 3}, {0, 90, 0}, 1}, {{-4, 0, 7}, {30, 45, 60}, 2},
+        {{0.1f, 10, -0.3f}, {0, 181, 0}, 0.5f}};
+    for (const Pose& pp : parents) {
+        SCOPED_TRACE(testing::Message() << "parent scale " << pp.scale);
+        GameObject* top = GameObject::Create("Top");
+        top->transform()->SetLocalScale({1, 3, 0.5f});
+        GameObject* parent = GameObject::Create("Parent", top->transform());
+        parent->transform()->SetLocalPosition(pp.position);
+        parent->transform()->SetLocalRotation(EulerDegrees(pp.euler));
+        parent->transform()->SetLocalScale(Vec3(pp.scale));
+        GameObject* read = GameObject::Create("Read", parent->transform());
+        GameObject* matrix = GameObject::Create("Matrix", parent->transform());
+        for (GameObject* go : {read, matrix}) {
+            go->transform()->SetLocalPosition({1.5f, -0.25f, 3});
+            go->transform()->SetLocalRotation(EulerDegrees(10, 200, -30));
+            go->transform()->SetLocalScale({2, 1, 0.75f});
+        }
+        const Vec3 alone = read->transform()->position();
+        const Mat4& m = matrix->transform()->localToWorld();
+        EXPECT_EQ(alone, Vec3(m[3]));
+        EXPECT_EQ(read->transform()->localToWorld(), m);
+
+        const auto local = [](const Transform* t) {
+            return glm::translate(Mat4(1), t->localPosition()) * glm::toMat4(t->localRotation()) *
+                   glm::scale(Mat4(1), t->localScale());
+        };
+        const Mat4 expected = local(top->transform()) * local(parent->transform()) *
+                              local(matrix->transform());
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) EXPECT_NEAR(m[c][r], expected[c][r], 1e-5f);
+        DestroyImmediate(top);
+    }
+}
+
 TEST_F(TransformTest, ParentingThatWouldMakeACycleIsRefused) {
     GameObject* a = GameObject::Create("A");
     GameObject* b = GameObject::Create("B", a->transform());

@@ -43,5 +43,34 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MovedStaticTest,
                          ::testing::Values(MovedCase{"Solid", false}, MovedCase{"Zone", true}),
                          [](const auto& tp) { return std::string(tp.param.name); });
 
+// A collider moved under a body that stands still (a part slid along its cart), and a body that
+// stood still for a while before it moved: both met where they stand now.
+TEST_F(PhysicsTest, MovedUnderAStillBodyFoundWhereItStandsNow) {
+    auto* zone = Box("Zone", {6, 0, 0}, {1, 1, 1}, Body::None, true);
+    Listener* zoneSide = Listen(zone);
+    engine::GameObject* cart = engine::GameObject::Create("Cart");
+    cart->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    cart->AddComponent<engine::BoxCollider>();
+    engine::GameObject* part = engine::GameObject::Create("Part", cart->transform());
+    part->transform()->SetLocalPosition({2, 0, 0});
+    part->AddComponent<engine::BoxCollider>();
+    Frames(5);
+    EXPECT_TRUE(zoneSide->reports.empty());
+
+    part->transform()->SetLocalPosition({6, 0, 0});
+    Frames(1);
+    ASSERT_EQ(zoneSide->Count(Report::TriggerEnter), 1);
+    EXPECT_EQ(zoneSide->reports[0].other, "Part");
+
+    auto* parked = Box("Parked", {0, 0, 8}, {1, 1, 1}, Body::Kinematic);
+    Frames(5);
+    parked->transform()->SetPosition({6, 0, 0.5f});
+    Frames(1);
+    EXPECT_EQ(zoneSide->Count(Report::TriggerEnter), 2);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast({6, 0, 5}, {0, 0, -1}, &hit));
+    EXPECT_EQ(hit.collider->gameObject(), parked);
+}
+
 }  // namespace
 }  // namespace physicstest

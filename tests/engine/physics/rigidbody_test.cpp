@@ -146,6 +146,22 @@ TEST_F(RigidbodyTest, ExplosionPushesPiecesAwayAndUpAndSparesThoseBeyondTheRadiu
     }
 }
 
+// A flat piece tumbling in the air keeps the spin it was given: bodies get no gyroscopic torque,
+// so a spin off its main axes does not wander (without drag, nothing touched).
+TEST_F(RigidbodyTest, ATumblingBodyKeepsItsSpin) {
+    auto* piece = Box("Piece", {0, 0, 0}, {0.1f, 0.6f, 1.2f}, Body::Dynamic);
+    auto* rb = piece->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetAngularDrag(0);
+    const Vec3 spin{2, 5, 1};
+    rb->SetAngularVelocity(spin);
+    Frames(100);
+    const Vec3 now = rb->angularVelocity();
+    EXPECT_NEAR(now.x, spin.x, 1e-3f);
+    EXPECT_NEAR(now.y, spin.y, 1e-3f);
+    EXPECT_NEAR(now.z, spin.z, 1e-3f);
+}
+
 TEST_F(RigidbodyTest, KinematicFlagSwitchedAtRunTime) {
     Floor();
     auto* box = Box("Box", {0, 6, 0}, {1, 1, 1}, Body::Dynamic);

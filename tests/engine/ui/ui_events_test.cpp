@@ -1,5 +1,6 @@
 // Hit tests and pointer dispatch: pointer-over-UI for the mouse and per finger, and button
 // clicks from scripted mouse and touch input.
+#include <algorithm>
 #include <functional>
 
 #include "engine/ui/Button.h"
@@ -110,6 +111,22 @@ TEST_F(PointerTest, ALaterSiblingOnTopTakesTheHit) {
     engine.Step();
     EXPECT_EQ(events.RaycastObject(on), image->gameObject());
     EXPECT_EQ(events.RaycastObject(off), cover->gameObject());
+}
+
+// A cover that takes no rays lets the ray through to what lies under it; the list drawn after
+// the ray still holds every graphic.
+TEST_F(PointerTest, ARayPassesACoverThatTakesNoneAndTheDrawnListStaysWhole) {
+    Image* cover = MakeImage(panel->gameObject(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                             Color::Clear(), "Cover");
+    cover->raycastTarget = false;
+    engine.Step();
+    const size_t drawn = ui.Collect().size();
+    EXPECT_EQ(events.RaycastObject(on), image->gameObject());
+    EXPECT_EQ(events.RaycastObject(off), nullptr);
+    const auto& list = ui.Collect();
+    EXPECT_EQ(list.size(), drawn);
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(),
+                            [&](const UiSystem::Element& e) { return e.graphic == cover; }));
 }
 
 struct ClickRow {
