@@ -45,7 +45,7 @@ bool UsableId(const nlohmann::json& v) {
     if (!v.is_string()) return false;
     const std::string& s = v.get_ref<const std::string&>();
     if (s.empty() || s.size() > 128) return false;
-    for (unsigned char c : s)
+    for (char c : s)
         if (c < 0x21 || c > 0x7e) return false;
     return true;
 }

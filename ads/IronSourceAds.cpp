@@ -41,12 +41,14 @@ bool IronSourceAds::Inited() {
 
 bool IronSourceAds::IsInterstitialLoaded() {
     IAdController* c = Controller();
-    return c && c->Interstitial() && c->Interstitial()->IsLoaded();
+    auto* ad = c ? c->Interstitial() : nullptr;
+    return ad && ad->IsLoaded();
 }
 
 bool IronSourceAds::IsRewardLoaded() {
     IAdController* c = Controller();
-    return c && c->Reward() && c->Reward()->IsLoaded();
+    auto* ad = c ? c->Reward() : nullptr;
+    return ad && ad->IsLoaded();
 }
 
 bool IronSourceAds::HasInternet() {

@@ -21,9 +21,9 @@ engine::CanvasGroup* FadeCanvas::canvasGroup() {
 }
 
 void FadeCanvas::Set(float alpha) {
-    GetReferences();
+    engine::CanvasGroup* group = canvasGroup();
     _fade.Stop();
-    _thisCanvasGroup->alpha = alpha;
+    if (group) group->alpha = alpha;
 }
 
 void FadeCanvas::In(float speed, std::function<void()> callback) {
@@ -34,27 +34,32 @@ void FadeCanvas::In(float speed, std::function<void()> callback) {
 }
 
 void FadeCanvas::Out(float speed, bool disableOnFadeOut, std::function<void()> callback) {
-    GetReferences();
+    engine::CanvasGroup* group = canvasGroup();
     if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
     _fade.Stop();
-    _thisCanvasGroup->interactable = false;
-    _thisCanvasGroup->blocksRaycasts = false;
+    if (group) {
+        group->interactable = false;
+        group->blocksRaycasts = false;
+    }
     _disableOnFadeOut = disableOnFadeOut;
     _fade = engine::StartRoutine(this, FadeOutCorutine(speed, std::move(callback)));
 }
 
+// The group may be taken off the object at any time: each step reads it once, and a fade whose
+// group has gone stops without its callback.
 engine::Routine FadeCanvas::FadeInCorutine(float speed, std::function<void()> callback) {
     float i = 0;
-    _thisCanvasGroup->alpha = 0;
+    engine::CanvasGroup* group = _thisCanvasGroup.get();
+    if (!group) co_return;
+    group->alpha = 0;
     for (;;) {
         co_await engine::NextFrame{};
-        // The group may have been taken off the object meanwhile.
-        if (!_thisCanvasGroup) co_return;
+        group = _thisCanvasGroup.get();
+        if (!group) co_return;
         i += speed * engine::Time::unscaledDeltaTime();
         if (i > 1) break;
-        _thisCanvasGroup->alpha = i;
+        group->alpha = i;
     }
-    engine::CanvasGroup* group = _thisCanvasGroup.get();
     group->alpha = 1;
     group->interactable = true;
     group->blocksRaycasts = true;
@@ -63,15 +68,18 @@ engine::Routine FadeCanvas::FadeInCorutine(float speed, std::function<void()> ca
 
 engine::Routine FadeCanvas::FadeOutCorutine(float speed, std::function<void()> callback) {
     float i = 1;
-    _thisCanvasGroup->alpha = 1;
+    engine::CanvasGroup* group = _thisCanvasGroup.get();
+    if (!group) co_return;
+    group->alpha = 1;
     for (;;) {
         co_await engine::NextFrame{};
-        if (!_thisCanvasGroup) co_return;
+        group = _thisCanvasGroup.get();
+        if (!group) co_return;
         i -= speed * engine::Time::unscaledDeltaTime();
         if (i < 0) break;
-        _thisCanvasGroup->alpha = i;
+        group->alpha = i;
     }
-    _thisCanvasGroup->alpha = 0;
+    group->alpha = 0;
     if (_disableOnFadeOut) gameObject()->SetActive(false);
     if (callback) callback();
 }

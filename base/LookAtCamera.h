@@ -1,6 +1,8 @@
 #pragma once
 // A billboard: turns its object to face away from the main camera each frame, keeping its own
 // angle about every axis that _lookAxis marks with a non-zero component.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -21,4 +23,11 @@ public:
 
     void OnEnable() override;
     void Update() override;
+
+private:
+    // What the last turn was worked out from: while neither end moves, it stands.
+    engine::Camera* turnedFor_ = nullptr;
+    uint64_t cameraVersion_ = 0;
+    uint64_t ownVersion_ = 0;
+    engine::Vec3 turnedAxes_{0, 0, 0};
 };

@@ -15,7 +15,7 @@ void SpriteAnimationController::Awake() {
 
 void SpriteAnimationController::OnEnable() {
     if (nextIndex >= 0 && nextIndex < static_cast<int>(Animations.size()))
-        Play(Animations[nextIndex]);
+        Play(Animations[static_cast<size_t>(nextIndex)]);
 }
 
 void SpriteAnimationController::OnDisable() {
@@ -57,6 +57,6 @@ engine::Routine SpriteAnimationController::Playing(SpriteAnimation animation) {
     animationState = AnimationState::Wait;
     if (nextIndex + 1 < static_cast<int>(Animations.size())) {
         ++nextIndex;
-        Play(Animations[nextIndex]);
+        Play(Animations[static_cast<size_t>(nextIndex)]);
     }
 }

@@ -166,11 +166,13 @@ void BuildBusiestMoment(Game& g) {
         }
         ++i;
     }
-    // Ten crashes a tenth of a second apart, off the road, through the game's own crash: the
-    // wrecks are 0 to 1 s old, their pieces in the air or landing; all of them start to fade.
+    // Ten crashes a tenth of a second apart, on the deck by the queue, through the game's own
+    // crash: the wrecks are 0 to 1 s old, their pieces in the air or landing; all of them start
+    // to fade.
     CurrentCarManager* cars = CurrentCarManager::Instance();
     for (int w = 0; w < 10; ++w) {
-        const engine::Vec3 at{-9.0f + 2.0f * static_cast<float>(w), 0, -16};
+        const engine::Vec3 at = platform->transform()->TransformPoint(
+            {-9.0f + 2.0f * static_cast<float>(w), 0, -16});
         engine::GameObject* car =
             cars->GetCurrentCarInstance(at, engine::Quat(1, 0, 0, 0), nullptr);
         game->OnCarCrashed(car->GetComponent<TracksMovement>());

@@ -125,15 +125,17 @@ UiDrawList BuildUi(std::vector<std::shared_ptr<Texture>>& keep) {
         ui.quads.push_back(q);
         return &ui.quads.back();
     };
-    for (int i = 0; i < 10; ++i) quad(10, 10 + i * 90.0f, 200, 80, {0, 0, 0, 0.4f}, nullptr);
-    for (int i = 0; i < 20; ++i) quad(20, 15 + i * 45.0f, 32, 32, Color::White(), atlas)->u1 = 0.5f;
+    for (int i = 0; i < 10; ++i)
+        quad(10, 10 + static_cast<float>(i) * 90.0f, 200, 80, {0, 0, 0, 0.4f}, nullptr);
+    for (int i = 0; i < 20; ++i)
+        quad(20, 15 + static_cast<float>(i) * 45.0f, 32, 32, Color::White(), atlas)->u1 = 0.5f;
     for (int i = 0; i < 15; ++i) {
         auto label = Texture::FromPixels(96, 24, std::vector<uint8_t>(96 * 24 * 4, 255));
         keep.push_back(label);
-        quad(60, 15 + i * 60.0f, 96, 24, Color::White(), label);
+        quad(60, 15 + static_cast<float>(i) * 60.0f, 96, 24, Color::White(), label);
     }
     for (int i = 0; i < 5; ++i) {
-        UiQuad* q = quad(300, 400 + i * 50.0f, 200, 40, {1, 1, 1, 0.8f}, atlas);
+        UiQuad* q = quad(300, 400 + static_cast<float>(i) * 50.0f, 200, 40, {1, 1, 1, 0.8f}, atlas);
         q->clipX = 300, q->clipY = 400, q->clipW = 200, q->clipH = 180;
     }
     return ui;

@@ -32,7 +32,8 @@ RectTransform* Rect(GameObject* parent, Vec2 aMin, Vec2 aMax, Vec2 pos, Vec2 siz
 int BuildScreen(GameObject* canvas) {
     int elements = 0;
     for (int p = 0; p < 5; ++p) {
-        RectTransform* panel = Rect(canvas, {0, 0.2f * p}, {1, 0.2f * (p + 1)}, {0, 0}, {0, 0});
+        const float row = static_cast<float>(p);
+        RectTransform* panel = Rect(canvas, {0, 0.2f * row}, {1, 0.2f * (row + 1)}, {0, 0}, {0, 0});
         panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.9f;
         panel->gameObject()->AddComponent<Image>()->color = {0.1f, 0.1f, 0.2f, 0.8f};
         ++elements;
@@ -43,8 +44,9 @@ int BuildScreen(GameObject* canvas) {
         header->fontSize = 48;
         ++elements;
         for (int b = 0; b < 4; ++b) {
-            RectTransform* br = Rect(panel->gameObject(), {0.125f + 0.25f * b, 0.3f},
-                                     {0.125f + 0.25f * b, 0.3f}, {0, 0}, {220, 120});
+            const float column = 0.125f + 0.25f * static_cast<float>(b);
+            RectTransform* br =
+                Rect(panel->gameObject(), {column, 0.3f}, {column, 0.3f}, {0, 0}, {220, 120});
             br->gameObject()->AddComponent<Image>()->color = {0.9f, 0.6f, 0.1f, 1};
             br->gameObject()->AddComponent<Button>();
             Text* label = Rect(br->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0})

@@ -23,6 +23,10 @@ target_link_libraries(tb_bullet INTERFACE ${BULLET_LIBRARIES})
 # Header-only libraries from Debian.
 add_library(tb_stb INTERFACE)
 target_include_directories(tb_stb SYSTEM INTERFACE /usr/include/stb)
+# Their implementation, compiled once outside our strict warnings; link this, include tb_stb.
+add_library(tb_stb_impl STATIC ${CMAKE_CURRENT_LIST_DIR}/StbImpl.c)
+target_link_libraries(tb_stb_impl PUBLIC tb_stb)
+target_compile_options(tb_stb_impl PRIVATE -Wall -Wextra)
 add_library(tb_glm INTERFACE)
 target_compile_definitions(tb_glm INTERFACE GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL)
 find_path(HTTPLIB_INCLUDE httplib.h REQUIRED)

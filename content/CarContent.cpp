@@ -1,4 +1,5 @@
 #include "content/CarContent.h"
+#include "content/ShippedPictures.h"
 #include "content/UiKit.h"
 #include "content/ContentData.h"
 #include "engine/log/Log.h"
@@ -223,7 +224,7 @@ engine::Sprite CarPicture(const CarSpec& spec) {
     if (spec.picture.empty()) return {};
     const std::string path = engine::Resources::Path(spec.picture);
     std::shared_ptr<engine::Texture> texture =
-        path.empty() ? nullptr : engine::Texture::Load(path);
+        path.empty() ? nullptr : PictureFile(path);
     if (!texture) {
         engine::Log::Warning("Content: no shop picture " + spec.picture + " for " + spec.name);
         return {};
@@ -295,13 +296,6 @@ engine::Template WreckTemplate() {
             go->AddComponent<engine::BoxCollider>()->SetSize(p.size);
             go->AddComponent<RagdollBit>();
         }
-        // The ground the pieces land on (the deck itself has no collider), for as long as they
-        // are seen: the wreck stays until the next stage, its floor need not.
-        GameObject* floor = GameObject::Create("Floor", r);
-        floor->transform()->SetLocalPosition({0, -0.11f, 0});
-        floor->SetLayer(layers::kGround);
-        floor->AddComponent<engine::BoxCollider>()->SetSize({6, 0.2f, 6});
-        engine::Destroy(floor, 2.0f);
     });
 }
 

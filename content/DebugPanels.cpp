@@ -197,7 +197,8 @@ GameObject* Section(GameObject* window, const char* name, const char* title, flo
 // A white control with dark ink, tinted by the panels where they say so.
 engine::Button* Key(GameObject* section, const char* name, const std::string& caption, int column,
                     int row, int columns = 2) {
-    const float width = (900.0f - 20.0f * static_cast<float>(columns - 1)) / columns;
+    const float width =
+        (900.0f - 20.0f * static_cast<float>(columns - 1)) / static_cast<float>(columns);
     const float x = -450 + width / 2 + static_cast<float>(column) * (width + 20);
     const float y = -110 - static_cast<float>(row) * 100;
     GameObject* go = UiChild(name, section, {0.5f, 1}, {0.5f, 1}, {width, 84}, {x, y - 42});

@@ -230,8 +230,11 @@ MeshKit Scenery(const SceneryBand& band) {
     const std::vector<Color>& flowers = band.flowers;
     for (int i = 0; i < 16 && !flowers.empty(); ++i) {
         float z = -19.5f + 1.1f * static_cast<float>(i);
-        float x = (i % 2 ? 2.1f : -2.1f) + (i % 3) * 0.35f * (i % 2 ? 1 : -1);
-        k.Box({0.18f, 0.18f, 0.18f}, {x, 0.09f, z}, flowers[static_cast<size_t>(i) % flowers.size()], {0, 20.0f * i, 0});
+        float x =
+            (i % 2 ? 2.1f : -2.1f) + static_cast<float>(i % 3) * 0.35f * (i % 2 ? 1.0f : -1.0f);
+        k.Box({0.18f, 0.18f, 0.18f}, {x, 0.09f, z},
+              flowers[static_cast<size_t>(i) % flowers.size()],
+              {0, 20.0f * static_cast<float>(i), 0});
     }
     // A little station hut inside the rings, by the road.
     k.Box({1.5f, 1.0f, 1.2f}, {-3.0f, 0.5f, -0.2f}, Hex(0xF4E1C1));

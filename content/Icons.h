@@ -1,5 +1,9 @@
 #pragma once
-// The game's UI pictures, drawn in code as anti-aliased shapes: button faces and icons.
+// The game's UI pictures: button faces and icons, the flash vignette, the rating stars. They are
+// PNGs under icons/ in the data folder, made by the icons tool; each is loaded once.
+#include <string>
+#include <vector>
+
 #include "engine/render/Texture.h"
 
 namespace content::icons {
@@ -21,5 +25,11 @@ engine::Sprite Replay();
 engine::Sprite Video();
 engine::Sprite Coin();
 engine::Sprite Back();
+// The rating stars, lit and unlit.
+engine::Sprite FillStar();
+engine::Sprite NoFillStar();
+
+// Every icon's file under the data folder.
+std::vector<std::string> Files();
 
 }  // namespace content::icons

@@ -6,11 +6,13 @@
 #include "content/CarContent.h"
 #include "content/GameContent.h"
 #include "content/PlatformFlight.h"
+#include "content/PhysicsLayers.h"
 #include "content/PlayFeel.h"
 #include "base/LookAtCamera.h"
 #include "content/Templates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -110,6 +112,14 @@ void BuildPlatform(const std::shared_ptr<const GameContent>& shared, GameObject&
     level->streetmMeshFilter = street->GetComponent<engine::MeshRenderer>();
     level->streetNoExitMesh = c.streetNoExit;
     Drawn("Scenery", original->transform(), {0, 0, 0}, c.scenery, c.vertexLit);
+    // The ground wreck pieces land on, one for the whole deck (its top 1 cm under the road):
+    // wrecks near one another share it rather than stacking floors of their own. Only the
+    // pieces meet it (its layer ignores cars, trains, coins and the crossing).
+    GameObject* ground = Node("WreckGround", original->transform(),
+                              {0, -0.11f, (L::kDeckNear + L::kDeckFar) * 0.5f});
+    ground->SetLayer(layers::kGround);
+    ground->AddComponent<engine::BoxCollider>()->SetSize(
+        {2 * L::kDeckHalfWidth, 0.2f, L::kDeckFar - L::kDeckNear});
 
     level->singleTrack =
         Drawn("SingleTrack", original->transform(), {0, 0, 0}, c.tracks[0], c.vertexLit);

@@ -114,8 +114,9 @@ void StageBanner::Update() {
     // Coins still flying when the stage ends land during the banner.
     if (game->activeLevel == trackedStage_)
         tallyTarget_ = std::max(tallyTarget_, Coins() - stageStartCoins_);
-    tallyShown_ = std::min(static_cast<float>(tallyTarget_),
-                           tallyShown_ + std::max(30.0f, tallyTarget_ * 1.6f) * dt);
+    tallyShown_ =
+        std::min(static_cast<float>(tallyTarget_),
+                 tallyShown_ + std::max(30.0f, static_cast<float>(tallyTarget_) * 1.6f) * dt);
     if (engine::Text* t = tally.get())
         t->text = "+" + std::to_string(static_cast<int>(tallyShown_)) + " coins";
     // In 0.25 s, a hold, out over 0.4 s.

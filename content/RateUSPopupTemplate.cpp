@@ -30,53 +30,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr int kStarCount = 5;
-constexpr int kStarPixels = 96;
-
-bool InsideStar(float x, float y) {
-    // A five-pointed star as ten corners, outer and inner radius alternating.
-    constexpr float kPi = 3.14159265f;
-    float px[10], py[10];
-    for (int i = 0; i < 10; ++i) {
-        const float r = (i % 2 == 0) ? 0.5f : 0.2f;
-        const float a = -kPi / 2 + static_cast<float>(i) * kPi / 5;
-        px[i] = 0.5f + r * std::cos(a);
-        py[i] = 0.52f + r * std::sin(a);
-    }
-    bool inside = false;
-    for (int i = 0, j = 9; i < 10; j = i++)
-        if ((py[i] > y) != (py[j] > y) &&
-            x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i])
-            inside = !inside;
-    return inside;
-}
-
-engine::Sprite StarSprite(Color fill, const char* name) {
-    std::vector<uint8_t> rgba(size_t{kStarPixels} * kStarPixels * 4, 0);
-    for (int y = 0; y < kStarPixels; ++y)
-        for (int x = 0; x < kStarPixels; ++x) {
-            // Four samples a pixel for a soft edge.
-            int hits = 0;
-            for (int s = 0; s < 4; ++s)
-                hits += InsideStar((static_cast<float>(x) + 0.25f + 0.5f * (s % 2)) / kStarPixels,
-                                   (static_cast<float>(y) + 0.25f + 0.5f * (s / 2)) / kStarPixels);
-            uint8_t* p = &rgba[(size_t{static_cast<size_t>(y)} * kStarPixels + x) * 4];
-            p[0] = static_cast<uint8_t>(fill.r * 255);
-            p[1] = static_cast<uint8_t>(fill.g * 255);
-            p[2] = static_cast<uint8_t>(fill.b * 255);
-            p[3] = static_cast<uint8_t>(fill.a * 255 * hits / 4);
-        }
-    return engine::Sprite::Whole(engine::Texture::FromPixels(kStarPixels, kStarPixels, rgba), name);
-}
-
-const engine::Sprite& FillStar() {
-    static const engine::Sprite sprite = StarSprite(Color(1, 0.82f, 0.25f, 1), "FillStar");
-    return sprite;
-}
-
-const engine::Sprite& NoFillStar() {
-    static const engine::Sprite sprite = StarSprite(Color(0.36f, 0.42f, 0.55f, 1), "NoFillStar");
-    return sprite;
-}
 
 std::shared_ptr<const engine::AnimatorController> PopupAnimations() {
     static const std::shared_ptr<const engine::AnimatorController> controller = [] {
@@ -124,8 +77,8 @@ void BuildRateUSPopup(GameObject& root) {
     canvas->sortingOrder = 200;
     root.AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
     auto* controller = root.AddComponent<RateUsSystem::RateUIController>();
-    controller->FillStar = FillStar();
-    controller->NoFillStar = NoFillStar();
+    controller->FillStar = content::icons::FillStar();
+    controller->NoFillStar = content::icons::NoFillStar();
 
     // Catches taps so nothing behind the popup reacts.
     GameObject* backdrop = UiChild("Backdrop", &root, {0, 0}, {1, 1});
@@ -161,7 +114,7 @@ void BuildRateUSPopup(GameObject& root) {
         place.position.x += stepBox.size.x * (static_cast<float>(i) - 2);
         GameObject* star = content::UiChild("Star", stars, place);
         auto* image = star->AddComponent<engine::Image>();
-        image->sprite = NoFillStar();
+        image->sprite = content::icons::NoFillStar();
         auto* button = star->AddComponent<engine::Button>();
         button->onClick.Add([owner, i] {
             if (auto* c = owner.get()) c->StarClicked(i);

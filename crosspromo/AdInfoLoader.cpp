@@ -22,6 +22,12 @@ std::string Key(const char* prefix, CROSS_TYPE type) {
 
 }  // namespace
 
+void AdInfoLoader::AddSettingsChecks(engine::Settings& settings) {
+    settings.AddCheck("endpoints.promo", [](const engine::Settings& s, std::string& error) {
+        return s.ExpectBaseAddress("endpoints.promo", error);
+    });
+}
+
 AdInfoLoader::AdInfoLoader()
     : _systemLanguageCode(LanguageHelper::GetLanguageCode()),
       _dataPath(engine::Platform::PersistentDataPath()) {

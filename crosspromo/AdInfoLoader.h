@@ -10,6 +10,10 @@
 #include "crosspromo/PromoDownload.h"
 #include "engine/core/Event.h"
 
+namespace engine {
+class Settings;
+}  // namespace engine
+
 namespace CrossPromoSystem {
 
 class AdInfoLoader {
@@ -20,6 +24,8 @@ public:
     AdInfoLoader& operator=(const AdInfoLoader&) = delete;
 
     void Load(CROSS_TYPE type);
+    // Refuses a settings file whose [endpoints] promo is not a base address.
+    static void AddSettingsChecks(engine::Settings& settings);
 
     std::string OldInfo;
     std::string NewInfo;

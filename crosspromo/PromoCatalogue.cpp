@@ -66,8 +66,8 @@ std::optional<CROSS_TYPE> KindOf(const Catalogue& entry, bool missingIsInter) {
 
 uint64_t Fnv1a(std::string_view s) {
     uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) {
-        h ^= c;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
     return h;
@@ -191,9 +191,9 @@ bool PromoCatalogue::Rewrite(Catalogue& catalogue, const std::string& systemCode
 
 std::string PromoCatalogue::SafePart(std::string_view part) {
     std::string out;
-    for (unsigned char c : part) {
-        if (std::isalnum(c) || c == '-' || c == '_') {
-            out += static_cast<char>(c);
+    for (char c : part) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') {
+            out += c;
         } else {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%%%02X", c);

@@ -223,8 +223,10 @@ bool AutoPlayer::AnswerRateUs(double now) {
     RateUIController* popup = RateUS::Popup();
     if (!popup || !Shown(popup->gameObject())) return false;
     if (now < nextTapAt_) return true;
-    engine::GameObject* close = popup->Close.get() ? popup->Close.get()->gameObject() : nullptr;
-    engine::GameObject* rate = popup->Rate.get() ? popup->Rate.get()->gameObject() : nullptr;
+    engine::GameObject* close = nullptr;
+    engine::GameObject* rate = nullptr;
+    if (auto* button = popup->Close.get()) close = button->gameObject();
+    if (auto* button = popup->Rate.get()) rate = button->gameObject();
     engine::GameObject* answer = nullptr;
     switch (style_) {
         case AutoStyle::Careful:

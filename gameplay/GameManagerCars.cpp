@@ -1,6 +1,8 @@
 // The car cycle of GameManager: the queue at the barrier, driving, parking and crashing, the
 // parking coins, and the parked cars leaving by the exit road after a won stage.
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -10,6 +12,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Easing.h"
 #include "engine/tween/Tween.h"
 #include "gameplay/CarDefinition.h"
 #include "gameplay/CurrentCarManager.h"
@@ -36,6 +40,23 @@ RailTrack* TrackAt(GameLevel* platform, int32_t index) {
     return platform->tracks[static_cast<size_t>(index)];
 }
 
+// How far a waiting car may move from `from` toward `to` and stay at least `gap` behind the car
+// at `ahead`; it never backs up.
+engine::Vec3 KeepBehind(const engine::Vec3& from, const engine::Vec3& to, const engine::Vec3& ahead,
+                        float gap) {
+    const engine::Vec3 step = to - from;
+    const float length = glm::length(step);
+    if (length < 1e-6f || gap <= 0) return to;
+    const engine::Vec3 dir = step / length;
+    const float along = glm::dot(ahead - from, dir);
+    if (along <= 0) return to;
+    const float aside = glm::length(ahead - from - dir * along);
+    if (aside >= gap) return to;
+    const float room = along - std::sqrt(gap * gap - aside * aside);
+    if (room >= length) return to;
+    return from + dir * std::max(room, 0.0f);
+}
+
 }  // namespace
 
 void GameManager::SpawnCar() {
@@ -45,11 +66,31 @@ void GameManager::SpawnCar() {
         return;
     }
     CurrentCarManager* cars = CurrentCarManager::Instance();
-    if (cars && !platform->carStartQueuePositions.empty())
-        if (engine::Transform* last = platform->carStartQueuePositions.back())
+    const auto& places = platform->carStartQueuePositions;
+    if (cars && !places.empty())
+        if (engine::Transform* last = places.back())
             if (engine::GameObject* car =
-                    cars->GetCurrentCarInstance(last->position(), last->rotation(), nullptr))
+                    cars->GetCurrentCarInstance(last->position(), last->rotation(), nullptr)) {
+                // The car that waited last only starts to move up now: the new one rolls in from
+                // behind it with the shift instead of appearing on top of it.
+                if (places.size() > 1 && places[places.size() - 2]) {
+                    const engine::Vec3 back =
+                        last->position() - places[places.size() - 2]->position();
+                    const float gap = glm::length(back);
+                    if (gap > 1e-4f) {
+                        const engine::Vec3 dir = back / gap;
+                        float behind = gap;
+                        for (auto& waiting : platform->carQueue)
+                            if (engine::GameObject* w = waiting.get())
+                                behind = std::max(
+                                    behind,
+                                    glm::dot(w->transform()->position() - last->position(), dir) +
+                                        gap);
+                        car->transform()->SetPosition(last->position() + dir * behind);
+                    }
+                }
                 platform->carQueue.emplace_back(car);
+            }
 
     std::erase_if(platform->carQueue, [](const auto& w) { return !w; });
     if (platform->carQueue.empty()) return;
@@ -95,18 +136,56 @@ void GameManager::DriveCar() {
 }
 
 engine::Routine GameManager::CarQueue() {
-    GameLevel* platform = GetCurrentPlatform();
-    if (platform && platform->carQueue.size() > 1) {
-        const size_t places = platform->carStartQueuePositions.size();
-        for (size_t k = 0; k + 1 < platform->carQueue.size() && k < places; ++k) {
-            engine::GameObject* car = platform->carQueue[k].get();
-            engine::Transform* place = platform->carStartQueuePositions[k];
-            if (!car || !place) continue;
-            engine::Tweens::Kill(car->transform());
-            engine::Tweens::DoMove(car->transform(), place->position(), 0.25f);
+    const engine::Weak<GameLevel> stage(GetCurrentPlatform());
+    GameLevel* platform = stage.get();
+    if (!platform) co_return;
+    struct Move {
+        engine::Weak<engine::GameObject> car;
+        engine::Vec3 from, to;
+    };
+    std::vector<Move> moves;
+    const auto& places = platform->carStartQueuePositions;
+    for (size_t k = 0; k < platform->carQueue.size() && k < places.size(); ++k) {
+        engine::GameObject* car = platform->carQueue[k].get();
+        if (!car || !places[k]) continue;
+        engine::Tweens::Kill(car->transform());
+        moves.push_back({car, car->transform()->position(), places[k]->position()});
+    }
+    const float gap = places.size() > 1 && places[0] && places[1]
+                          ? glm::distance(places[0]->position(), places[1]->position())
+                          : 0.0f;
+    // The car released last leads the queue out of the barrier.
+    const engine::Weak<engine::GameObject> leader = currentCar;
+
+    // The shift runs in play time: while play is frozen the car that has just left the barrier
+    // stands still, and so does the queue behind it.
+    constexpr float kShift = 0.25f;
+    float elapsed = 0;
+    for (bool moving = true; moving;) {
+        co_await engine::NextFrame{};
+        platform = stage.get();
+        if (!platform) co_return;
+        if (gamePaused) continue;
+        elapsed = std::min(kShift, elapsed + engine::Time::deltaTime());
+        const float t = engine::Evaluate(engine::Ease::OutQuad, elapsed / kShift);
+        moving = false;
+        const engine::GameObject* ahead = leader.get();
+        for (const Move& m : moves) {
+            engine::GameObject* car = m.car.get();
+            if (!car || std::ranges::find(platform->carQueue, m.car) == platform->carQueue.end()) {
+                ahead = nullptr;
+                continue;
+            }
+            engine::Transform* at = car->transform();
+            engine::Vec3 to = elapsed >= kShift ? m.to : m.from + (m.to - m.from) * t;
+            if (ahead && ahead != car)
+                to = KeepBehind(at->position(), to, ahead->transform()->position(), gap);
+            at->SetPosition(to);
+            moving = moving || to != m.to;
+            ahead = car;
         }
     }
-    co_await engine::WaitForSeconds{0.25f};
+    co_await engine::WaitForSeconds{kShift};
 }
 
 void GameManager::OnCarFinished(TracksMovement* carMovement) {

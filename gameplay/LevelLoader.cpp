@@ -13,6 +13,12 @@
 #include "gameplay/LevelFile.h"
 #include "gameplay/LevelSettings.h"
 
+void LevelLoader::AddSettingsChecks(engine::Settings& settings) {
+    settings.AddCheck("endpoints.levels", [](const engine::Settings& s, std::string& error) {
+        return s.ExpectBaseAddress("endpoints.levels", error);
+    });
+}
+
 void LevelLoader::Awake() {
     if (!Instance()) {
         s_instance = this;

@@ -11,6 +11,10 @@
 #include "engine/routine/Routine.h"
 #include "gameplay/LevelFile.h"
 
+namespace engine {
+class Settings;
+}  // namespace engine
+
 class LevelLoader : public engine::Component {
 public:
     LevelLoader() { SetTicks(kTickNone); }
@@ -22,6 +26,8 @@ public:
     // endpoint is set (offline).
     struct UrlTag;
     static inline engine::RunValue<std::string, UrlTag> configURL;
+    // Refuses a settings file whose [endpoints] levels is not a base address.
+    static void AddSettingsChecks(engine::Settings& settings);
     bool _loading = false;
 
     void Awake() override;

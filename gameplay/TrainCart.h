@@ -7,7 +7,7 @@
 
 class Train;
 
-class TrainCart : public engine::Component {
+class TrainCart final : public engine::Component {
 public:
     TrainCart() { SetTicks(kTickNone); }
 

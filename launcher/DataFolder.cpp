@@ -9,7 +9,8 @@
 
 namespace launcher {
 
-int OpenDataFolder(const std::string& folder, engine::FolderLock& lock, std::ostream& err) {
+int OpenDataFolder(const std::string& folder, engine::FolderLock& lock, std::ostream& err,
+                   std::future<void>& storeOpened) {
     if (!engine::Files::IsFolder(folder)) {
         err << "tollbrook: the data folder " << folder << " cannot be used (see the log)\n";
         return kExitDataFolder;
@@ -24,17 +25,19 @@ int OpenDataFolder(const std::string& folder, engine::FolderLock& lock, std::ost
             engine::Log::Error("Data folder " + folder + " cannot be written (" + why +
                                "); playing from the saved progress, but progress will not be "
                                "saved");
-            engine::Prefs::Open(folder, engine::PrefAccess::ReadOnly);
-            if (!engine::Prefs::Store().Problem().empty())
-                engine::Log::Error("Preference store in " + folder +
-                                   " cannot be read either: " + engine::Prefs::Store().Problem());
+            storeOpened = std::async(std::launch::async, [folder] {
+                engine::Prefs::Open(folder, engine::PrefAccess::ReadOnly);
+                if (!engine::Prefs::Store().Problem().empty())
+                    engine::Log::Error("Preference store in " + folder + " cannot be read either: " +
+                                       engine::Prefs::Store().Problem());
+            });
             return kExitOk;
         case engine::FolderLock::Result::Held:
             break;
     }
     // Holding the lock, no write of ours runs here: any temporary of our naming is a leftover.
     engine::Files::RemoveStaleTemps(folder);
-    engine::Prefs::Open(folder);
+    storeOpened = std::async(std::launch::async, [folder] { engine::Prefs::Open(folder); });
     return kExitOk;
 }
 

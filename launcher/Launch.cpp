@@ -1,6 +1,7 @@
 #include "launcher/Launch.h"
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -10,6 +11,8 @@
 #include "content/GameScene.h"
 #include "content/PromoTemplates.h"
 #include "content/RateUSPopupTemplate.h"
+#include "content/RenderTestScene.h"
+#include "crosspromo/AdInfoLoader.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -17,17 +20,19 @@
 #include "engine/log/Log.h"
 #include "engine/net/WebGet.h"
 #include "content/SafeAreaSetting.h"
+#include "content/ShippedPictures.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Screen.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TestScene.h"
 #include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
 #include "gameplay/AutoPlayer.h"
+#include "gameplay/LevelLoader.h"
 #include "launcher/DataFolder.h"
 #include "standins/AdNetworkSettings.h"
+#include "sdk/MetricApi.h"
 #include "standins/PluginStandin.h"
 
 namespace launcher {
@@ -45,7 +50,38 @@ void LetRequestsLand(engine::Engine& eng) {
     }
 }
 
+// The keys the modules own, checked as the settings load.
+void AddSettingsChecks(engine::Settings& settings) {
+    LevelLoader::AddSettingsChecks(settings);
+    ZelvaneSDK::MetricApi::AddSettingsChecks(settings);
+    CrossPromoSystem::AdInfoLoader::AddSettingsChecks(settings);
+    // The HTTP client's options, read below.
+    settings.AddCheck("endpoints.http", [](const engine::Settings& s, std::string& error) {
+        if (s.TypeOf("endpoints.transfer_timeout") == engine::SettingType::Integer) {
+            const int64_t limit = s.GetInt("endpoints.transfer_timeout");
+            if (limit < 1 || limit > 3600) {
+                error = "Setting endpoints.transfer_timeout must be 1 to 3600 seconds, not " +
+                        std::to_string(limit);
+                return false;
+            }
+        }
+        if (s.TypeOf("endpoints.ca_file") == engine::SettingType::String) {
+            const std::string ca = s.GetString("endpoints.ca_file");
+            std::error_code ec;
+            if (!ca.empty() && !std::filesystem::is_regular_file(ca, ec)) {
+                error = "Setting endpoints.ca_file names a file that does not exist: " + ca;
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
 }  // namespace
+
+engine::AppIdentity Identity() {
+    return {"Tollbrook", "tollbrook", TOLLBROOK_VERSION};
+}
 
 int Run(const Options& opt) {
     if (!opt.stats.empty()) engine::FrameStats::Enable(opt.launch);
@@ -57,6 +93,7 @@ int Run(const Options& opt) {
     std::string assets = engine::Platform::FindShippedDataPath();
     std::string error;
     engine::Settings& settings = engine::Settings::Current();
+    AddSettingsChecks(settings);
     if (!settings.Load(engine::Settings::DefaultsPath(assets), opt.config, error) ||
         !standins::PluginSettings::Check(settings, error)) {
         std::cerr << "tollbrook: " << error << "\n";
@@ -87,8 +124,14 @@ int Run(const Options& opt) {
     engine::Screen::SetSafeInsets(insets);
     pc.dataDir = opt.dataDir;
     engine::Platform::Configure(pc);
+    // Decoded while the video and the store start; the game scene's build finds them ready.
+    content::DecodeShippedPicturesInBackground();
+    // The store opens (its check, its log, its values) while the video starts; nothing reads
+    // a preference before both are done.
     engine::FolderLock folderLock;
-    if (int failed = OpenDataFolder(engine::Platform::PersistentDataPath(), folderLock, std::cerr))
+    std::future<void> storeOpened;
+    if (int failed = OpenDataFolder(engine::Platform::PersistentDataPath(), folderLock, std::cerr,
+                                    storeOpened))
         return failed;
     engine::HttpOptions http;
     http.caFile = settings.GetString("endpoints.ca_file");
@@ -106,7 +149,11 @@ int Run(const Options& opt) {
         engine::VideoMode mode = opt.headless    ? engine::VideoMode::Headless
                                  : opt.offscreen ? engine::VideoMode::Offscreen
                                                  : engine::VideoMode::Window;
-        engine::Renderer* renderer = engine::CreateVideo(mode);
+        engine::VideoConfig video;
+        video.mode = mode;
+        video.title = engine::Platform::Identity().name;
+        engine::Renderer* renderer = engine::CreateVideo(video);
+        storeOpened.get();
         if (!renderer) {
             std::cerr << "tollbrook: cannot open "
                       << (mode == engine::VideoMode::Window ? "a window" : "an offscreen context")
@@ -127,7 +174,7 @@ int Run(const Options& opt) {
         if (opt.autoplay)
             bot = &AutoPlayer::Install(eng, opt.seed,
                                        ParseAutoStyle(opt.autoplayStyle).value_or(AutoStyle::Careful));
-        engine::RegisterTestScene();
+        content::RegisterRenderTestScene();
 
         std::string first = opt.scene.empty() ? std::string("AppPreLoading") : opt.scene;
         if (code == 0 && !engine::SceneService::LoadScene(first)) code = 2;

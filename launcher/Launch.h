@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/Platform.h"
+
 namespace launcher {
 
 struct Options {
@@ -36,6 +38,9 @@ enum ExitCode : int {
     kExitDataFolder = 3,   // the data folder cannot be made or used
     kExitFolderInUse = 4,  // another running game holds the data folder
 };
+
+// The game's name, file name and version, for the engine.
+engine::AppIdentity Identity();
 
 // Returns the process exit code.
 int Run(const Options& options);

@@ -22,6 +22,7 @@ namespace {
 
 int Main(int argc, char** argv) {
     const auto launch = std::chrono::steady_clock::now();
+    engine::Platform::SetIdentity(launcher::Identity());
     CLI::App app{"Tollbrook: hold the tap, let the cars cross the rails, park them all."};
     app.set_help_flag("-h,--help", "show this help and exit");
 

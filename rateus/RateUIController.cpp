@@ -82,7 +82,7 @@ void RateUIController::StarClicked(int number) {
     }
     UnFillAllStars();
     for (int i = 0; i <= number; ++i)
-        if (engine::Image* star = Stars[i].get()) star->sprite = FillStar;
+        if (engine::Image* star = Stars[static_cast<size_t>(i)].get()) star->sprite = FillStar;
     _starsCount = number + 1;
     SetRateButtonText(number + 1);
 }

@@ -3,12 +3,18 @@
 // event kinds, each already carrying its metric name and value 1.
 #include <string>
 
+namespace engine {
+class Settings;
+}  // namespace engine
+
 namespace ZelvaneSDK {
 
 class MetricApi {
 public:
     // Scheme and host without a trailing slash; empty when the endpoint is not configured.
     static std::string BaseUrl();
+    // Refuses a settings file whose [endpoints] metrics is not a base address.
+    static void AddSettingsChecks(engine::Settings& settings);
 
     static constexpr const char* AdEvents = "/602?metric=AdEventsTracking&value=1";
     static constexpr const char* GameEvent = "/602?metric=InGameEvents&value=1";

@@ -133,8 +133,8 @@ const std::string& Str(const JavaValue& v) {
 // 16 hex digits an Android id has.
 std::string PluginIdFrom(const std::string& engineId) {
     uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : "plugin:" + engineId) {
-        h ^= c;
+    for (char c : "plugin:" + engineId) {
+        h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
     char buf[17];
@@ -278,10 +278,12 @@ void PluginStandin::RegisterMethods() {
         kAdsPlatform, "showDialogPopup", true, "OPS",
         [this](const JavaRef&, const JavaArgs& a) {
             const std::string& answer = _settings.dialogAnswer;
+            const JavaRef* listener = a[1].As<JavaRef>();  // "P": a proxy, checked by the call
+            if (!listener) return JavaValue{};
             if (answer == "positive")
-                Answer(*a[1].As<JavaRef>(), "OnPositiveBtnClick");
+                Answer(*listener, "OnPositiveBtnClick");
             else if (answer == "negative")
-                Answer(*a[1].As<JavaRef>(), "OnNegativeBtnClick");
+                Answer(*listener, "OnNegativeBtnClick");
             return JavaValue{};
         },
         kDialogListener);
@@ -291,7 +293,9 @@ void PluginStandin::RegisterMethods() {
     add(
         kActivityClass, "setUnityAdCallback", false, "P",
         [this](const JavaRef&, const JavaArgs& a) {
-            _adCallback = *a[0].As<JavaRef>();
+            const JavaRef* proxy = a[0].As<JavaRef>();  // "P": checked by the call
+            if (!proxy) return JavaValue{};
+            _adCallback = *proxy;
             if (PluginAdManager* m = AdManager()) m->Start();
             return JavaValue{};
         },
@@ -301,7 +305,9 @@ void PluginStandin::RegisterMethods() {
         return JavaValue(m && m->IsReady(Str(a[0])));
     });
     add(kActivityClass, "showRewarded", false, "Z", [this](const JavaRef&, const JavaArgs& a) {
-        if (PluginAdManager* m = AdManager()) m->ShowRewarded(*a[0].As<bool>());
+        const bool* useInterstitial = a[0].As<bool>();  // "Z": checked by the call
+        if (PluginAdManager* m = AdManager(); m && useInterstitial)
+            m->ShowRewarded(*useInterstitial);
         return JavaValue{};
     });
     add(kActivityClass, "showBanner", false, "", [this](const JavaRef&, const JavaArgs&) {

@@ -3,10 +3,8 @@
 // the data folder. Run it again after changing a car's model or colours; commit the pictures.
 //   carpictures                      (every car, into assets/)
 //   carpictures --data assets --size 256
-#include <CLI/CLI.hpp>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -48,10 +46,9 @@ std::vector<uint8_t> Unblend(const std::vector<uint8_t>& onBlack, const std::vec
     std::vector<uint8_t> out(onBlack.size());
     for (size_t i = 0; i + 3 < onBlack.size(); i += 4) {
         float alpha = 0;
-        for (int c = 0; c < 3; ++c)
-            alpha += 1 - (onWhite[i + c] - onBlack[i + c]) / 255.0f;
+        for (size_t c = 0; c < 3; ++c) alpha += 1 - (onWhite[i + c] - onBlack[i + c]) / 255.0f;
         alpha = std::clamp(alpha / 3, 0.0f, 1.0f);
-        for (int c = 0; c < 3; ++c)
+        for (size_t c = 0; c < 3; ++c)
             out[i + c] = alpha > 0 ? static_cast<uint8_t>(std::clamp(
                                          std::lround(onBlack[i + c] / alpha), 0L, 255L))
                                    : 0;

@@ -61,7 +61,8 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<int1
         samples.size() % static_cast<size_t>(channels) != 0)
         return nullptr;
     auto clip = std::make_shared<AudioClip>(name, "pcm:" + name);
-    clip->length_ = static_cast<float>(static_cast<double>(samples.size() / channels) / rate);
+    clip->length_ = static_cast<float>(
+        static_cast<double>(samples.size() / static_cast<size_t>(channels)) / rate);
     clip->pcm_ = std::move(samples);
     clip->pcmRate_ = rate;
     clip->pcmChannels_ = channels;

@@ -10,7 +10,7 @@
 #include "engine/time/Time.h"
 
 #define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>  // compiled in StbVorbis.cpp
+#include <stb_vorbis.h>  // the declarations; the decoder is built in tb_stb_impl
 
 namespace engine {
 namespace {

@@ -115,7 +115,7 @@ void Engine::Step() {
         real = config_.frameTime;
     } else {
         int64_t now = NowNs();
-        real = std::min((now - lastRealNs_) * 1e-9, config_.maxRealFrame);
+        real = std::min(static_cast<double>(now - lastRealNs_) * 1e-9, config_.maxRealFrame);
         lastRealNs_ = now;
     }
     ts.unscaledDeltaTime = real;

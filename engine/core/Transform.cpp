@@ -32,11 +32,32 @@ void Transform::SetLocalEulerAngles(const Vec3& d) {
     SetLocalRotation(EulerDegrees(d));
 }
 
+namespace {
+
+// A parent's matrix applied to a point: the sums in the order a full matrix product makes them,
+// so a position read alone equals the one in the child's matrix.
+Vec4 Apply(const Mat4& m, const Vec4& v) {
+    return m[0] * v[0] + m[1] * v[1] + m[2] * v[2] + m[3] * v[3];
+}
+
+}  // namespace
+
 const Mat4& Transform::localToWorld() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
-        world_ = parent_ ? parent_->localToWorld() * local : local;
+        // Translation, rotation and scale written straight into the columns (what their product
+        // holds), and the parent's matrix applied to a matrix whose last row is 0 0 0 1.
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        const Vec4 c0(r[0] * localScale_.x, 0), c1(r[1] * localScale_.y, 0),
+            c2(r[2] * localScale_.z, 0), c3(localPosition_, 1);
+        if (parent_) {
+            const Mat4& p = parent_->localToWorld();
+            world_[0] = p[0] * c0[0] + p[1] * c0[1] + p[2] * c0[2];
+            world_[1] = p[0] * c1[0] + p[1] * c1[1] + p[2] * c1[2];
+            world_[2] = p[0] * c2[0] + p[1] * c2[1] + p[2] * c2[2];
+            world_[3] = Apply(p, c3);
+        } else {
+            world_ = Mat4(c0, c1, c2, c3);
+        }
         dirty_ = false;
     }
     return world_;
@@ -52,7 +73,9 @@ const Mat4& Transform::worldToLocal() const {
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return Vec3(localToWorld()[3]);
+    if (!dirty_) return Vec3(world_[3]);
+    // Objects moved every step are read for their position only: their own matrix waits.
+    return Vec3(Apply(parent_->localToWorld(), Vec4(localPosition_, 1)));
 }
 
 Quat Transform::rotation() const {

@@ -89,7 +89,7 @@ void World::Activate(Component* c) {
 void World::Deactivate(Component* c) {
     c->activeAndEnabled_ = false;
     if (c->tickIndex_ >= 0) {
-        ticking_[c->tickIndex_] = nullptr;
+        ticking_[static_cast<size_t>(c->tickIndex_)] = nullptr;
         c->tickIndex_ = -1;
         --tickingLive_;
         tickingHoles_ = true;

@@ -37,7 +37,9 @@ public:
     // resolved the contact.
     Vec3 relativeVelocity() const { return relativeVelocity_; }
     int contactCount() const { return static_cast<int>(contacts_.size()); }
-    const ContactPoint& GetContact(int index) const { return contacts_.at(index); }
+    const ContactPoint& GetContact(int index) const {
+        return contacts_.at(static_cast<size_t>(index));
+    }
     const std::vector<ContactPoint>& contacts() const { return contacts_; }
 
 private:

@@ -65,7 +65,7 @@ Collider* MemberAt(const PhysicsUnit* u, int index) {
     if (!u || u->members.empty()) return nullptr;
     if (u->members.size() == 1) return u->members[0].collider;
     if (index >= 0 && index < static_cast<int>(u->members.size()))
-        return u->members[index].collider;
+        return u->members[static_cast<size_t>(index)].collider;
     return nullptr;
 }
 
@@ -122,6 +122,147 @@ void ForEachEnabled(GameObject* go, F&& f) {
     }
 }
 
+// Proxies the first broadphase holds; it grows by doubling.
+constexpr int kInitialProxies = 2048;
+// Bounds of the sweep's integer grid: far beyond any stage (0.5 mm steps). Bounds outside are
+// clamped to its faces, which only makes more pairs, never fewer.
+constexpr float kWorldReach = 1e6f;
+
+std::unique_ptr<btBroadphaseInterface> MakeBroadphase(int capacity) {
+    // Rays test the proxies one by one (Raycast's callback skips those whose bounds the ray
+    // misses): a second tree kept beside the sweep for them would cost every move twice.
+    return std::make_unique<bt32BitAxisSweep3>(btVector3(-kWorldReach, -kWorldReach, -kWorldReach),
+                                               btVector3(kWorldReach, kWorldReach, kWorldReach),
+                                               static_cast<unsigned>(capacity), nullptr, true);
+}
+
+// ---- trigger pairs ----------------------------------------------------------------------
+// A trigger only needs to know whether it touches, so a pair with a trigger in it is answered
+// by an overlap test of the two shapes, without contact points, where both shapes are a box or
+// a sphere (alone, or the single child of a compound). Other pairs make Bullet's manifold.
+
+// Marks a touching trigger pair in the pair's spare slot; pair removal drops it.
+char kTouchingMark;
+
+struct SimpleShape {
+    enum Kind : uint8_t { None, Box, Sphere } kind = None;
+    btTransform pose;
+    btVector3 half{0, 0, 0};  // box
+    float radius = 0;         // sphere
+};
+
+SimpleShape Simple(const btCollisionObject* o) {
+    SimpleShape out;
+    const btCollisionShape* shape = o->getCollisionShape();
+    out.pose = o->getWorldTransform();
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (compound->getNumChildShapes() != 1) return out;
+        out.pose = out.pose * compound->getChildTransform(0);
+        shape = compound->getChildShape(0);
+    }
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        out.kind = SimpleShape::Box;
+        out.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        out.kind = SimpleShape::Sphere;
+        out.radius = static_cast<const btSphereShape*>(shape)->getRadius();
+    }
+    return out;
+}
+
+bool SpheresTouch(const SimpleShape& a, const SimpleShape& b) {
+    const float reach = a.radius + b.radius + kTouchDistance;
+    return (a.pose.getOrigin() - b.pose.getOrigin()).length2() < reach * reach;
+}
+
+bool SphereTouchesBox(const SimpleShape& sphere, const SimpleShape& box) {
+    const btVector3 c = box.pose.invXform(sphere.pose.getOrigin());
+    btVector3 nearest = c;
+    for (int i = 0; i < 3; ++i) nearest[i] = std::clamp(c[i], -box.half[i], box.half[i]);
+    const float reach = sphere.radius + kTouchDistance;
+    return (c - nearest).length2() < reach * reach;
+}
+
+// Separating axes of two boxes: apart when one of the 15 axes holds a gap of the touch
+// distance or more.
+bool BoxesTouch(const SimpleShape& a, const SimpleShape& b) {
+    const btMatrix3x3& ra = a.pose.getBasis();
+    const btMatrix3x3& rb = b.pose.getBasis();
+    const btVector3& ha = a.half;
+    const btVector3& hb = b.half;
+    // b's centre in a's frame.
+    const btVector3 d = b.pose.getOrigin() - a.pose.getOrigin();
+    const float t[3] = {d.dot(ra.getColumn(0)), d.dot(ra.getColumn(1)), d.dot(ra.getColumn(2))};
+    // One centre inside the other box: they overlap, whatever the turns (a part deep in a zone).
+    const auto inside = [](const float(&p)[3], const btVector3& half) {
+        return std::abs(p[0]) <= half[0] && std::abs(p[1]) <= half[1] && std::abs(p[2]) <= half[2];
+    };
+    if (inside(t, ha)) return true;
+    const float u[3] = {-d.dot(rb.getColumn(0)), -d.dot(rb.getColumn(1)), -d.dot(rb.getColumn(2))};
+    if (inside(u, hb)) return true;
+    // b's axes in a's frame.
+    float r[3][3], ar[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = ra.getColumn(i).dot(rb.getColumn(j));
+            ar[i][j] = std::abs(r[i][j]) + 1e-6f;
+        }
+    for (int i = 0; i < 3; ++i) {
+        const float reach = ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2];
+        if (std::abs(t[i]) >= reach + kTouchDistance) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float reach = ha[0] * ar[0][j] + ha[1] * ar[1][j] + ha[2] * ar[2][j] + hb[j];
+        const float along = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::abs(along) >= reach + kTouchDistance) return false;
+    }
+    // Edge pairs: the axis a_i x b_j, whose length is the sine of their angle.
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float length2 = 1 - r[i][j] * r[i][j];
+            if (length2 < 1e-6f) continue;  // parallel edges: the face axes decide
+            const float along = std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            const float reach =
+                ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j] + hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
+            if (along >= reach + kTouchDistance * std::sqrt(length2)) return false;
+        }
+    }
+    return true;
+}
+
+// 1 touching, 0 apart, -1 not two simple shapes.
+int SimpleTouch(const btCollisionObject* o0, const btCollisionObject* o1) {
+    const SimpleShape a = Simple(o0);
+    if (a.kind == SimpleShape::None) return -1;
+    const SimpleShape b = Simple(o1);
+    if (b.kind == SimpleShape::None) return -1;
+    if (a.kind == SimpleShape::Sphere && b.kind == SimpleShape::Sphere) return SpheresTouch(a, b);
+    if (a.kind == SimpleShape::Sphere) return SphereTouchesBox(a, b);
+    if (b.kind == SimpleShape::Sphere) return SphereTouchesBox(b, a);
+    return BoxesTouch(a, b);
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((o0->hasContactResponse() && o1->hasContactResponse()) || pair.m_algorithm) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    // Both asleep: the last answer stands, as a manifold would.
+    if (!dispatcher.needsCollision(o0, o1)) return;
+    const int touch = SimpleTouch(o0, o1);
+    if (touch < 0) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    pair.m_internalInfo1 = touch ? &kTouchingMark : nullptr;
+}
+
 }  // namespace
 
 bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
@@ -137,15 +278,15 @@ bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
 }
 
 PhysicsWorldImpl::PhysicsWorldImpl()
-    : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : dispatcher(&config),
+      broadphase(MakeBroadphase(kInitialProxies)),
+      proxyCapacity(kInitialProxies),
+      world(&dispatcher, broadphase.get(), &solver, &config, this) {
     world.setGravity(gravity);
     world.getPairCache()->setOverlapFilterCallback(&filter);
-    // Moved proxies are paired in one pass at the start of the step's collision detection,
-    // rather than one tree query per move.
-    broadphase.m_deferedcollide = true;
-    // Only awake objects have their bounds refreshed each step; SyncPoses refreshes a static
-    // or trigger it moves, so the many that never move cost nothing.
-    world.setForceUpdateAllAabbs(false);
+    // Bounds are refreshed by UpdateBounds (awake dynamic bodies, and what SyncPoses moved)
+    // and, for a static collider or zone, by SyncPoses where it moves it.
+    dispatcher.setNearCallback(&NearCallback);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -235,6 +376,8 @@ void PhysicsWorldImpl::BodyModeChanged(Rigidbody* body) {
     if (body->kinematic_) {
         // Stop where it is; the next move starts from here.
         u->rigid->setInterpolationWorldTransform(u->rigid->getWorldTransform());
+        u->turnFrom = u->turnTo = u->rigid->getWorldTransform().getRotation();
+        u->kinematicMoving = false;
     }
     if (wasIn && !u->needsBuild) AddToWorld(u);
 }
@@ -320,7 +463,7 @@ void PhysicsWorldImpl::Detach(Collider* c) {
     u->needsBuild = true;
     if (index >= 0 && index < static_cast<int32_t>(u->members.size())) {
         u->members.erase(u->members.begin() + index);
-        for (size_t i = index; i < u->members.size(); ++i)
+        for (size_t i = static_cast<size_t>(index); i < u->members.size(); ++i)
             u->members[i].collider->memberIndex_ = static_cast<int32_t>(i);
     }
 }
@@ -333,16 +476,24 @@ PhysicsWorldImpl::MemberChange PhysicsWorldImpl::UpdateMember(PhysicsUnit* u, Ph
     const Transform* ct = c->transform();
     const Vec3 lossy = ct->lossyScale();
     const Vec3 scale = glm::abs(lossy);
-    btTransform local;
     if (u->kind != PhysicsUnit::Kind::Body || c->gameObject() == u->body->gameObject()) {
-        local = btTransform(btQuaternion::getIdentity(), ToBt(lossy * c->centre_));
-    } else {
-        const Transform* bt = u->body->transform();
-        const Quat inv = glm::inverse(bt->rotation());
-        const Vec3 p = inv * (ct->TransformPoint(c->centre_) - bt->position());
-        const Quat r = glm::normalize(inv * ct->rotation());
-        local = btTransform(ToBt(r), ToBt(p));
+        // On the unit's own object only the centre (and the scale) can move the member: a
+        // body moved every step costs no comparison of turns.
+        const btVector3 at = ToBt(lossy * c->centre_);
+        if (force || !Near(scale, m.scale)) {
+            m.scale = scale;
+            m.local = btTransform(btQuaternion::getIdentity(), at);
+            return MemberChange::Rebuild;
+        }
+        if ((at - m.local.getOrigin()).length2() <= 1e-12f) return MemberChange::Same;
+        m.local.setOrigin(at);
+        return MemberChange::Moved;
     }
+    const Transform* bt = u->body->transform();
+    const Quat inv = glm::inverse(bt->rotation());
+    const Vec3 p = inv * (ct->TransformPoint(c->centre_) - bt->position());
+    const Quat r = glm::normalize(inv * ct->rotation());
+    const btTransform local(ToBt(r), ToBt(p));
     if (force || !Near(scale, m.scale)) {
         m.scale = scale;
         m.local = local;
@@ -357,7 +508,8 @@ void PhysicsWorldImpl::Build(PhysicsUnit* u) {
     RemoveFromWorld(u);
     const bool isBody = u->kind == PhysicsUnit::Kind::Body;
     const Transform* anchor = isBody ? u->body->transform() : u->members[0].collider->transform();
-    const btTransform pose = PoseOf(anchor);
+    const btQuaternion turn = ToBt(anchor->rotation());
+    const btTransform pose(turn, ToBt(anchor->position()));
 
     for (auto& m : u->members) {
         UpdateMember(u, m, true);
@@ -389,6 +541,10 @@ void PhysicsWorldImpl::Build(PhysicsUnit* u) {
             info.m_friction = kFriction;
             info.m_restitution = 0;
             auto body = std::make_unique<btRigidBody>(info);
+            // No gyroscopic torque: a spin stays as given until something touches the body (as
+            // the bodies of the engines this one follows do), and the solver saves its cost.
+            body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+            u->turnFrom = u->turnTo = turn;
             u->rigid = body.get();
             u->object = std::move(body);
             u->compound = std::move(compound);
@@ -407,6 +563,7 @@ void PhysicsWorldImpl::Build(PhysicsUnit* u) {
             u->compound = std::move(compound);  // the old one goes only now, out of the world
             if (rb->kinematic_) {
                 u->rigid->setWorldTransform(pose);
+                u->turnTo = turn;
             } else {
                 u->rigid->setWorldTransform(pose);
                 u->rigid->setInterpolationWorldTransform(pose);
@@ -476,13 +633,15 @@ void PhysicsWorldImpl::ApplyBodyMode(PhysicsUnit* u) {
 
 uint8_t PhysicsWorldImpl::LayerOf(const PhysicsUnit* u) {
     const Component* anchor = u->kind == PhysicsUnit::Kind::Body ? static_cast<Component*>(u->body)
-                              : u->members.empty()               ? nullptr
-                                                   : static_cast<Component*>(u->members[0].collider);
+                              : u->members.empty()
+                                  ? nullptr
+                                  : static_cast<Component*>(u->members[0].collider);
     return anchor ? static_cast<uint8_t>(anchor->gameObject()->layer()) : 0;
 }
 
 void PhysicsWorldImpl::AddToWorld(PhysicsUnit* u) {
     if (u->inWorld || !u->object) return;
+    if (proxyCount >= proxyCapacity) GrowBroadphase();
     u->object->setUserPointer(u);
     u->layer = LayerOf(u);
     switch (u->kind) {
@@ -502,7 +661,10 @@ void PhysicsWorldImpl::AddToWorld(PhysicsUnit* u) {
                 world.addCollisionObject(u->object.get(), kStaticTrigger, kBodyGroups);
             break;
     }
+    // The sweep keeps a proxy's bounds only from its first move: what the rays read.
+    world.updateSingleAabb(u->object.get());
     u->inWorld = true;
+    ++proxyCount;
 }
 
 void PhysicsWorldImpl::RemoveFromWorld(PhysicsUnit* u) {
@@ -512,6 +674,22 @@ void PhysicsWorldImpl::RemoveFromWorld(PhysicsUnit* u) {
     else
         world.removeCollisionObject(u->object.get());
     u->inWorld = false;
+    --proxyCount;
+}
+
+void PhysicsWorldImpl::GrowBroadphase() {
+    // Everything out, a sweep twice the size, everything in again: the pairs form anew in it
+    // before the step's reports, so no touch seems to end.
+    std::vector<PhysicsUnit*> in;
+    for (auto& u : units)
+        if (u->inWorld) in.push_back(u.get());
+    for (PhysicsUnit* u : in) RemoveFromWorld(u);
+    proxyCapacity *= 2;
+    auto bigger = MakeBroadphase(proxyCapacity);
+    world.setBroadphase(bigger.get());
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    broadphase = std::move(bigger);
+    for (PhysicsUnit* u : in) AddToWorld(u);
 }
 
 // ---- the step -------------------------------------------------------------------------------
@@ -528,7 +706,9 @@ void PhysicsWorldImpl::Prepare() {
             if (!u || c->memberIndex_ < 0) continue;
             if (u->kind == PhysicsUnit::Kind::Body && c->gameObject() == u->body->gameObject())
                 continue;
-            if (c->transform()->version() == u->members[c->memberIndex_].version) continue;
+            if (c->transform()->version() ==
+                u->members[static_cast<size_t>(c->memberIndex_)].version)
+                continue;
             if (FindOwner(c) != u->body) unplaced.push_back(c);
         }
         std::vector<Collider*> work;
@@ -569,14 +749,18 @@ void PhysicsWorldImpl::SyncPoses() {
                     u->compound->updateChildTransform(static_cast<int>(i), u->members[i].local,
                                                       false);
                 u->compound->recalculateLocalAabb();
+                u->boundsStale = true;
             }
             if (t->version() != u->anchorVersion) {
                 u->anchorVersion = t->version();
-                const btTransform pose = PoseOf(t);
+                const btQuaternion turn = ToBt(t->rotation());
                 // A kinematic body keeps its previous pose as the start of the move, so the
                 // step gives it the velocity of that move.
-                u->rigid->setWorldTransform(pose);
+                u->rigid->setWorldTransform(btTransform(turn, ToBt(t->position())));
+                u->turnTo = turn;
+                u->boundsStale = true;
                 if (!rb->kinematic_) {
+                    const btTransform& pose = u->rigid->getWorldTransform();
                     u->rigid->setInterpolationWorldTransform(pose);
                     u->rigid->activate();
                 }
@@ -602,7 +786,10 @@ void PhysicsWorldImpl::SyncPoses() {
                 u->compound->updateChildTransform(0, m.local, true);
             }
             u->object->setWorldTransform(PoseOf(ct));
-            if (!u->object->isActive()) world.updateSingleAabb(u->object.get());
+            if (u->object->isActive())
+                u->boundsStale = true;
+            else
+                world.updateSingleAabb(u->object.get());
         }
     }
 }
@@ -635,6 +822,63 @@ void PhysicsWorldImpl::WriteBack() {
     }
     for (PhysicsUnit* u : written)
         for (auto& m : u->members) m.version = m.collider->transform()->version();
+}
+
+void PhysicsStepWorld::saveKinematicState(btScalar dt) {
+    impl_->SaveKinematicState(dt);
+}
+
+void PhysicsStepWorld::updateAabbs() {
+    impl_->UpdateBounds();
+}
+
+void PhysicsWorldImpl::UpdateBounds() {
+    for (auto& owned : units) {
+        PhysicsUnit* u = owned.get();
+        if (!u->inWorld) continue;
+        const bool dynamic = u->kind == PhysicsUnit::Kind::Body && !u->body->kinematic_;
+        if (dynamic ? u->object->isActive() : u->boundsStale)
+            world.updateSingleAabb(u->object.get());
+        u->boundsStale = false;
+    }
+}
+
+void PhysicsWorldImpl::SaveKinematicState(float dt) {
+    if (!(dt > 0)) return;
+    for (auto& owned : units) {
+        PhysicsUnit* u = owned.get();
+        if (u->kind != PhysicsUnit::Kind::Body || !u->inWorld || !u->body->kinematic_) continue;
+        btRigidBody* r = u->rigid;
+        const btTransform& to = r->getWorldTransform();
+        const btTransform& from = r->getInterpolationWorldTransform();
+        if (to.getOrigin() == from.getOrigin() && u->turnTo == u->turnFrom) {
+            // Still: no velocity, and nothing to work out while it stays so.
+            if (u->kinematicMoving) {
+                r->setLinearVelocity(btVector3(0, 0, 0));
+                r->setAngularVelocity(btVector3(0, 0, 0));
+                r->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+                r->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+                u->kinematicMoving = false;
+            }
+            continue;
+        }
+        const btVector3 linear = (to.getOrigin() - from.getOrigin()) / dt;
+        // The step's turn in world space, the short way round, as an axis times a rate.
+        btQuaternion step = u->turnTo * u->turnFrom.inverse();
+        if (step.w() < 0) step = -step;
+        const btVector3 axis(step.x(), step.y(), step.z());
+        const float sine = axis.length();
+        const btVector3 angular = sine > SIMD_EPSILON
+                                      ? axis * (2 * std::atan2(sine, step.w()) / (sine * dt))
+                                      : btVector3(0, 0, 0);
+        r->setLinearVelocity(linear);
+        r->setAngularVelocity(angular);
+        r->setInterpolationLinearVelocity(linear);
+        r->setInterpolationAngularVelocity(angular);
+        r->setInterpolationWorldTransform(to);
+        u->turnFrom = u->turnTo;
+        u->kinematicMoving = true;
+    }
 }
 
 void PhysicsWorldImpl::Step(float dt) {
@@ -672,6 +916,19 @@ void PhysicsWorldImpl::FindTouches() {
         const bool zeroFirst = c0->id_ < c1->id_;
         touches.push_back(
             {PairKey(c0->id_, c1->id_), zeroFirst ? c0 : c1, zeroFirst ? c1 : c0, m, zeroFirst});
+    }
+    btBroadphasePairArray& overlaps = world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < overlaps.size(); ++i) {
+        const btBroadphasePair& p = overlaps[i];
+        if (p.m_internalInfo1 != &kTouchingMark) continue;
+        Collider* c0 =
+            MemberAt(UnitOf(static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject)), 0);
+        Collider* c1 =
+            MemberAt(UnitOf(static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject)), 0);
+        if (!c0 || !c1 || c0 == c1) continue;
+        const bool zeroFirst = c0->id_ < c1->id_;
+        touches.push_back({PairKey(c0->id_, c1->id_), zeroFirst ? c0 : c1, zeroFirst ? c1 : c0,
+                           nullptr, zeroFirst});
     }
     std::sort(touches.begin(), touches.end(),
               [](const Touch& x, const Touch& y) { return x.key < y.key; });
@@ -857,7 +1114,25 @@ bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& direction, float 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return triggers || o->hasContactResponse();
+            if (!triggers && !o->hasContactResponse()) return false;
+            // The broadphase hands over every proxy: only those whose bounds the ray reaches
+            // before the nearest hit so far get the exact test.
+            float enter = 0, leave = m_closestHitFraction;
+            const btVector3 along = m_rayToWorld - m_rayFromWorld;
+            for (int i = 0; i < 3; ++i) {
+                const float lo = proxy->m_aabbMin[i] - m_rayFromWorld[i];
+                const float hi = proxy->m_aabbMax[i] - m_rayFromWorld[i];
+                if (std::abs(along[i]) < 1e-12f) {
+                    if (lo > 0 || hi < 0) return false;
+                    continue;
+                }
+                float t0 = lo / along[i], t1 = hi / along[i];
+                if (t0 > t1) std::swap(t0, t1);
+                enter = std::max(enter, t0);
+                leave = std::min(leave, t1);
+                if (enter > leave) return false;
+            }
+            return true;
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
             child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

@@ -33,6 +33,8 @@ struct PhysicsMember {
     uint64_t version = ~uint64_t(0);                 // collider transform version last applied
 };
 
+struct PhysicsWorldImpl;
+
 struct PhysicsUnit {
     enum class Kind : uint8_t { Body, Static, Trigger };
     Kind kind = Kind::Static;
@@ -43,7 +45,7 @@ struct PhysicsUnit {
     std::unique_ptr<btCollisionObject> object;      // a btRigidBody for Body units
     btRigidBody* rigid = nullptr;
     size_t slot = 0;
-    uint8_t layer = 0;  // its anchor object's layer when it entered the world
+    uint8_t layer = 0;                      // its anchor object's layer when it entered the world
     uint64_t anchorVersion = ~uint64_t(0);  // Body: body transform version last applied
     bool needsBuild = true;
     bool inWorld = false;
@@ -51,6 +53,35 @@ struct PhysicsUnit {
     // A dynamic body's velocities before the step, for the reports.
     btVector3 stepLinear{0, 0, 0};
     btVector3 stepAngular{0, 0, 0};
+    // A kinematic body's turn where its move starts (at the last step) and where it is now,
+    // kept beside Bullet's matrices so the step's velocity needs no matrix taken apart.
+    btQuaternion turnFrom = btQuaternion::getIdentity();
+    btQuaternion turnTo = btQuaternion::getIdentity();
+    bool kinematicMoving = false;  // the last step gave it a velocity
+    bool boundsStale = false;      // moved by us since its bounds were last refreshed
+};
+
+// The dynamics world with the kinematic bodies' step velocities worked out from our own poses,
+// and their bounds refreshed, only for those that moved: a kinematic body that stands still
+// costs nothing.
+class PhysicsStepWorld : public btDiscreteDynamicsWorld {
+public:
+    PhysicsStepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                     btConstraintSolver* solver, btCollisionConfiguration* config,
+                     PhysicsWorldImpl* impl)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), impl_(impl) {}
+
+    // Bounds of awake dynamic bodies, and of the others where we moved them.
+    void updateAabbs() override;
+
+protected:
+    void saveKinematicState(btScalar dt) override;
+    // No body here sweeps (none has a continuous-collision threshold), so there are no
+    // predictive contacts to make: the base would still predict every awake body's motion.
+    void createPredictiveContacts(btScalar) override {}
+
+private:
+    PhysicsWorldImpl* impl_;
 };
 
 // Keeps pairs apart that must never meet: a body's own colliders, static with static, and
@@ -96,7 +127,11 @@ struct PhysicsWorldImpl {
     void RemoveFromWorld(PhysicsUnit* u);
     void AddToWorld(PhysicsUnit* u);
     void ApplyBodyMode(PhysicsUnit* u);
+    void GrowBroadphase();
     void SyncPoses();
+    // From the step: each kinematic body's velocity is the one of its move since the last.
+    void SaveKinematicState(float dt);
+    void UpdateBounds();
     void WriteBack();
     enum class MemberChange : uint8_t { Same, Moved, Rebuild };
     // Recomputes where a member sits in its unit; `force` takes the new values as built.
@@ -140,9 +175,15 @@ struct PhysicsWorldImpl {
     PhysicsWorld* owner = nullptr;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    // Sweep and prune: a pair is looked at only when the bounds' ends pass one another, so many
+    // bodies moved a little each step cost a few swaps, and a pair the layers ignore is dropped
+    // once when it forms rather than found again every step. It holds a fixed count of proxies;
+    // GrowBroadphase moves everything to one twice the size.
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    int proxyCapacity = 0;
+    int proxyCount = 0;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    PhysicsStepWorld world;
     PhysicsPairFilter filter;
     btVector3 gravity{0, -9.81f, 0};
 

@@ -7,7 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/platform/Platform.h"
+
 namespace engine {
+
+std::string FolderLock::FileName() {
+    return Platform::Identity().fileName + ".lock";
+}
 
 FolderLock::~FolderLock() {
     Release();
@@ -15,7 +21,7 @@ FolderLock::~FolderLock() {
 
 FolderLock::Result FolderLock::Acquire(const std::string& folder, std::string& error) {
     Release();
-    const std::string path = folder + "/" + kFileName;
+    const std::string path = folder + "/" + FileName();
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // a lock needs no write
     if (fd < 0) {

@@ -7,7 +7,8 @@ namespace engine {
 
 class FolderLock {
 public:
-    static constexpr const char* kFileName = "tollbrook.lock";
+    // The application's file name with ".lock".
+    static std::string FileName();
     enum class Result { Held, Busy, Unwritable };
 
     FolderLock() = default;

@@ -68,14 +68,20 @@ std::string Env(const char* name) {
     return v ? v : "";
 }
 
+AppIdentity& IdentityState() {
+    static AppIdentity identity;
+    return identity;
+}
+
 std::string DefaultDataDir() {
+    const std::string& name = IdentityState().name;
     std::string xdg = Env("XDG_DATA_HOME");
-    if (!xdg.empty() && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "Tollbrook").string();
+    if (!xdg.empty() && fs::path(xdg).is_absolute()) return (fs::path(xdg) / name).string();
     std::string home = Env("HOME");
     std::error_code ec;
     if (home.empty()) home = fs::temp_directory_path(ec).string();
     if (home.empty()) home = "/tmp";
-    return (fs::path(home) / ".local" / "share" / "Tollbrook").string();
+    return (fs::path(home) / ".local" / "share" / name).string();
 }
 
 std::string FindAssets() {
@@ -84,7 +90,8 @@ std::string FindAssets() {
     std::vector<fs::path> candidates;
     if (!ec) {
         candidates.push_back(exe.parent_path() / "assets");
-        candidates.push_back(exe.parent_path().parent_path() / "share" / "tollbrook" / "assets");
+        candidates.push_back(exe.parent_path().parent_path() / "share" / IdentityState().fileName /
+                             "assets");
     }
 #ifdef TOLLBROOK_SOURCE_ASSETS
     candidates.emplace_back(TOLLBROOK_SOURCE_ASSETS);
@@ -209,11 +216,7 @@ void Platform::Configure(const PlatformConfig& config) {
     s.dataPath = config.dataDir.empty() ? DefaultDataDir() : config.dataDir;
     Files::CreateFolder(s.dataPath);
     s.shippedPath = config.assetsDir.empty() ? FindAssets() : config.assetsDir;
-#ifdef TOLLBROOK_VERSION
-    s.version = config.version.empty() ? TOLLBROOK_VERSION : config.version;
-#else
-    s.version = config.version.empty() ? "0.0.0" : config.version;
-#endif
+    s.version = config.version.empty() ? IdentityState().version : config.version;
     s.bundleId = config.bundleId;
     s.language = LanguageFromLocale(config.locale.empty() ? EnvironmentLocale() : config.locale);
     s.timeZone = StandardTimeZoneName(config.timeZone.empty() ? LocalZoneName() : config.timeZone);
@@ -222,6 +225,14 @@ void Platform::Configure(const PlatformConfig& config) {
     s.model = HostModel();
     s.urlOpener = config.urlOpener;
     S() = std::move(s);
+}
+
+void Platform::SetIdentity(AppIdentity identity) {
+    IdentityState() = std::move(identity);
+}
+
+const AppIdentity& Platform::Identity() {
+    return IdentityState();
 }
 
 std::string Platform::DefaultPersistentDataPath() {

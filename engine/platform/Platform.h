@@ -16,13 +16,23 @@ const char* PlatformKindName(PlatformKind kind);  // "desktop", "android", "ios"
 std::optional<PlatformKind> ParsePlatformKind(std::string_view name);
 const char* DeviceKindName(DeviceKind kind);  // "Unknown", "Handheld", "Console", "Desktop"
 
+// Who the application is, handed over by the program before anything else: its name names the
+// data folder under the XDG data home (and the program's window); its file name, lower case,
+// the installed data (share/<fileName>/assets) and the data folder's lock file. The version is
+// the build's, for settings that give none.
+struct AppIdentity {
+    std::string name = "App";
+    std::string fileName = "app";
+    std::string version = "0.0.0";
+};
+
 struct PlatformConfig {
     PlatformKind kind = PlatformKind::Desktop;
-    // Empty: the XDG data home's "Tollbrook" folder.
+    // Empty: the folder named after the application under the XDG data home.
     std::string dataDir;
     // Empty: the assets folder beside the executable, installed, or in the source tree.
     std::string assetsDir;
-    // Empty: the version of this build.
+    // Empty: the identity's version.
     std::string version;
     std::string bundleId;
     // Locale text such as "de_DE.UTF-8" or "zh-Hant"; empty: from LC_ALL, LC_MESSAGES, LANG.
@@ -41,6 +51,8 @@ PlatformConfig PlatformConfigFromSettings(const Settings& settings);
 
 class Platform {
 public:
+    static void SetIdentity(AppIdentity identity);
+    static const AppIdentity& Identity();
     // Sets the facts up: creates the data folder, finds the assets, reads or makes the device id.
     static void Configure(const PlatformConfig& config);
     // The data folder a run without --data-dir uses; computed, nothing is created.

@@ -14,6 +14,7 @@ namespace engine {
 
 struct Settings::Impl {
     toml::table root;
+    std::vector<std::pair<std::string, Settings::Check>> checks;
 };
 
 namespace {
@@ -99,34 +100,11 @@ bool IsBaseAddress(std::string_view s) {
     return ec == std::errc() && p == port.data() + port.size() && value > 0 && value < 65536;
 }
 
-// The engine's own keys, checked beyond their type.
+// The engine's own key, checked beyond its type.
 bool CheckKnown(const toml::table& root, std::string& error) {
     if (auto kind = root.at_path("platform.kind").value<std::string>()) {
         if (*kind != "desktop" && *kind != "android" && *kind != "ios") {
             error = "Setting platform.kind must be desktop, android or ios, not \"" + *kind + "\"";
-            return false;
-        }
-    }
-    for (const char* key : {"endpoints.levels", "endpoints.metrics", "endpoints.promo"}) {
-        auto value = root.at_path(key).value<std::string>();
-        if (value && !value->empty() && !IsBaseAddress(*value)) {
-            error = std::string("Setting ") + key + " must be a base address such as " +
-                    "http://host:port (scheme, host, optional port, no path), not \"" + *value +
-                    "\"";
-            return false;
-        }
-    }
-    if (auto limit = root.at_path("endpoints.transfer_timeout").value<int64_t>()) {
-        if (*limit < 1 || *limit > 3600) {
-            error = "Setting endpoints.transfer_timeout must be 1 to 3600 seconds, not " +
-                    std::to_string(*limit);
-            return false;
-        }
-    }
-    if (auto ca = root.at_path("endpoints.ca_file").value<std::string>()) {
-        std::error_code ec;
-        if (!ca->empty() && !std::filesystem::is_regular_file(*ca, ec)) {
-            error = "Setting endpoints.ca_file names a file that does not exist: " + *ca;
             return false;
         }
     }
@@ -205,22 +183,35 @@ bool Settings::Load(const std::string& defaultsPath, const std::string& configPa
     return LoadText(defaults, config, error, defaultsPath, configPath);
 }
 
+void Settings::AddCheck(std::string name, Check check) {
+    for (auto& [have, fn] : _impl->checks)
+        if (have == name) {
+            fn = std::move(check);
+            return;
+        }
+    _impl->checks.emplace_back(std::move(name), std::move(check));
+}
+
 bool Settings::LoadText(std::string_view defaults, std::string_view config, std::string& error,
                         std::string_view defaultsName, std::string_view configName) {
     toml::table root, overlay;
+    auto checked = [&](std::string_view fileName) {
+        bool ok = CheckKnown(root, error);
+        // The checks read the candidate through the getters; the loaded values come back after.
+        std::swap(_impl->root, root);
+        for (auto it = _impl->checks.begin(); ok && it != _impl->checks.end(); ++it)
+            ok = it->second(*this, error);
+        std::swap(_impl->root, root);
+        if (!ok) error = "Settings file " + std::string(fileName) + ": " + error;
+        return ok;
+    };
     if (!Parse(defaults, defaultsName, root, error)) return false;
     // A bad value found after the overlay comes from the config: the defaults passed alone.
-    if (!CheckKnown(root, error)) {
-        error = "Settings file " + std::string(defaultsName) + ": " + error;
-        return false;
-    }
+    if (!checked(defaultsName)) return false;
     if (!config.empty()) {
         if (!Parse(config, configName, overlay, error)) return false;
         if (!Overlay(root, overlay, "", configName, error)) return false;
-        if (!CheckKnown(root, error)) {
-            error = "Settings file " + std::string(configName) + ": " + error;
-            return false;
-        }
+        if (!checked(configName)) return false;
     }
     _impl->root = std::move(root);
     return true;
@@ -306,6 +297,15 @@ std::vector<std::string> Settings::Keys(std::string_view tableKey) const {
     if (!t) return out;
     for (auto&& [k, v] : *t) out.emplace_back(k.str());
     return out;
+}
+
+bool Settings::ExpectBaseAddress(std::string_view key, std::string& error) const {
+    const toml::node* n = Find(_impl->root, key);
+    const std::string* value = n && n->is_string() ? &n->as_string()->get() : nullptr;
+    if (!value || value->empty() || IsBaseAddress(*value)) return true;
+    error = "Setting " + std::string(key) + " must be a base address such as " +
+            "http://host:port (scheme, host, optional port, no path), not \"" + *value + "\"";
+    return false;
 }
 
 bool Settings::Expect(std::string_view key, SettingType type, std::string& error) const {

@@ -4,6 +4,7 @@
 // wrong type is refused at start, naming the key. Later modules add their own tables to the
 // defaults and read them with the dotted-key getters.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,16 @@ public:
     // For a module's own checks at start: false with a message naming the key when key is
     // missing or of another type.
     bool Expect(std::string_view key, SettingType type, std::string& error) const;
+    // True when key is missing, not a string, empty or a base address such as http://host:port
+    // (scheme, host, optional port, no path); else false with a message naming the key.
+    bool ExpectBaseAddress(std::string_view key, std::string& error) const;
+
+    // A module checks the keys it owns here, beyond their type: each check runs on the defaults
+    // and again after the overlay, reading the candidate values through these getters; false
+    // with a message naming the key refuses the file, which is then named in front. A check of
+    // the same name replaces the one before.
+    using Check = std::function<bool(const Settings& candidate, std::string& error)>;
+    void AddCheck(std::string name, Check check);
 
     struct Impl;
     const Impl& impl() const { return *_impl; }

@@ -3,11 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 #include "engine/log/Log.h"
 #include "engine/prefs/Checkpointer.h"
@@ -31,6 +33,20 @@ std::string Stamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
+}
+
+// The lock is mostly held by the store's own checkpointer starting the log over, for well
+// under a millisecond: waits in short steps first, then in longer ones for another process
+// (the prefs command), 100 ms in all.
+int WaitForLock(void*, int tries) {
+    constexpr int kShortTries = 40;
+    if (tries < kShortTries) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        return 1;
+    }
+    if (tries >= kShortTries + 98) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
 }
 
 std::string ErrorOf(sqlite3* db) {
@@ -153,8 +169,7 @@ bool PrefStore::OpenAt(const std::string& path, std::string& error) {
         error = ErrorOf(_db);
         return false;
     }
-    // A second process (the prefs command) may hold the lock for a moment.
-    sqlite3_busy_timeout(_db, 100);
+    sqlite3_busy_handler(_db, &WaitForLock, nullptr);
     sqlite3_extended_result_codes(_db, 1);
     if (!Check(error)) return false;
     if (sqlite3_db_readonly(_db, "main") == 1) {
@@ -519,6 +534,10 @@ bool PrefStore::Save() {
 
 void PrefStore::FlushSaves() {
     if (_checkpointer) _checkpointer->Flush();
+}
+
+uint64_t PrefStore::LogRestartsInBackground() const {
+    return _checkpointer ? _checkpointer->restarts() : 0;
 }
 
 std::vector<PrefEntry> PrefStore::Entries() const {

@@ -71,6 +71,9 @@ public:
     bool Save();
     // Waits for the moves asked for so far (tests and tools).
     void FlushSaves();
+    // How often the background copy started the log over itself, so that no set of the game
+    // paid for the new log's sync (tests and tools).
+    uint64_t LogRestartsInBackground() const;
 
     // Every entry, sorted by key.
     std::vector<PrefEntry> Entries() const;

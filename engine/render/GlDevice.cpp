@@ -485,6 +485,48 @@ void GlDevice::DrawMesh(Mesh& mesh, const Material& material, size_t first, size
     triangles_ += int64_t(mesh.triangleCount() * count);
 }
 
+bool GlDevice::WarmUpNext() {
+    struct Variant {
+        ShaderKind shader;
+        RenderMode mode;
+    };
+    // The draws that scenes make most, each with the white texture, as untextured meshes are.
+    static constexpr Variant kVariants[] = {{ShaderKind::Lit, RenderMode::Opaque},
+                                            {ShaderKind::Unlit, RenderMode::Opaque},
+                                            {ShaderKind::Lit, RenderMode::Fade},
+                                            {ShaderKind::Unlit, RenderMode::Fade}};
+    constexpr size_t kCount = sizeof kVariants / sizeof kVariants[0] + 1;
+    if (warmed_ >= kCount) return false;
+    const int calls = drawCalls_;
+    const int64_t triangles = triangles_;
+    if (warmed_ == kCount - 1) {
+        // The sky covers the frame: drawn inside an empty scissor box, it touches no pixel.
+        Material sky(ShaderKind::Unlit, "warm-up");
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+        DrawSky(sky);
+        glDisable(GL_SCISSOR_TEST);
+        drawCalls_ = calls;
+        triangles_ = triangles;
+        return ++warmed_ < kCount;
+    }
+    // Three corners on one point: a triangle that covers no pixel.
+    if (!warmMesh_)
+        warmMesh_ = std::make_unique<Mesh>(std::vector<Vertex>(3), std::vector<uint32_t>{0, 1, 2},
+                                           "warm-up");
+    Material material(kVariants[warmed_].shader, "warm-up");
+    material.SetRenderMode(kVariants[warmed_].mode);
+    InstanceData one{};
+    const Mat4 identity(1.0f);
+    std::memcpy(one.model, &identity[0][0], sizeof one.model);
+    one.normal[0] = one.normal[4] = one.normal[8] = 1;
+    UploadInstances({one});
+    DrawMesh(*warmMesh_, material, 0, 1);
+    drawCalls_ = calls;  // not part of the frame's figures
+    triangles_ = triangles;
+    return ++warmed_ < kCount;
+}
+
 void GlDevice::DrawSky(const Material& sky) {
     glUseProgram(sky_->id);
     Color top = sky.GetColor("_TopColor"), bottom = sky.GetColor("_BottomColor");

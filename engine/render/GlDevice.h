@@ -55,6 +55,12 @@ public:
     void DrawDynamic(const Material& material, const std::vector<Vertex>& vertices,
                      const std::vector<uint32_t>& indices, bool defaultParticleTexture);
     void DrawUi(const UiDrawList& list, int width, int height);
+    // Makes the frame's targets now (at start-up) rather than in the first frame.
+    void PrepareTargets(int width, int height) { EnsureTargets(width, height); }
+    // Draws nothing visible with one more of the programs and states that scenes use, so that a
+    // software driver compiles that variant now, in a frame with room to spare, rather than in
+    // the first frame that shows a scene. false once every one is done.
+    bool WarmUpNext();
     // Resolves the frame into the readable target; windowed, also copies it to the back buffer.
     void EndFrame(bool toWindow);
 
@@ -102,6 +108,8 @@ private:
     int64_t triangles_ = 0;
     std::unordered_set<Mesh*> meshes_;
     std::unordered_set<Texture*> textures_;
+    size_t warmed_ = 0;
+    std::unique_ptr<Mesh> warmMesh_;
 };
 
 }  // namespace engine

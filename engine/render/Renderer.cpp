@@ -22,17 +22,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/Window.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include <stb_image_write.h>  // the declarations; the writer is built in tb_stb_impl
 
 namespace engine {
 namespace {
@@ -140,6 +130,7 @@ Renderer::Renderer(Window* window, int msaaSamples)
         device_.reset();
         return;
     }
+    device_->PrepareTargets(window_->drawableWidth(), window_->drawableHeight());
     Log::Info("Renderer: " + device_->rendererName() + ", " + std::to_string(device_->samples()) +
               "x MSAA, " + std::to_string(window_->drawableWidth()) + "x" +
               std::to_string(window_->drawableHeight()));
@@ -192,6 +183,11 @@ void Renderer::OnRender() {
         const UiDrawList& ui = uiSource_(w, h);
         CpuTimer t(driver);
         device_->DrawUi(ui, w, h);
+    }
+    // One variant a frame from the second on: the first frame stays as quick as it can be.
+    if (warming_ && stats_.frame > 1) {
+        CpuTimer t(driver);
+        warming_ = device_->WarmUpNext();
     }
     stats_.submitMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

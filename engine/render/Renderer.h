@@ -84,6 +84,7 @@ private:
     UiSource uiSource_;
     RenderStats stats_;
     bool rendered_ = false;
+    bool warming_ = true;
 };
 
 }  // namespace engine

@@ -5,19 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/GpuTracking.h"
 
-// Static, so that another library of ours may carry its own copy without clashing.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include <stb_image.h>  // the declarations; the decoder is built in tb_stb_impl
 
 namespace engine {
 namespace {

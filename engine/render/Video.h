@@ -20,7 +20,7 @@ struct VideoConfig {
     int height = 960;
     int msaaSamples = 4;  // 0 turns multisampling off; capped at what the context offers
     bool vsync = true;
-    std::string title = "Tollbrook";
+    std::string title;  // of the window
 };
 
 // The renderer, owned by the engine; null (the reason logged) when the window or the GL context

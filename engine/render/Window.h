@@ -17,7 +17,7 @@ namespace engine {
 class Window : public System {
 public:
     struct Options {
-        std::string title = "Tollbrook";
+        std::string title;
         int width = 540;  // in window points; the drawable may be larger on high-DPI screens
         int height = 960;
         bool offscreen = false;

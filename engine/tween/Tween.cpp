@@ -246,7 +246,7 @@ Tween& Shake(Transform* t, float duration, const Vec3& strength, int vibrato, fl
         Vec3 v = st->from;
         if (p < 1) {
             int steps = std::max(1, vibrato);
-            int step = static_cast<int>(p * steps);
+            int step = static_cast<int>(p * static_cast<float>(steps));
             if (step != st->step) {
                 // Each new shake turns away from the last by about half a turn, give or take
                 // the randomness, so that the motion reads as shaking rather than drifting.

@@ -61,7 +61,8 @@ void Canvas::Refresh() {
     Vec3 scale{s, -s, 1};
     if (t->localScale() != scale) t->SetLocalScale(scale);
     if (t->localRotation() != Quat(1, 0, 0, 0)) t->SetLocalRotation(Quat(1, 0, 0, 0));
-    Vec3 centre{Screen::width() * 0.5f, Screen::height() * 0.5f, 0};
+    Vec3 centre{static_cast<float>(Screen::width()) * 0.5f,
+                static_cast<float>(Screen::height()) * 0.5f, 0};
     if (t->position() != centre) t->SetPosition(centre);
 }
 

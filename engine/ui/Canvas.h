@@ -17,7 +17,7 @@ namespace engine {
 class CanvasScaler;
 class RectTransform;
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Canvas() { SetTicks(kTickNone); }
 
@@ -52,7 +52,7 @@ private:
 
 // Scales a canvas to a reference resolution (portrait 1080 x 1920 by default), matching the
 // screen's width (0), height (1) or a blend in between, on a logarithmic scale.
-class CanvasScaler : public Component {
+class CanvasScaler final : public Component {
 public:
     enum class ScaleMode : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
 

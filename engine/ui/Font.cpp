@@ -85,7 +85,7 @@ std::vector<std::string> BreakLines(TTF_Font* font, const std::string& text, flo
                 std::string word =
                     para.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos);
                 std::string candidate = any ? line + " " + word : word;
-                if (any && LineWidth(font, candidate) > wrapWidth) {
+                if (any && static_cast<float>(LineWidth(font, candidate)) > wrapWidth) {
                     lines.push_back(line);
                     line = word;
                 } else {

@@ -12,8 +12,8 @@ bool IsContinuation(unsigned char c) {
 
 size_t CodePoints(const std::string& s) {
     size_t n = 0;
-    for (unsigned char c : s)
-        if (!IsContinuation(c)) ++n;
+    for (char c : s)
+        if (!IsContinuation(static_cast<unsigned char>(c))) ++n;
     return n;
 }
 

@@ -37,7 +37,7 @@ struct UiRect {
     bool operator==(const UiRect&) const = default;
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     RectTransform() { SetTicks(kTickNone); }
 

@@ -60,7 +60,7 @@ void UiSystem::Layout() {
     Collect();
 }
 
-const std::vector<UiSystem::Element>& UiSystem::Collect() {
+const std::vector<UiSystem::Element>& UiSystem::Collect(bool hitsOnly) {
     ++collects_;
     elements_.clear();
     const std::vector<Canvas*>& roots = rootCanvases();
@@ -121,6 +121,7 @@ const std::vector<UiSystem::Element>& UiSystem::Collect() {
             for (uint32_t k = 0; k < node.graphicCount; ++k) {
                 Graphic* g = graphics_[node.firstGraphic + k];
                 if (!g->isActiveAndEnabled()) continue;
+                if (hitsOnly && !(st.blocks && g->raycastTarget)) continue;
                 if (!screenDone) {
                     screenDone = true;
                     r = rt->ScreenBoundsOf(local);
@@ -178,7 +179,7 @@ void UiSystem::Flatten(GameObject* object, uint32_t parent, uint32_t canvas) {
 }
 
 const UiSystem::Element* UiSystem::Raycast(Vec2 p) {
-    const auto& list = Collect();
+    const auto& list = Collect(true);
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if (it->blocksRaycasts && it->graphic->raycastTarget && it->rect.Contains(p)) return &*it;
     return nullptr;

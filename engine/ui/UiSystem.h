@@ -60,7 +60,7 @@ public:
     // Places the canvases and syncs every rectangle.
     void Layout();
     // Lays out and lists the graphics in draw order.
-    const std::vector<Element>& Collect();
+    const std::vector<Element>& Collect() { return Collect(false); }
     // Topmost graphic at a screen point that takes raycasts (raycastTarget, and every group
     // above blocks raycasts); null when the point is over no UI.
     const Element* Raycast(Vec2 screenPoint);
@@ -74,6 +74,8 @@ public:
     uint64_t rebuildCount() const { return rebuilds_; }
 
 private:
+    // With hitsOnly, only the graphics a ray can hit are listed (and measured on screen).
+    const std::vector<Element>& Collect(bool hitsOnly);
     static constexpr uint32_t kNoParent = ~uint32_t(0);
     // One object of a tree under a root canvas, in depth-first order.
     struct Node {

@@ -7,16 +7,16 @@ tb_test(ads_tests LABEL ads
 tb_test(ads_network_tests LABEL ads
   SOURCES ${TB_TEST_DIR}/request_order_test.cpp ${TB_TEST_DIR}/adapters_test.cpp
           ${TB_TEST_DIR}/default_controller_test.cpp ${TB_TEST_DIR}/standin_settings_test.cpp
-  LIBS ads ads_global standins_ads sdk)
+  LIBS ads standins sdk)
 # The ad flows end to end: start-up, the bot, a lost attempt, the video or the notice, telemetry.
 tb_test(ads_flow_tests LABEL ads
   SOURCES ${TB_TEST_DIR}/ad_flows_e2e_test.cpp
-  LIBS ads ads_global standins_ads standins content gameplay tb_httplib nlohmann_json::nlohmann_json)
+  LIBS ads standins content gameplay tb_httplib nlohmann_json::nlohmann_json)
 # The ad screen and the banner drawn offscreen through Mesa's EGL.
 tb_test(ads_screen_tests LABEL ads
   SOURCES ${TB_TEST_DIR}/ad_screen_render_test.cpp
-  LIBS ads ads_global standins_ads standins content gameplay engine_render tb_httplib nlohmann_json::nlohmann_json)
+  LIBS ads standins content gameplay engine_render tb_httplib nlohmann_json::nlohmann_json)
 # A loss while a car drives, continued after a watched video.
 tb_test(ads_continue_tests LABEL ads
   SOURCES ${TB_TEST_DIR}/continue_midrive_test.cpp
-  LIBS ads ads_global standins_ads standins content gameplay tb_httplib nlohmann_json::nlohmann_json)
+  LIBS ads standins content gameplay tb_httplib nlohmann_json::nlohmann_json)

@@ -1,3 +1,3 @@
 tb_test(app_helpers_tests LABEL app
   SOURCES ${TB_TEST_DIR}/helpers_test.cpp
-  LIBS app_helpers standins)
+  LIBS base standins)

@@ -274,6 +274,21 @@ TEST(LookAtCameraTest, FacesAwayFromTheCameraKeepingMarkedAxes) {
     // The pitch toward the camera is dropped: it stays level.
     EXPECT_NEAR(upright->transform()->forward().y, 0, 1e-4f);
     EXPECT_GT(glm::dot(upright->transform()->forward(), away), 0.8f);
+
+    // Nothing moved: it is not turned again. The camera moves, or the board: it follows.
+    const uint64_t still = board->transform()->version();
+    e.Step();
+    EXPECT_EQ(board->transform()->version(), still);
+    cam->transform()->SetPosition({-6, 5, -10});
+    e.Step();
+    EXPECT_LT(glm::distance(board->transform()->forward(),
+                            glm::normalize(Vec3(3, 0, 2) - Vec3(-6, 5, -10))),
+              1e-4f);
+    board->transform()->SetPosition({3, 0, 12});
+    e.Step();
+    EXPECT_LT(glm::distance(board->transform()->forward(),
+                            glm::normalize(Vec3(3, 0, 12) - Vec3(-6, 5, -10))),
+              1e-4f);
 }
 
 TEST(SpriteAnimationTest, PlainAnimationsPlayInOrderAndTheLastFrameStays) {

@@ -284,6 +284,25 @@ TEST_F(ScreenTest, PlainHideAndShowAndTheFadersOwnFlag) {
     EXPECT_FALSE(screen->gameObject()->activeSelf());
 }
 
+TEST_F(ScreenTest, AFadeWhoseGroupIsTakenAwayStopsAndTheNextFadeMakesANewOne) {
+    auto* fader = engine::GameObject::Create("Fader")->AddComponent<SceneSystem::FadeCanvas>();
+    int called = 0;
+    fader->In(2, [&] { ++called; });
+    run.Step(2);
+    engine::World::Get().Destroy(fader->canvasGroup());
+    run.RunRealFor(1.0);
+    EXPECT_EQ(called, 0);
+    EXPECT_FALSE(fader->IsFading());
+
+    fader->Set(0.25f);
+    ASSERT_NE(fader->canvasGroup(), nullptr);
+    EXPECT_EQ(fader->canvasGroup()->alpha, 0.25f);
+    fader->Out(12, false, [&] { ++called; });
+    run.RunRealFor(0.5);
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(fader->canvasGroup()->alpha, 0.0f);
+}
+
 TEST_F(ScreenTest, HideDuringAFadeInStillHidesAndLeavesTheScreenUsable) {
     SceneSystem::ScreenBase* screen = MakeScreen(false);
     screen->Show(true, nullptr);

@@ -1,4 +1,4 @@
 # The start-up with each configured ad strategy.
 tb_test(app_strategy_startup_tests LABEL app
   SOURCES ${TB_TEST_DIR}/strategy_startup_test.cpp
-  LIBS content ads ads_global standins_ads crosspromo)
+  LIBS content ads standins crosspromo)

@@ -55,7 +55,7 @@ protected:
     engine::Image* progress() { return LevelInfoManager::Instance()->progressBar; }
     size_t Queue() {
         size_t n = 0;
-        for (auto& car : platform()->carQueue) n += car ? 1 : 0;
+        for (auto& car : platform()->carQueue) n += car ? 1u : 0u;
         return n;
     }
 };

@@ -77,7 +77,7 @@ TEST_F(TrainTest, PartsStandOnTheRingBehindTheLocomotiveInBothDirections) {
         EXPECT_LT(glm::distance(Heading(train->gameObject()), Tangent(0, reversed)), 1e-4f);
         ASSERT_EQ(train->trainCarts.size(), 3u);
         for (int k = 0; k < 3; ++k) {
-            const float slot = reversed ? k + 1.05f : k + 1.0f;
+            const float slot = static_cast<float>(k) + (reversed ? 1.05f : 1.0f);
             const float angle = -slot * step;
             GameObject* cart = train->trainCarts[static_cast<size_t>(k)].get();
             EXPECT_LT(glm::distance(cart->transform()->position(), OnRing(angle, r)), 1e-4f) << k;
@@ -205,7 +205,8 @@ TEST_F(TrainTest, PickupsOnlyOnStagesNotYetVisited) {
     pickups = 0;
     for (auto& o : settings()->currentTrains) pickups += o && o->name() == "Pickup";
     EXPECT_EQ(pickups, 0u);
-    EXPECT_EQ(settings()->currentTrains.size(), 1u + settings()->levels[0].trains[0].numberOfCarts);
+    EXPECT_EQ(settings()->currentTrains.size(),
+              1u + static_cast<size_t>(settings()->levels[0].trains[0].numberOfCarts));
 }
 
 TEST_F(TrainTest, HitCartTakesTheCartsBehindIt) {

@@ -163,11 +163,11 @@ TEST_F(ServerBounds, RequestTextReachesTheLogOnlyEscaped) {
     server.Stop(SIGTERM);
     std::string log = server.Log();
     ASSERT_FALSE(log.empty());
-    std::size_t raw = std::count_if(log.begin(), log.end(), [](char c) {
+    const auto raw = std::count_if(log.begin(), log.end(), [](char c) {
         auto b = static_cast<unsigned char>(c);
         return c != '\n' && (b < 0x20 || b >= 0x7f);
     });
-    EXPECT_EQ(raw, 0u) << "bytes that are not printable ASCII in the log";
+    EXPECT_EQ(raw, 0) << "bytes that are not printable ASCII in the log";
     std::istringstream lines(log);
     std::string line;
     int kept = 0;

@@ -82,11 +82,12 @@ TEST(ServerEndToEnd, TenMinutesOfAutoplayShowUpInTheQuery) {
         }
         EXPECT_EQ(s["levels_passed"][level], 1) << level;
     }
-    EXPECT_EQ(s["levels_passed"].size(), passed.size() - levelsMissing)
+    EXPECT_EQ(s["levels_passed"].size(), passed.size() - static_cast<size_t>(levelsMissing))
         << s["levels_passed"].dump();
     EXPECT_LE(sessionReports - sessionsStored + levelsMissing, inFlight)
         << sessionsStored << " of " << sessionReports << " session reports and "
-        << passed.size() - levelsMissing << " of " << passed.size() << " passed levels stored";
+        << passed.size() - static_cast<size_t>(levelsMissing) << " of " << passed.size()
+        << " passed levels stored";
     for (auto& a : s["ad_events"]) {
         std::string triple = a["network"].get<std::string>() + "/" +
                              a["format"].get<std::string>() + "/" + a["event"].get<std::string>();

@@ -1,0 +1,100 @@
+// The engine log: kinds, stack traces, the main-thread callback, other threads' messages, files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/engine/core/core_test_util.h"
+
+using namespace engine;
+using namespace coretest;
+
+namespace {
+
+class LogTest : public EngineTest {};
+
+TEST_F(LogTest, EachKindReachesTheCallbackWithAStackTrace) {
+    LogRecorder log;
+    Log::Info("info line");
+    Log::Warning("warning line");
+    Log::Error("error line");
+    Log::Exception("exception line");
+    Log::Assert("assert line");
+    Log::Exception("given trace", "frame one\nframe two\n");
+
+    const std::pair<LogType, const char*> expected[] = {
+        {LogType::Log, "info line"},      {LogType::Warning, "warning line"},
+        {LogType::Error, "error line"},   {LogType::Exception, "exception line"},
+        {LogType::Assert, "assert line"}, {LogType::Exception, "given trace"},
+    };
+    ASSERT_EQ(log.entries.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].second);
+        EXPECT_EQ(log.entries[i].type, expected[i].first);
+        EXPECT_EQ(log.entries[i].message, expected[i].second);
+        EXPECT_FALSE(log.entries[i].stackTrace.empty());
+        EXPECT_EQ(log.entries[i].thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(log.entries.back().stackTrace, "frame one\nframe two\n");
+    EXPECT_STREQ(LogTypeName(LogType::Exception), "Exception");
+}
+
+TEST_F(LogTest, MessageFromAnotherThreadArrivesOnTheMainThreadNextFrame) {
+    LogRecorder log;
+    std::thread worker([] { Log::Warning("from the worker"); });
+    worker.join();
+    EXPECT_TRUE(log.entries.empty());  // not raised on the worker, not yet on the main thread
+
+    Frames(1);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].message, "from the worker");
+    EXPECT_EQ(log.entries[0].type, LogType::Warning);
+    EXPECT_EQ(log.entries[0].thread, std::this_thread::get_id());
+    EXPECT_FALSE(log.entries[0].stackTrace.empty());
+    Frames(1);
+    EXPECT_EQ(log.entries.size(), 1u);  // delivered once
+}
+
+TEST_F(LogTest, CallbackThatLogsDoesNotRecurse) {
+    LogRecorder log;
+    int calls = 0;
+    int id = Log::AddCallback([&](const std::string& m, const std::string&, LogType) {
+        ++calls;
+        if (m == "outer") Log::Info("inner");
+    });
+    Log::Info("outer");
+    EXPECT_EQ(calls, 1);
+    Frames(1);  // what the callback logged is delivered with the next frame
+    EXPECT_EQ(calls, 2);
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[1].message, "inner");
+    Log::RemoveCallback(id);
+    Log::Info("after removal");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(log.entries.size(), 3u);
+}
+
+TEST_F(LogTest, FileSinkGetsOnePlainLinePerMessage) {
+    auto path =
+        std::filesystem::temp_directory_path() / ("tb-log-" + std::to_string(::getpid()) + ".txt");
+    ASSERT_TRUE(Log::SetFile(path.string()));
+    Log::Info("first message");
+    Log::Error("second message");
+    ASSERT_TRUE(Log::SetFile(""));
+    Log::Info("not in the file");
+
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::filesystem::remove(path);
+    EXPECT_EQ(lines, (std::vector<std::string>{"first message", "second message"}));
+
+    // A folder path through a plain file cannot be created.
+    std::ofstream(path) << "x";
+    EXPECT_FALSE(Log::SetFile((path / "log.txt").string()));
+    std::filesystem::remove(path);
+}
+
+}  // namespace

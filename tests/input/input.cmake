@@ -1,2 +1,0 @@
-# Pointer, touch and key state per frame, and the scripted input source.
-tb_test(engine_input_tests LABEL render SOURCES ${TB_TEST_DIR}/input_test.cpp LIBS engine_input)

@@ -1,0 +1,18 @@
+#pragma once
+// The UI pictures as anti-aliased shapes: button faces, icons, the vignette and the rating
+// stars. The icons tool writes them under assets/icons/; the game only loads the files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace iconart {
+
+struct Picture {
+    std::string name;  // file stem under icons/
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // straight alpha, rows from the top
+};
+
+std::vector<Picture> PaintAll();
+
+}  // namespace iconart
