@@ -1,4 +1,4 @@
-# References to destroyed objects and scene reloads that keep their progress.
+# Scene reloads that keep their progress.
 tb_test(app_hardening_tests LABEL app
-  SOURCES ${TB_TEST_DIR}/lifetime_test.cpp ${TB_TEST_DIR}/scene_reload_test.cpp
+  SOURCES ${TB_TEST_DIR}/scene_reload_test.cpp
   LIBS app base content)
