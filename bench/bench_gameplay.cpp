@@ -41,8 +41,9 @@ std::string LargeFile(size_t n) {
     return LevelFile::Write(big);
 }
 
-void BM_ApplyLevelFile1000(benchmark::State& state) {
-    const std::string text = LargeFile(1000);
+// The whole file read on the calling thread.
+void ApplyLargeFile(benchmark::State& state, size_t records) {
+    const std::string text = LargeFile(records);
     LevelFileData data;
     for (auto _ : state) {
         std::string error;
@@ -52,21 +53,13 @@ void BM_ApplyLevelFile1000(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(text.size());
 }
+
+void BM_ApplyLevelFile1000(benchmark::State& state) { ApplyLargeFile(state, 1000); }
 BENCHMARK(BM_ApplyLevelFile1000)->Unit(benchmark::kMillisecond);
 
 // A downloaded file of 10,000 records: read whole on the main thread (as it once was), and the
 // main thread's share now that a worker reads it: the swap, and handing the old list to be freed.
-void BM_ApplyLevelFile10000(benchmark::State& state) {
-    const std::string text = LargeFile(10000);
-    LevelFileData data;
-    for (auto _ : state) {
-        std::string error;
-        bool ok = LevelFile::Apply(data, text, error);
-        benchmark::DoNotOptimize(ok);
-        if (!ok) state.SkipWithError(error.c_str());
-    }
-    state.counters["bytes"] = static_cast<double>(text.size());
-}
+void BM_ApplyLevelFile10000(benchmark::State& state) { ApplyLargeFile(state, 10000); }
 BENCHMARK(BM_ApplyLevelFile10000)->Unit(benchmark::kMillisecond);
 
 void BM_CommitLevelFile10000MainThread(benchmark::State& state) {

@@ -18,8 +18,9 @@ namespace L = layout;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// The palette: bright, a few hues, and rails that stand out against the road. The named colours of the meshes, taken from the content's palette as each build starts (the
-// meshes are only made while it runs, on the main thread).
+// The named colours of the meshes: bright, a few hues, rails that stand out against the road.
+// Taken from the content's palette as each build starts (meshes are made only then, on the main
+// thread).
 struct Tones {
     Color asphalt = Hex(0x4A5264);
     Color marking = Hex(0xF4F2EA);

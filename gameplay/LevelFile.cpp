@@ -11,6 +11,22 @@
 
 namespace {
 
+// Everything of the file but the list of levels.
+void CopyScalars(const LevelFileData& from, LevelFileData& to) {
+    to.Leve_1_10_Coin_Park_Count = from.Leve_1_10_Coin_Park_Count;
+    to.Leve_11_20_Coin_Park_Count = from.Leve_11_20_Coin_Park_Count;
+    to.Leve_21_30_Coin_Park_Count = from.Leve_21_30_Coin_Park_Count;
+    to.Parking_Coin_Value = from.Parking_Coin_Value;
+    to.Train_Coin_Value = from.Train_Coin_Value;
+}
+
+bool TooLong(std::string_view text, std::string& error) {
+    if (text.size() <= LevelFile::kMaxBytes) return false;
+    error = "the text is " + std::to_string(text.size()) + " bytes, more than " +
+            std::to_string(LevelFile::kMaxBytes);
+    return true;
+}
+
 // Reads one level file text. Every reader returns false with error filled at the first fault;
 // nothing is written to the caller's data until the whole text has been read and checked.
 class Reader {
@@ -563,11 +579,7 @@ private:
         }
         // The scalars start from the current values; the list only when the text has one.
         LevelFileData next;
-        next.Leve_1_10_Coin_Park_Count = out.Leve_1_10_Coin_Park_Count;
-        next.Leve_11_20_Coin_Park_Count = out.Leve_11_20_Coin_Park_Count;
-        next.Leve_21_30_Coin_Park_Count = out.Leve_21_30_Coin_Park_Count;
-        next.Parking_Coin_Value = out.Parking_Coin_Value;
-        next.Train_Coin_Value = out.Train_Coin_Value;
+        CopyScalars(out, next);
         bool hasLevels = false;
         auto pair = [&](const char* name, std::array<int32_t, 2>& field) {
             auto here = At(name);
@@ -628,11 +640,7 @@ public:
     // After a successful File(): the values to commit.
     void Commit(LevelFileData& out) {
         if (pendingLevels_) out.levels = std::move(next_.levels);
-        out.Leve_1_10_Coin_Park_Count = next_.Leve_1_10_Coin_Park_Count;
-        out.Leve_11_20_Coin_Park_Count = next_.Leve_11_20_Coin_Park_Count;
-        out.Leve_21_30_Coin_Park_Count = next_.Leve_21_30_Coin_Park_Count;
-        out.Parking_Coin_Value = next_.Parking_Coin_Value;
-        out.Train_Coin_Value = next_.Train_Coin_Value;
+        CopyScalars(next_, out);
     }
 
 private:
@@ -649,11 +657,7 @@ private:
 }  // namespace
 
 bool LevelFile::Apply(LevelFileData& target, std::string_view text, std::string& error) {
-    if (text.size() > kMaxBytes) {
-        error = "the text is " + std::to_string(text.size()) + " bytes, more than " +
-                std::to_string(kMaxBytes);
-        return false;
-    }
+    if (TooLong(text, error)) return false;
     Reader reader(text);
     if (!reader.File(target, error)) return false;
     reader.Commit(target);
@@ -662,17 +666,9 @@ bool LevelFile::Apply(LevelFileData& target, std::string_view text, std::string&
 
 bool LevelFile::Parse(const LevelFileData& base, std::string_view text, Parsed& out,
                       std::string& error) {
-    if (text.size() > kMaxBytes) {
-        error = "the text is " + std::to_string(text.size()) + " bytes, more than " +
-                std::to_string(kMaxBytes);
-        return false;
-    }
+    if (TooLong(text, error)) return false;
     LevelFileData values;
-    values.Leve_1_10_Coin_Park_Count = base.Leve_1_10_Coin_Park_Count;
-    values.Leve_11_20_Coin_Park_Count = base.Leve_11_20_Coin_Park_Count;
-    values.Leve_21_30_Coin_Park_Count = base.Leve_21_30_Coin_Park_Count;
-    values.Parking_Coin_Value = base.Parking_Coin_Value;
-    values.Train_Coin_Value = base.Train_Coin_Value;
+    CopyScalars(base, values);
     Reader reader(text);
     if (!reader.File(values, error)) return false;
     out.hasLevels = reader.hasLevels();
@@ -683,11 +679,7 @@ bool LevelFile::Parse(const LevelFileData& base, std::string_view text, Parsed& 
 
 void LevelFile::Commit(LevelFileData& target, Parsed& parsed) {
     if (parsed.hasLevels) target.levels.swap(parsed.values.levels);
-    target.Leve_1_10_Coin_Park_Count = parsed.values.Leve_1_10_Coin_Park_Count;
-    target.Leve_11_20_Coin_Park_Count = parsed.values.Leve_11_20_Coin_Park_Count;
-    target.Leve_21_30_Coin_Park_Count = parsed.values.Leve_21_30_Coin_Park_Count;
-    target.Parking_Coin_Value = parsed.values.Parking_Coin_Value;
-    target.Train_Coin_Value = parsed.values.Train_Coin_Value;
+    CopyScalars(parsed.values, target);
 }
 
 std::string LevelFile::Write(const LevelFileData& data) {
