@@ -1,22 +1,18 @@
 #include "engine/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <exception>
 #include <fstream>
 #include <mutex>
 #include <sstream>
-#include <unordered_set>
 
 #include "engine/log/Log.h"
+#include "engine/net/CurlLibrary.h"
 
 namespace engine {
 
 namespace {
-
-std::once_flag g_curlInit;
 
 bool IsHttpUrl(const std::string& url) {
     auto lower = [&](size_t n) {
@@ -43,6 +39,7 @@ struct HttpClient::Transfer {
     std::string url;
     HttpOptions options;
     bool bytes = false;
+    const curl::Api* api = nullptr;  // set with easy
     CURL* easy = nullptr;
     std::string body;
     std::string statusLine;
@@ -52,7 +49,7 @@ struct HttpClient::Transfer {
     HttpBytesResponse data;
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) api->easy_cleanup(easy);
     }
 
     static size_t OnBody(char* ptr, size_t size, size_t count, void* self) {
@@ -82,37 +79,20 @@ struct HttpClient::Transfer {
 };
 
 HttpClient::HttpClient(HttpOptions defaults) : _defaults(std::move(defaults)) {
-    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (!_defaults.caFile.empty()) {
-        std::string extra = ReadFile(_defaults.caFile);
-        if (extra.empty()) {
-            Log::Error("HTTP: CA file " + _defaults.caFile +
-                       " cannot be read; only the system certificates are trusted");
-        } else {
-            // libcurl takes one bundle, so the system's and ours go in together.
-            std::string system;
-            if (CURL* probe = curl_easy_init()) {
-                char* path = nullptr;
-                if (curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path)
-                    system = ReadFile(path);
-                curl_easy_cleanup(probe);
-            }
-            _caBundle = system + "\n" + extra + "\n";
-        }
-    }
-    _multi = curl_multi_init();
-    if (!_multi) {
-        Log::Error("HTTP: cannot create the transfer queue; requests will fail");
-        return;
-    }
+    const curl::WorkerSettings settings = curl::GetWorkerSettings();
+    _library = settings.library;
+    _idleWaitMs = settings.idleWaitMs;
+    // Loading the library, the CA files and the transfer queue all happen on the worker.
     _worker = std::thread([this] { Run(); });
 }
 
 HttpClient::~HttpClient() {
     _stop = true;
-    if (_multi) curl_multi_wakeup(_multi);
+    {
+        std::lock_guard lock(_mutex);
+        if (_multi) _api->multi_wakeup(_multi);
+    }
     if (_worker.joinable()) _worker.join();
-    if (_multi) curl_multi_cleanup(_multi);
     // Whatever was not sent or answered by now is lost; say how much, for whoever reads the log.
     const std::size_t dropped = _abandoned + _incoming.size();
     if (dropped > 0)
@@ -145,16 +125,16 @@ HttpClient::RequestId HttpClient::Start(const std::string& url, const HttpOption
     RequestId id = _nextId++;
     t->id = id;
     _callbacks.emplace(id, Callbacks{std::move(text), std::move(bytes)});
-    if (!IsHttpUrl(url) || !_multi) {
-        std::string error = _multi ? "Unsupported URL (only http and https): " + url
-                                   : std::string("HTTP client unavailable");
+    if (!IsHttpUrl(url) || !_failure.empty()) {
+        std::string error =
+            _failure.empty() ? "Unsupported URL (only http and https): " + url : _failure;
         t->text.error = error;
         t->data.error = error;
         _done.push_back(std::move(t));
         return id;
     }
     _incoming.push_back(std::move(t));
-    curl_multi_wakeup(_multi);
+    if (_multi) _api->multi_wakeup(_multi);
     return id;
 }
 
@@ -166,8 +146,10 @@ void HttpClient::Cancel(RequestId id) {
         if (it == _callbacks.end()) return;
         dropped = std::move(it->second);
         _callbacks.erase(it);
-        _cancelled.push_back(id);
-        if (_multi) curl_multi_wakeup(_multi);
+        if (_failure.empty()) {  // else there is no worker to tell
+            _cancelled.push_back(id);
+            if (_multi) _api->multi_wakeup(_multi);
+        }
     }
     // dropped goes out of scope here, outside the lock: its captures may do anything.
 }
@@ -204,36 +186,86 @@ int HttpClient::Poll() {
     return ran;
 }
 
+void HttpClient::FailAll(std::string error) {
+    std::lock_guard lock(_mutex);
+    _failure = std::move(error);
+    for (auto& t : _incoming) {
+        t->text.error = t->data.error = _failure;
+        _done.push_back(std::move(t));
+    }
+    _incoming.clear();
+    _cancelled.clear();
+}
+
+void HttpClient::LoadCaBundle(const curl::Api& api) {
+    if (_defaults.caFile.empty()) return;
+    std::string extra = ReadFile(_defaults.caFile);
+    if (extra.empty()) {
+        Log::Error("HTTP: CA file " + _defaults.caFile +
+                   " cannot be read; only the system certificates are trusted");
+        return;
+    }
+    // libcurl takes one bundle, so the system's and ours go in together.
+    std::string system;
+    if (CURL* probe = api.easy_init()) {
+        char* path = nullptr;
+        if (api.easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path)
+            system = ReadFile(path);
+        api.easy_cleanup(probe);
+    }
+    _caBundle = system + "\n" + extra + "\n";
+}
+
 void HttpClient::Run() {
-    CURLM* multi = static_cast<CURLM*>(_multi);
+    const curl::Library& library = curl::Load(_library);
+    if (!library.api) {
+        FailAll(library.error);
+        return;
+    }
+    const curl::Api& api = *library.api;
+    CURLM* multi = api.multi_init();
+    if (!multi) {
+        Log::Error("HTTP: cannot create the transfer queue; requests will fail");
+        FailAll("HTTP: cannot create the transfer queue");
+        return;
+    }
+    LoadCaBundle(api);
+    {
+        // From here on callers wake the worker; whatever they queued before is taken below.
+        std::lock_guard lock(_mutex);
+        _api = &api;
+        _multi = multi;
+    }
     std::unordered_map<RequestId, std::unique_ptr<Transfer>> active;
 
-    auto setup = [](Transfer* t) {
-        CURL* e = curl_easy_init();
+    auto setup = [&api](Transfer* t) {
+        CURL* e = api.easy_init();
         if (!e) return false;
+        t->api = &api;
         t->easy = e;
-        curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, t);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        auto set = api.easy_setopt;
+        set(e, CURLOPT_URL, t->url.c_str());
+        set(e, CURLOPT_PRIVATE, t);
+        set(e, CURLOPT_NOSIGNAL, 1L);
+        set(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+        set(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        set(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        set(e, CURLOPT_FOLLOWLOCATION, 1L);
+        set(e, CURLOPT_MAXREDIRS, 5L);
         // Loopback never goes through a proxy the environment may name.
-        curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t->options.connectTimeoutMs);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, t->options.stallTimeoutSeconds);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT, t->options.totalTimeoutSeconds);
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(t->options.maxBytes));
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, t);
+        set(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+        set(e, CURLOPT_CONNECTTIMEOUT_MS, t->options.connectTimeoutMs);
+        set(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(e, CURLOPT_LOW_SPEED_TIME, t->options.stallTimeoutSeconds);
+        set(e, CURLOPT_TIMEOUT, t->options.totalTimeoutSeconds);
+        set(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->options.maxBytes));
+        set(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        set(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        // Through the variadic call the callbacks must arrive as exactly libcurl's types.
+        set(e, CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(&Transfer::OnBody));
+        set(e, CURLOPT_WRITEDATA, t);
+        set(e, CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(&Transfer::OnHeader));
+        set(e, CURLOPT_HEADERDATA, t);
         return true;
     };
 
@@ -254,27 +286,27 @@ void HttpClient::Run() {
             }
             if (!_caBundle.empty()) {
                 curl_blob blob{_caBundle.data(), _caBundle.size(), CURL_BLOB_NOCOPY};
-                curl_easy_setopt(t->easy, CURLOPT_CAINFO_BLOB, &blob);
+                api.easy_setopt(t->easy, CURLOPT_CAINFO_BLOB, &blob);
             }
-            curl_multi_add_handle(multi, t->easy);
+            api.multi_add_handle(multi, t->easy);
             RequestId id = t->id;
             active.emplace(id, std::move(t));
         }
         for (RequestId id : cancelled) {
             auto it = active.find(id);
             if (it == active.end()) continue;
-            curl_multi_remove_handle(multi, it->second->easy);
+            api.multi_remove_handle(multi, it->second->easy);
             active.erase(it);
         }
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        api.multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = api.multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-            curl_multi_remove_handle(multi, msg->easy_handle);
+            api.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            api.multi_remove_handle(multi, msg->easy_handle);
             auto it = active.find(t->id);
             Finish(t, msg->data.result);
             std::unique_ptr<Transfer> owned = std::move(it->second);
@@ -283,15 +315,23 @@ void HttpClient::Run() {
             _done.push_back(std::move(owned));
         }
         if (_stop) break;
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        // libcurl shortens the wait to its own next timer.
+        api.multi_poll(multi, nullptr, 0, _idleWaitMs, nullptr);
     }
-    for (auto& [id, t] : active) curl_multi_remove_handle(multi, t->easy);
+    {
+        std::lock_guard lock(_mutex);
+        _multi = nullptr;
+    }
+    for (auto& [id, t] : active) api.multi_remove_handle(multi, t->easy);
     _abandoned = active.size();
+    active.clear();
+    api.multi_cleanup(multi);
 }
 
 void HttpClient::Finish(Transfer* t, int code) {
+    const curl::Api& api = *t->api;
     long status = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
     std::string error;
     if (code == CURLE_OK) {
         if (status >= 400)
@@ -299,11 +339,10 @@ void HttpClient::Finish(Transfer* t, int code) {
     } else if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
         error = "Response larger than " + std::to_string(t->options.maxBytes) + " bytes: " + t->url;
     } else {
-        error =
-            t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(static_cast<CURLcode>(code));
+        error = t->errorBuffer[0] ? t->errorBuffer : api.easy_strerror(static_cast<CURLcode>(code));
     }
     if (!error.empty() && code != CURLE_OK) t->body.clear();
-    curl_easy_cleanup(t->easy);
+    api.easy_cleanup(t->easy);
     t->easy = nullptr;
 
     if (t->bytes) {

@@ -1,7 +1,8 @@
 #pragma once
 // HTTP(S) GET on libcurl's multi interface, all transfers on one worker thread. Completions are
 // queued and run by Poll() on the thread that calls it (the engine polls at the start of each
-// frame), so callers never wait and never see a worker thread.
+// frame), so callers never wait and never see a worker thread. libcurl is loaded by the worker,
+// not linked; without it every request completes with an error naming the cause.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,10 @@
 #include <vector>
 
 namespace engine {
+
+namespace curl {
+struct Api;
+}
 
 struct HttpOptions {
     long connectTimeoutMs = 10000;
@@ -82,15 +87,23 @@ private:
     RequestId Start(const std::string& url, const HttpOptions& options, TextDone text,
                     BytesDone bytes);
     void Run();
-    void Finish(Transfer* t, int curlCode);
+    void FailAll(std::string error);
+    void LoadCaBundle(const curl::Api& api);
+    static void Finish(Transfer* t, int curlCode);
 
     HttpOptions _defaults;
-    std::string _caBundle;  // system bundle plus the extra file, when one is set
-    void* _multi = nullptr;
+    std::string _library;  // the file the worker loads libcurl from
+    int _idleWaitMs = 1000;
+    std::string _caBundle;  // worker only: system bundle plus the extra file, when one is set
     std::thread _worker;
     std::atomic<bool> _stop{false};
 
     mutable std::mutex _mutex;
+    // Set by the worker once the library is loaded; until then a new request needs no wake-up,
+    // the worker takes everything queued before it starts waiting.
+    const curl::Api* _api = nullptr;
+    void* _multi = nullptr;
+    std::string _failure;  // set when the worker cannot run: requests complete with it
     std::vector<std::unique_ptr<Transfer>> _incoming;
     std::size_t _abandoned = 0;  // transfers under way when the worker stopped
     std::vector<RequestId> _cancelled;

@@ -1,0 +1,105 @@
+#include "engine/net/CurlLibrary.h"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "engine/log/Log.h"
+
+namespace engine::curl {
+
+namespace {
+
+struct Entry {
+    std::once_flag once;
+    Api api{};
+    Library result;
+};
+
+std::mutex g_mutex;
+WorkerSettings g_settings;
+
+template <class Fn>
+bool Take(void* handle, const char* name, Fn& out, std::string& missing) {
+    void* p = dlsym(handle, name);
+    if (!p) {
+        if (!missing.empty()) missing += ", ";
+        missing += name;
+        return false;
+    }
+    out = reinterpret_cast<Fn>(p);
+    return true;
+}
+
+void LoadInto(const std::string& file, Entry& e) {
+    // Local: its symbols (and its dependencies') stay out of the global scope.
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        e.result.error = "HTTP unavailable: cannot load " + file + " (" +
+                         (why ? std::string(why) : std::string("unknown reason")) + ")";
+        Log::Error(e.result.error + "; every request will fail");
+        return;
+    }
+    Api& a = e.api;
+    std::string missing;
+    Take(handle, "curl_global_init", a.global_init, missing);
+    Take(handle, "curl_easy_init", a.easy_init, missing);
+    Take(handle, "curl_easy_cleanup", a.easy_cleanup, missing);
+    Take(handle, "curl_easy_setopt", a.easy_setopt, missing);
+    Take(handle, "curl_easy_getinfo", a.easy_getinfo, missing);
+    Take(handle, "curl_easy_strerror", a.easy_strerror, missing);
+    Take(handle, "curl_multi_init", a.multi_init, missing);
+    Take(handle, "curl_multi_cleanup", a.multi_cleanup, missing);
+    Take(handle, "curl_multi_add_handle", a.multi_add_handle, missing);
+    Take(handle, "curl_multi_remove_handle", a.multi_remove_handle, missing);
+    Take(handle, "curl_multi_perform", a.multi_perform, missing);
+    Take(handle, "curl_multi_info_read", a.multi_info_read, missing);
+    Take(handle, "curl_multi_poll", a.multi_poll, missing);
+    Take(handle, "curl_multi_wakeup", a.multi_wakeup, missing);
+    if (!missing.empty()) {
+        // Kept loaded: unloading a library that may have started threads is not worth the risk.
+        e.result.error = "HTTP unavailable: " + file + " lacks " + missing;
+        Log::Error(e.result.error + "; every request will fail");
+        return;
+    }
+    // Not thread-safe in older libcurl versions, hence once per process, before any handle.
+    if (const CURLcode code = a.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+        e.result.error = "HTTP unavailable: libcurl initialisation failed (" +
+                         std::string(a.easy_strerror(code)) + ")";
+        Log::Error(e.result.error + "; every request will fail");
+        return;
+    }
+    e.result.api = &e.api;
+}
+
+}  // namespace
+
+const Library& Load(const std::string& file) {
+    Entry* e = nullptr;
+    {
+        // Entries live as long as the process: clients and their workers keep pointers to them.
+        static auto* entries = new std::map<std::string, std::unique_ptr<Entry>>();
+        std::lock_guard lock(g_mutex);
+        auto& slot = (*entries)[file];
+        if (!slot) slot = std::make_unique<Entry>();
+        e = slot.get();
+    }
+    std::call_once(e->once, [&] { LoadInto(file, *e); });
+    return e->result;
+}
+
+WorkerSettings GetWorkerSettings() {
+    std::lock_guard lock(g_mutex);
+    return g_settings;
+}
+
+WorkerSettings SetWorkerSettings(WorkerSettings settings) {
+    std::lock_guard lock(g_mutex);
+    std::swap(settings, g_settings);
+    return settings;
+}
+
+}  // namespace engine::curl
