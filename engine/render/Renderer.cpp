@@ -165,14 +165,15 @@ void Renderer::OnRender() {
     stats_.meshRenderers = stats_.culled = stats_.instancedBatches = 0;
     stats_.driverCpuMs = 0;
     double& driver = stats_.driverCpuMs;
-    {
-        CpuTimer t(driver);
-        device_->BeginFrame(w, h);
-    }
     Frame& f = *frame_;
     f.cameras = Camera::allCameras();
     std::stable_sort(f.cameras.begin(), f.cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    {
+        CpuTimer t(driver);
+        device_->BeginFrame(w, h, !f.cameras.empty());
+    }
+    stats_.samples = device_->frameSamples();
     if (f.cameras.empty()) {
         CpuTimer t(driver);
         device_->Clear(true, true, Color::Black());

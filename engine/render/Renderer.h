@@ -30,6 +30,7 @@ struct RenderStats {
     int culled = 0;
     int instancedBatches = 0;
     int64_t triangles = 0;
+    int samples = 0;  // of the last frame; 0 when drawn without multisampling (UI only)
     // The last OnRender: CPU time of the calling thread, and wall time (which on a software GL
     // includes waiting for its rasteriser threads); both with presenting included.
     double cpuMs = 0;
