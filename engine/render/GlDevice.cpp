@@ -200,13 +200,22 @@ GlDevice::~GlDevice() {
     if (g_device == this) g_device = nullptr;
 }
 
-bool GlDevice::Setup() {
-    ui_ = std::make_unique<Program>();
-    if (!ui_->Build(shaders::kUiVertex, shaders::kUiFragment, "", "ui")) return false;
-    glUseProgram(ui_->id);
+bool GlDevice::EnsureUiProgram() {
+    if (ui_) return true;
+    if (uiProgramFailed_) return false;
+    auto ui = std::make_unique<Program>();
+    if (!ui->Build(shaders::kUiVertex, shaders::kUiFragment, "", "ui")) {
+        uiProgramFailed_ = true;
+        return false;
+    }
+    glUseProgram(ui->id);
     GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    glUniform1iv(ui_->tex, 8, units);
+    glUniform1iv(ui->tex, 8, units);
+    ui_ = std::move(ui);
+    return true;
+}
 
+bool GlDevice::Setup() {
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
 
@@ -573,7 +582,7 @@ bool GlDevice::WarmUpStep(size_t step) {
         glScissor(0, 0, 0, 0);
         DrawSky(sky);
         glDisable(GL_SCISSOR_TEST);
-    } else if (!msFbo_) {
+    } else if (!msFbo_ || !ui_) {
         BindFrameTarget();
         return false;  // without multisampling the UI and the frame are warm already
     } else if (step == 7) {
@@ -657,7 +666,7 @@ void GlDevice::DrawDynamic(const Material& material, const std::vector<Vertex>& 
 }
 
 void GlDevice::DrawUi(const UiDrawList& list, int width, int height) {
-    if (list.quads.empty()) return;
+    if (list.quads.empty() || !EnsureUiProgram()) return;
     struct Batch {
         size_t firstQuad, quadCount;
         GLuint textures[8];

@@ -42,6 +42,9 @@ public:
     GlDevice& operator=(const GlDevice&) = delete;
 
     bool ok() const { return ok_; }
+    // The UI program, compiled on first need (or when asked, in a frame chosen for it). false if
+    // it failed (logged once).
+    bool EnsureUiProgram();
     int samples() const { return samples_; }
     const std::string& rendererName() const { return rendererName_; }
 
@@ -108,7 +111,7 @@ private:
     size_t uiIndexQuads_ = 0;
     uint32_t whiteTex_ = 0;
     std::shared_ptr<Texture> particleTex_;
-    bool sceneProgramsFailed_ = false;
+    bool sceneProgramsFailed_ = false, uiProgramFailed_ = false;
     // Targets: msFbo_ (multisampled colour + depth) resolves into frameFbo_ (a texture).
     uint32_t msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     uint32_t frameFbo_ = 0, frameTex_ = 0, frameDepth_ = 0;
