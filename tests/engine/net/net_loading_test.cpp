@@ -90,19 +90,21 @@ TEST(HttpLibraryLoading, MissingOrIncompleteLibraryFailsEveryRequestWithItsCause
     }
 }
 
-TEST(HttpLibraryLoading, DestroyedRightAfterARequestWhateverTheWorkerIsDoing) {
+TEST(HttpLibraryLoading, DestroyedWhateverTheWorkerIsDoingReturnsAtOnce) {
     LoopbackServer server;
     for (const std::string library : {"", "libtollbrook-no-such-curl.so.4"}) {
         SCOPED_TRACE(library.empty() ? "libcurl" : library);
         WorkerSettingsScope scope(library);
         // The first round meets the worker loading the library, later ones creating its queue
-        // or waiting in it; in no case may the destructor sleep out the worker's idle wait.
+        // or waiting in it, with a transfer under way or none (then only the destructor's
+        // wake-up ends the wait); in no case may the destructor sleep out the idle wait.
         for (int round = 0; round < 20; ++round) {
             bool ran = false;
             const auto start = Clock::now();
             {
                 HttpClient http;
-                http.GetText(server.Url("/slow"), [&](const HttpResponse&) { ran = true; });
+                if (round % 4 < 2)
+                    http.GetText(server.Url("/slow"), [&](const HttpResponse&) { ran = true; });
                 if (round % 2) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             EXPECT_FALSE(ran);
