@@ -1,7 +1,9 @@
-// Launch to the first frame: the game offscreen (`tollbrook --offscreen --frames 1 --stats`)
+// Launch to the first frame: the game offscreen (`tollbrook --offscreen --frames 3 --stats`)
 // against the least any program can do, a bare SDL window on the same offscreen driver with an
 // OpenGL 3.3 core context cleared once, both started as fresh processes in the same run. Both
-// count from the start of main(). Counters: medians in ms, and their ratio.
+// count from the start of main(). Counters: medians in ms, and their ratio; the game's first
+// frame shows its launch colour, so the first frame with its pre-loading screen drawn (game_ui_ms,
+// ui_ratio) is counted too.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -32,8 +34,8 @@ int BareWindow() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* w = SDL_CreateWindow("bare", 0, 0, 1080 / 2, 1920 / 2,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* w =
+        SDL_CreateWindow("bare", 0, 0, 1080 / 2, 1920 / 2, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!w) return 1;
     SDL_GLContext ctx = SDL_GL_CreateContext(w);
     if (!ctx) return 1;
@@ -86,13 +88,13 @@ std::string RunProgram(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? (text.empty() ? " " : text) : "";
 }
 
-// "first_frame_ms" from a stats file.
-double FirstFrameMs(const std::string& path) {
+// A launch moment ("first_frame_ms") from a stats file; -1 when it is not there.
+double LaunchMs(const std::string& path, const std::string& key) {
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
     const std::string text = s.str();
-    const auto at = text.find("\"first_frame_ms\"");
+    const auto at = text.find("\"" + key + "\"");
     if (at == std::string::npos) return -1;
     return std::atof(text.c_str() + text.find(':', at) + 1);
 }
@@ -108,25 +110,28 @@ void BM_FirstFrameAgainstBareWindow(benchmark::State& state) {
         std::filesystem::path(Self()).parent_path().parent_path() / "launcher" / "tollbrook";
     char pattern[] = "/tmp/tb-startup-XXXXXX";
     const std::string dir = mkdtemp(pattern) ? pattern : "/tmp";
-    std::vector<double> bare, ours;
+    std::vector<double> bare, ours, oursUi;
     for (auto _ : state) {
         const std::string b = RunProgram({Self(), "--bare-window"});
         const std::string stats = dir + "/stats.json";
         std::filesystem::remove(stats);
-        const std::string g = RunProgram({game.string(), "--offscreen", "--frames", "1",
+        const std::string g = RunProgram({game.string(), "--offscreen", "--frames", "3",
                                           "--data-dir", dir + "/data", "--stats", stats});
         if (b.empty() || g.empty()) {
             state.SkipWithError("a program failed to start");
             break;
         }
         bare.push_back(std::atof(b.c_str()));
-        ours.push_back(FirstFrameMs(stats));
+        ours.push_back(LaunchMs(stats, "first_frame_ms"));
+        oursUi.push_back(LaunchMs(stats, "first_ui_frame_ms"));
     }
     std::filesystem::remove_all(dir);
-    const double bareMs = Median(bare), oursMs = Median(ours);
+    const double bareMs = Median(bare), oursMs = Median(ours), uiMs = Median(oursUi);
     state.counters["bare_ms"] = bareMs;
     state.counters["game_ms"] = oursMs;
     state.counters["ratio"] = bareMs > 0 ? oursMs / bareMs : 0;
+    state.counters["game_ui_ms"] = uiMs;
+    state.counters["ui_ratio"] = bareMs > 0 ? uiMs / bareMs : 0;
 }
 BENCHMARK(BM_FirstFrameAgainstBareWindow)->Unit(benchmark::kMillisecond)->Iterations(9);
 

@@ -57,7 +57,7 @@ void BuildAppPreLoading(engine::Scene&) {
 
     GameObject* screen = UiChild("PreLoadingScreen", canvasObject, {0, 0}, {1, 1});
     auto* background = screen->AddComponent<engine::Image>();
-    background->color = Color(0.05f, 0.07f, 0.12f, 1);
+    background->color = content::kPreLoadingBackdrop;
     screen->AddComponent<engine::CanvasGroup>();
     screen->AddComponent<SceneSystem::FadeCanvas>();
     auto* preLoading = screen->AddComponent<SceneSystem::PreLoadingUIController>();

@@ -12,6 +12,8 @@
 #include "content/PromoTemplates.h"
 #include "content/RateUSPopupTemplate.h"
 #include "content/RenderTestScene.h"
+#include "content/SafeAreaSetting.h"
+#include "content/ShippedPictures.h"
 #include "crosspromo/AdInfoLoader.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/audio/Audio.h"
@@ -19,20 +21,18 @@
 #include "engine/core/FrameStats.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebGet.h"
-#include "content/SafeAreaSetting.h"
-#include "content/ShippedPictures.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/Screen.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/LevelLoader.h"
 #include "launcher/DataFolder.h"
-#include "standins/AdNetworkSettings.h"
 #include "sdk/MetricApi.h"
+#include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
 
 namespace launcher {
@@ -116,7 +116,8 @@ int Run(const Options& opt) {
     }
     pc.kind = *parsed;
     engine::SafeInsets insets;
-    if (!content::SafeAreaFromSettings(settings, engine::PlatformKindName(*parsed), insets, error) ||
+    if (!content::SafeAreaFromSettings(settings, engine::PlatformKindName(*parsed), insets,
+                                       error) ||
         (!opt.safeArea.empty() && !content::ParseSafeArea(opt.safeArea, insets, error))) {
         std::cerr << "tollbrook: " << error << "\n";
         return 2;
@@ -152,6 +153,8 @@ int Run(const Options& opt) {
         engine::VideoConfig video;
         video.mode = mode;
         video.title = engine::Platform::Identity().name;
+        // The window shows the pre-loading screen's colour at once, its title and bar next.
+        if (opt.scene.empty()) video.launchColor = content::kPreLoadingBackdrop;
         engine::Renderer* renderer = engine::CreateVideo(video);
         storeOpened.get();
         if (!renderer) {
@@ -172,8 +175,8 @@ int Run(const Options& opt) {
         RegisterGameScene();
         AutoPlayer* bot = nullptr;
         if (opt.autoplay)
-            bot = &AutoPlayer::Install(eng, opt.seed,
-                                       ParseAutoStyle(opt.autoplayStyle).value_or(AutoStyle::Careful));
+            bot = &AutoPlayer::Install(
+                eng, opt.seed, ParseAutoStyle(opt.autoplayStyle).value_or(AutoStyle::Careful));
         content::RegisterRenderTestScene();
 
         std::string first = opt.scene.empty() ? std::string("AppPreLoading") : opt.scene;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "engine/log/Log.h"
 #include "engine/render/GlShaders.h"
@@ -189,6 +190,8 @@ GlDevice::~GlDevice() {
     unlit_.reset();
     sky_.reset();
     ui_.reset();
+    if (warmFbo_) glDeleteFramebuffers(1, &warmFbo_);
+    if (warmTex_) glDeleteTextures(1, &warmTex_);
     GLuint vaos[] = {emptyVao_, dynVao_, uiVao_};
     glDeleteVertexArrays(3, vaos);
     GLuint bufs[] = {instanceVbo_, dynVbo_, dynEbo_, uiVbo_, uiEbo_};
@@ -197,25 +200,22 @@ GlDevice::~GlDevice() {
     if (g_device == this) g_device = nullptr;
 }
 
-bool GlDevice::Setup() {
-    lit_ = std::make_unique<Program>();
-    unlit_ = std::make_unique<Program>();
-    sky_ = std::make_unique<Program>();
-    ui_ = std::make_unique<Program>();
-    if (!lit_->Build(shaders::kMeshVertex, shaders::kMeshFragment, "#define LIT\n", "lit") ||
-        !unlit_->Build(shaders::kMeshVertex, shaders::kMeshFragment, "", "unlit") ||
-        !sky_->Build(shaders::kSkyVertex, shaders::kSkyFragment, "", "sky") ||
-        !ui_->Build(shaders::kUiVertex, shaders::kUiFragment, "", "ui"))
+bool GlDevice::EnsureUiProgram() {
+    if (ui_) return true;
+    if (uiProgramFailed_) return false;
+    auto ui = std::make_unique<Program>();
+    if (!ui->Build(shaders::kUiVertex, shaders::kUiFragment, "", "ui")) {
+        uiProgramFailed_ = true;
         return false;
-
-    glUseProgram(ui_->id);
-    GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    glUniform1iv(ui_->tex, 8, units);
-    for (Program* p : {lit_.get(), unlit_.get()}) {
-        glUseProgram(p->id);
-        glUniform1i(p->texture, 0);
     }
+    glUseProgram(ui->id);
+    GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    glUniform1iv(ui->tex, 8, units);
+    ui_ = std::move(ui);
+    return true;
+}
 
+bool GlDevice::Setup() {
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
 
@@ -267,6 +267,30 @@ bool GlDevice::Setup() {
     return true;
 }
 
+bool GlDevice::EnsureScenePrograms() {
+    if (lit_) return true;
+    if (sceneProgramsFailed_) return false;
+    auto lit = std::make_unique<Program>();
+    auto unlit = std::make_unique<Program>();
+    auto sky = std::make_unique<Program>();
+    if (!lit->Build(shaders::kMeshVertex, shaders::kMeshFragment, "#define LIT\n", "lit") ||
+        !unlit->Build(shaders::kMeshVertex, shaders::kMeshFragment, "", "unlit") ||
+        !sky->Build(shaders::kSkyVertex, shaders::kSkyFragment, "", "sky")) {
+        // Said once; the UI still draws.
+        sceneProgramsFailed_ = true;
+        Log::Error("Renderer: no scene programs; only the UI is drawn");
+        return false;
+    }
+    for (Program* p : {lit.get(), unlit.get()}) {
+        glUseProgram(p->id);
+        glUniform1i(p->texture, 0);
+    }
+    lit_ = std::move(lit);
+    unlit_ = std::move(unlit);
+    sky_ = std::move(sky);
+    return true;
+}
+
 void GlDevice::DestroyTargets() {
     GLuint fbos[] = {msFbo_, frameFbo_};
     glDeleteFramebuffers(2, fbos);
@@ -290,18 +314,8 @@ void GlDevice::EnsureTargets(int w, int h) {
     glGenFramebuffers(1, &frameFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTex_, 0);
-    if (samples_ > 0) {
-        glGenRenderbuffers(1, &msColor_);
-        glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
-        glGenRenderbuffers(1, &msDepth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
-        glGenFramebuffers(1, &msFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
-    } else {
+    // Scenes draw here themselves only without multisampling; the UI needs no depth.
+    if (samples_ == 0) {
         glGenRenderbuffers(1, &frameDepth_);
         glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
@@ -313,15 +327,43 @@ void GlDevice::EnsureTargets(int w, int h) {
                    " is incomplete");
 }
 
-void GlDevice::BeginFrame(int width, int height) {
+void GlDevice::EnsureMultisampleTargets() {
+    if (samples_ == 0 || msFbo_ || !frameFbo_) return;
+    const int w = targetW_, h = targetH_;
+    glGenRenderbuffers(1, &msColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &msDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &msFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("Renderer: multisampled target " + std::to_string(w) + "x" + std::to_string(h) +
+                   " is incomplete");
+    BindFrameTarget();
+}
+
+void GlDevice::BindFrameTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled_ ? msFbo_ : frameFbo_);
+}
+
+void GlDevice::BeginFrame(int width, int height, bool scene) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     EnsureTargets(width, height);
+    multisampled_ = false;
+    if (scene && samples_ > 0) {
+        EnsureMultisampleTargets();
+        multisampled_ = msFbo_ != 0;
+    }
     frameW_ = width;
     frameH_ = height;
     drawCalls_ = uiDrawCalls_ = 0;
     triangles_ = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : frameFbo_);
+    BindFrameTarget();
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
@@ -346,6 +388,7 @@ void GlDevice::Clear(bool color, bool depth, const Color& c) {
 void GlDevice::SetCamera(const Mat4& viewProj, const FrameLights& lights) {
     viewProj_ = viewProj;
     lights_ = lights;
+    if (!EnsureScenePrograms()) return;
     for (Program* p : {lit_.get(), unlit_.get()}) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
@@ -462,7 +505,7 @@ void GlDevice::UseMaterial(const Program& p, const Material& m, bool particleTex
 }
 
 void GlDevice::DrawMesh(Mesh& mesh, const Material& material, size_t first, size_t count) {
-    if (mesh.indices().empty() || count == 0) return;
+    if (mesh.indices().empty() || count == 0 || !EnsureScenePrograms()) return;
     Prepare(mesh);
     const Program& p = material.shader() == ShaderKind::Lit ? *lit_ : *unlit_;
     UseMaterial(p, material, false);
@@ -486,6 +529,15 @@ void GlDevice::DrawMesh(Mesh& mesh, const Material& material, size_t first, size
 }
 
 bool GlDevice::WarmUpNext() {
+    // A step with nothing left to do (say, the programs a scene frame already built) gives its
+    // turn to the next one.
+    constexpr size_t kSteps = 9;
+    while (warmed_ < kSteps)
+        if (WarmUpStep(warmed_++)) break;
+    return warmed_ < kSteps;
+}
+
+bool GlDevice::WarmUpStep(size_t step) {
     struct Variant {
         ShaderKind shader;
         RenderMode mode;
@@ -495,39 +547,89 @@ bool GlDevice::WarmUpNext() {
                                             {ShaderKind::Unlit, RenderMode::Opaque},
                                             {ShaderKind::Lit, RenderMode::Fade},
                                             {ShaderKind::Unlit, RenderMode::Fade}};
-    constexpr size_t kCount = sizeof kVariants / sizeof kVariants[0] + 1;
-    if (warmed_ >= kCount) return false;
+    if (step == 0) {
+        if (lit_ || sceneProgramsFailed_) return false;
+        EnsureScenePrograms();
+        return true;
+    }
+    if (step == 1) {
+        if (samples_ == 0 || msFbo_) return false;
+        EnsureMultisampleTargets();
+        return true;
+    }
+    if (!lit_) return false;
     const int calls = drawCalls_;
     const int64_t triangles = triangles_;
-    if (warmed_ == kCount - 1) {
+    // Each draw goes to the target that scenes draw into: a variant is compiled per sample count.
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : frameFbo_);
+    if (step < 2 + std::size(kVariants)) {
+        // Three corners on one point: a triangle that covers no pixel.
+        if (!warmMesh_)
+            warmMesh_ = std::make_unique<Mesh>(std::vector<Vertex>(3),
+                                               std::vector<uint32_t>{0, 1, 2}, "warm-up");
+        Material material(kVariants[step - 2].shader, "warm-up");
+        material.SetRenderMode(kVariants[step - 2].mode);
+        InstanceData one{};
+        const Mat4 identity(1.0f);
+        std::memcpy(one.model, &identity[0][0], sizeof one.model);
+        one.normal[0] = one.normal[4] = one.normal[8] = 1;
+        UploadInstances({one});
+        DrawMesh(*warmMesh_, material, 0, 1);
+    } else if (step == 6) {
         // The sky covers the frame: drawn inside an empty scissor box, it touches no pixel.
         Material sky(ShaderKind::Unlit, "warm-up");
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 0, 0);
         DrawSky(sky);
         glDisable(GL_SCISSOR_TEST);
-        drawCalls_ = calls;
-        triangles_ = triangles;
-        return ++warmed_ < kCount;
+    } else if (!msFbo_ || !ui_) {
+        BindFrameTarget();
+        return false;  // without multisampling the UI and the frame are warm already
+    } else if (step == 7) {
+        // The UI over a scene, as DrawUi sets it up, with a triangle that covers no pixel.
+        const UiVertex none[3] = {};
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof none, none, GL_STREAM_DRAW);
+        glUseProgram(ui_->id);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        SetBlend(true);
+        for (int i = 0; i < 8; ++i) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + i));
+            glBindTexture(GL_TEXTURE_2D, whiteTex_);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_DEPTH_TEST);
+        SetBlend(false);
+    } else {
+        // The resolve is presenting work: it is done with the frame's own, in EndFrame.
+        warmResolve_ = true;
     }
-    // Three corners on one point: a triangle that covers no pixel.
-    if (!warmMesh_)
-        warmMesh_ = std::make_unique<Mesh>(std::vector<Vertex>(3), std::vector<uint32_t>{0, 1, 2},
-                                           "warm-up");
-    Material material(kVariants[warmed_].shader, "warm-up");
-    material.SetRenderMode(kVariants[warmed_].mode);
-    InstanceData one{};
-    const Mat4 identity(1.0f);
-    std::memcpy(one.model, &identity[0][0], sizeof one.model);
-    one.normal[0] = one.normal[4] = one.normal[8] = 1;
-    UploadInstances({one});
-    DrawMesh(*warmMesh_, material, 0, 1);
+    BindFrameTarget();
     drawCalls_ = calls;  // not part of the frame's figures
     triangles_ = triangles;
-    return ++warmed_ < kCount;
+    return true;
+}
+
+void GlDevice::WarmUpResolve() {
+    // Into a target of its own, so that no pixel of the frame changes.
+    if (!warmFbo_) {
+        glGenTextures(1, &warmTex_);
+        glBindTexture(GL_TEXTURE_2D, warmTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &warmFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warmTex_, 0);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, warmFbo_);
+    glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void GlDevice::DrawSky(const Material& sky) {
+    if (!EnsureScenePrograms()) return;
     glUseProgram(sky_->id);
     Color top = sky.GetColor("_TopColor"), bottom = sky.GetColor("_BottomColor");
     glUniform4f(sky_->top, top.r, top.g, top.b, 1);
@@ -545,7 +647,7 @@ void GlDevice::DrawSky(const Material& sky) {
 
 void GlDevice::DrawDynamic(const Material& material, const std::vector<Vertex>& vertices,
                            const std::vector<uint32_t>& indices, bool particleTexture) {
-    if (indices.empty()) return;
+    if (indices.empty() || !EnsureScenePrograms()) return;
     const Program& p = material.shader() == ShaderKind::Lit ? *lit_ : *unlit_;
     UseMaterial(p, material, particleTexture);
     SetBlend(material.isTransparent());
@@ -564,7 +666,7 @@ void GlDevice::DrawDynamic(const Material& material, const std::vector<Vertex>& 
 }
 
 void GlDevice::DrawUi(const UiDrawList& list, int width, int height) {
-    if (list.quads.empty()) return;
+    if (list.quads.empty() || !EnsureUiProgram()) return;
     struct Batch {
         size_t firstQuad, quadCount;
         GLuint textures[8];
@@ -665,7 +767,11 @@ void GlDevice::DrawUi(const UiDrawList& list, int width, int height) {
 }
 
 void GlDevice::EndFrame(bool toWindow) {
-    if (samples_ > 0) {
+    if (warmResolve_) {
+        warmResolve_ = false;
+        if (msFbo_) WarmUpResolve();
+    }
+    if (multisampled_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
         glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, frameW_, frameH_, GL_COLOR_BUFFER_BIT,

@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL 3.3 side of the renderer (internal): programs, GPU copies of meshes and textures,
-// the frame's render targets (multisampled, then resolved), and the draw calls themselves.
+// the frame's render targets (multisampled for scenes, then resolved), and the draw calls.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,10 +42,15 @@ public:
     GlDevice& operator=(const GlDevice&) = delete;
 
     bool ok() const { return ok_; }
+    // The UI program, compiled on first need (or when asked, in a frame chosen for it). false if
+    // it failed (logged once).
+    bool EnsureUiProgram();
     int samples() const { return samples_; }
     const std::string& rendererName() const { return rendererName_; }
 
-    void BeginFrame(int width, int height);
+    // A frame with a scene (a camera) draws multisampled; a UI-only frame, such as a loading
+    // screen, draws straight into the resolved target and needs no scene programs.
+    void BeginFrame(int width, int height, bool scene);
     void Clear(bool color, bool depth, const Color& c);
     void SetCamera(const Mat4& viewProj, const FrameLights& lights);
     void UploadInstances(const std::vector<InstanceData>& instances);
@@ -55,12 +60,15 @@ public:
     void DrawDynamic(const Material& material, const std::vector<Vertex>& vertices,
                      const std::vector<uint32_t>& indices, bool defaultParticleTexture);
     void DrawUi(const UiDrawList& list, int width, int height);
-    // Makes the frame's targets now (at start-up) rather than in the first frame.
+    // Makes the frame's resolved target now (at start-up) rather than in the first frame.
     void PrepareTargets(int width, int height) { EnsureTargets(width, height); }
-    // Draws nothing visible with one more of the programs and states that scenes use, so that a
-    // software driver compiles that variant now, in a frame with room to spare, rather than in
-    // the first frame that shows a scene. false once every one is done.
+    // One more step towards the first scene frame, done in a frame with room to spare rather
+    // than in that one: the scene programs, the multisampled targets, then a draw that leaves no
+    // pixel with each program and state that scenes use (a software driver compiles each variant
+    // when first drawn). false once every step is done.
     bool WarmUpNext();
+    // Samples of the frame being drawn (0: straight into the resolved target).
+    int frameSamples() const { return multisampled_ ? samples_ : 0; }
     // Resolves the frame into the readable target; windowed, also copies it to the back buffer.
     void EndFrame(bool toWindow);
 
@@ -78,7 +86,13 @@ public:
 private:
     struct Program;
     bool Setup();
+    // Compiled on first need: a loading screen draws before any scene does. false if they failed.
+    bool EnsureScenePrograms();
     void EnsureTargets(int width, int height);
+    void EnsureMultisampleTargets();
+    void BindFrameTarget();
+    bool WarmUpStep(size_t step);
+    void WarmUpResolve();
     void DestroyTargets();
     void Prepare(Mesh& mesh);
     uint32_t TextureHandle(Texture* texture);
@@ -97,9 +111,14 @@ private:
     size_t uiIndexQuads_ = 0;
     uint32_t whiteTex_ = 0;
     std::shared_ptr<Texture> particleTex_;
+    bool sceneProgramsFailed_ = false, uiProgramFailed_ = false;
     // Targets: msFbo_ (multisampled colour + depth) resolves into frameFbo_ (a texture).
     uint32_t msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     uint32_t frameFbo_ = 0, frameTex_ = 0, frameDepth_ = 0;
+    bool multisampled_ = false;  // the frame being drawn goes to msFbo_
+    // A one-pixel target that the warm-up resolves into, so no pixel of a frame is touched.
+    uint32_t warmFbo_ = 0, warmTex_ = 0;
+    bool warmResolve_ = false;
     int targetW_ = 0, targetH_ = 0;
     int frameW_ = 0, frameH_ = 0;
     Mat4 viewProj_{1.0f};

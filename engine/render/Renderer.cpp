@@ -119,13 +119,20 @@ Renderer::Renderer() : frame_(std::make_unique<Frame>()) {
     RenderSettings::Reset();
 }
 
-Renderer::Renderer(Window* window, int msaaSamples)
+Renderer::Renderer(Window* window, int msaaSamples, std::optional<Color> launchColor)
     : window_(window), frame_(std::make_unique<Frame>()) {
     RenderSettings::Reset();
     if (!window_) return;
     window_->MakeCurrent();
     device_ = std::make_unique<GlDevice>(msaaSamples);
-    if (!device_->ok()) {
+    if (launchColor) {
+        launchColor_ = *launchColor;
+        launchFrames_ = 2;
+        firstUiFrame_ = 3;
+    }
+    // Without launch frames the UI program is compiled now, so a driver that cannot build it
+    // is known before the first frame.
+    if (!device_->ok() || (!launchColor && !device_->EnsureUiProgram())) {
         Log::Error("Renderer: GL setup failed; nothing will be drawn");
         device_.reset();
         return;
@@ -165,27 +172,37 @@ void Renderer::OnRender() {
     stats_.meshRenderers = stats_.culled = stats_.instancedBatches = 0;
     stats_.driverCpuMs = 0;
     double& driver = stats_.driverCpuMs;
-    {
-        CpuTimer t(driver);
-        device_->BeginFrame(w, h);
-    }
     Frame& f = *frame_;
-    f.cameras = Camera::allCameras();
+    const bool launching = launchFrames_ > 0;
+    if (launching)
+        f.cameras.clear();
+    else
+        f.cameras = Camera::allCameras();
     std::stable_sort(f.cameras.begin(), f.cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    {
+        CpuTimer t(driver);
+        device_->BeginFrame(w, h, !f.cameras.empty());
+    }
+    stats_.samples = device_->frameSamples();
     if (f.cameras.empty()) {
         CpuTimer t(driver);
-        device_->Clear(true, true, Color::Black());
+        device_->Clear(true, true, launching ? launchColor_ : Color::Black());
     }
     for (Camera* cam : f.cameras) RenderCamera(*cam, f);
 
-    if (uiSource_) {
+    if (launching) {
+        // The last launch frame builds the UI program; the next frame draws with it.
+        CpuTimer t(driver);
+        if (--launchFrames_ == 0 && !device_->EnsureUiProgram())
+            Log::Error("Renderer: no UI program; only the launch colour is shown");
+    } else if (uiSource_) {
         const UiDrawList& ui = uiSource_(w, h);
         CpuTimer t(driver);
         device_->DrawUi(ui, w, h);
     }
-    // One variant a frame from the second on: the first frame stays as quick as it can be.
-    if (warming_ && stats_.frame > 1) {
+    // One step a frame from the second UI frame on: the first one stays as quick as it can be.
+    if (warming_ && stats_.frame > firstUiFrame_) {
         CpuTimer t(driver);
         warming_ = device_->WarmUpNext();
     }
@@ -204,8 +221,11 @@ void Renderer::OnRender() {
     stats_.wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     stats_.cpuMs = ThreadCpuMs() - cpu0;
-    if (FrameStats* fs = FrameStats::Current())
+    if (FrameStats* fs = FrameStats::Current()) {
         fs->Rendered(stats_.submitMs, stats_.wallMs, stats_.drawCalls, stats_.triangles);
+        // After a launch frame the first frame that shows the UI is worth its own mark.
+        if (!launching && stats_.frame == firstUiFrame_) FrameStats::Mark("first_ui_frame");
+    }
 }
 
 void Renderer::RenderCamera(Camera& cam, Frame& f) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct RenderStats {
     int culled = 0;
     int instancedBatches = 0;
     int64_t triangles = 0;
+    int samples = 0;  // of the last frame; 0 when drawn without multisampling (UI only)
     // The last OnRender: CPU time of the calling thread, and wall time (which on a software GL
     // includes waiting for its rasteriser threads); both with presenting included.
     double cpuMs = 0;
@@ -47,7 +49,8 @@ public:
     // The null renderer.
     Renderer();
     // Draws through the window's GL context (which must be current). msaa 0 turns it off.
-    Renderer(Window* window, int msaaSamples);
+    // With a launch colour the first frames show only that colour (see VideoConfig).
+    Renderer(Window* window, int msaaSamples, std::optional<Color> launchColor = std::nullopt);
     ~Renderer() override;
 
     int order() const override { return kOrder; }
@@ -85,6 +88,9 @@ private:
     RenderStats stats_;
     bool rendered_ = false;
     bool warming_ = true;
+    Color launchColor_;
+    int launchFrames_ = 0;  // left to show the launch colour in
+    int64_t firstUiFrame_ = 1;
 };
 
 }  // namespace engine

@@ -38,7 +38,7 @@ Renderer* CreateVideo(const VideoConfig& config) {
     std::unique_ptr<Window> window = Window::Create(opt);
     if (!window) return nullptr;
     Window* win = window.get();
-    auto renderer = std::make_unique<Renderer>(win, config.msaaSamples);
+    auto renderer = std::make_unique<Renderer>(win, config.msaaSamples, config.launchColor);
     if (!renderer->hasGpu()) return nullptr;
     Renderer* raw = renderer.get();
     // Added in this order, the engine tears the renderer down before the window.

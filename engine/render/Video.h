@@ -2,7 +2,10 @@
 // Sets up how the running engine shows its frames: a window, an invisible offscreen context with
 // the same renderer, or no GPU at all. Registers the window (event pump) and the renderer as
 // engine systems; the engine owns them from then on.
+#include <optional>
 #include <string>
+
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -21,6 +24,9 @@ struct VideoConfig {
     int msaaSamples = 4;  // 0 turns multisampling off; capped at what the context offers
     bool vsync = true;
     std::string title;  // of the window
+    // The first two frames show this colour alone (the second also compiles the UI program), so
+    // the window shows the game's colour as soon as it exists; the UI draws from the third.
+    std::optional<Color> launchColor;
 };
 
 // The renderer, owned by the engine; null (the reason logged) when the window or the GL context

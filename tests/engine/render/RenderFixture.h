@@ -44,12 +44,15 @@ protected:
         video.mode = VideoMode::Offscreen;
         video.width = kWidth;
         video.height = kHeight;
+        Configure(video);
         renderer_ = CreateVideo(video);
         ASSERT_NE(renderer_, nullptr)
             << "offscreen OpenGL is unavailable: these tests need SDL's offscreen driver on EGL";
         ASSERT_TRUE(renderer_->hasGpu());
     }
     void TearDown() override { engine_.reset(); }
+    // A fixture's own video settings, on top of the offscreen ones.
+    virtual void Configure(VideoConfig&) {}
 
     // A camera at the origin looking along +Z, clearing to a solid colour.
     Camera* MakeCamera(const Color& background = Color::Black()) {
