@@ -57,3 +57,15 @@ function(tb_library name)
   endforeach()
   tb_strict(${name})
 endfunction()
+
+# tb_module(name SOURCES ... PRIVATE ...): a library the program loads itself (dlopen), reading
+# the headers of the folder it is declared in. It links none of our static libraries: their
+# globals would be a second copy. Only what is marked visibility("default") is exported.
+function(tb_module name)
+  cmake_parse_arguments(A "" "" "SOURCES;PRIVATE" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  tb_folder_includes(${name})
+  target_link_libraries(${name} PRIVATE ${A_PRIVATE})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  tb_strict(${name})
+endfunction()

@@ -61,8 +61,8 @@ public:
     int height() const { return height_; }
 
 private:
+    struct Sink;  // what the decoding module calls back
     void Run();
-    void Decode();
     bool Push(VideoFrame frame);
     void Fail(std::string message);
 

@@ -1,0 +1,183 @@
+// The FFmpeg module behind the video decoder: a module that is missing or is not the one the
+// host expects fails the decoder with a reason naming it, at once and without a crash; the real
+// one decodes with FFmpeg kept out of the process's global symbol scope; and no program links
+// FFmpeg itself.
+#include <dlfcn.h>
+#include <elf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Files.h"
+#include "engine/video/VideoDecoder.h"
+#include "engine/video/VideoModule.h"
+#include "engine/video/VideoPlayer.h"
+#include "tests/engine/platform/platform_test_util.h"
+
+namespace {
+
+using engine::VideoDecoder;
+
+const std::string kClip = std::string(TB_SOURCE_DIR) + "/assets/LocalAd/LocalVideo.mp4";
+
+// Polls while the decoder opens; a decoder that never settles ends the wait rather than the run.
+VideoDecoder::State Settle(const VideoDecoder& decoder) {
+    for (int i = 0; i < 2000 && decoder.state() == VideoDecoder::State::Opening; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return decoder.state();
+}
+
+class VideoModuleTest : public ::testing::Test {
+protected:
+    void TearDown() override { engine::video::SetModulePath(""); }
+    tbtest::TempDir dir;
+};
+
+TEST_F(VideoModuleTest, ModuleThatCannotServeFailsTheDecoderNamingIt) {
+    const std::string text = dir / "libtext.so";
+    engine::Files::WriteText(text, "not a shared object\n");
+    struct Case {
+        std::string module;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir / "libabsent.so", "cannot load the video module"},
+        {text, "cannot load the video module"},
+        {TB_STUB_WITHOUT_ENTRY, "no tb_video_backend entry"},
+        {TB_STUB_OTHER_VERSION, "is version"},
+    };
+    for (const Case& c : cases) {
+        engine::video::SetModulePath(c.module);
+        for (bool audio : {false, true}) {
+            engine::VideoDecoderOptions options;
+            options.decodeAudio = audio;
+            VideoDecoder decoder(kClip, options);
+            ASSERT_EQ(Settle(decoder), VideoDecoder::State::Failed) << c.module;
+            EXPECT_NE(decoder.error().find(c.reason), std::string::npos) << decoder.error();
+            EXPECT_NE(decoder.error().find(c.module), std::string::npos) << decoder.error();
+            EXPECT_EQ(decoder.Queued(), 0u);
+            EXPECT_FALSE(decoder.Finished());
+            EXPECT_TRUE(decoder.TakeAudio().empty());
+        }
+        // Going while the worker is still loading the module.
+        for (int i = 0; i < 5; ++i) VideoDecoder opening(kClip, {});
+    }
+    // A failed module file leaves the usual one usable in the same process.
+    engine::video::SetModulePath("");
+    VideoDecoder decoder(kClip, {});
+    EXPECT_EQ(Settle(decoder), VideoDecoder::State::Ready) << decoder.error();
+}
+
+// What cross promotion sees: the player fails preparation as for an unreadable file, one line.
+TEST_F(VideoModuleTest, PlayerWithoutTheModuleFailsPreparationWithOneLine) {
+    engine::Engine eng;
+    const std::string absent = dir / "libabsent.so";
+    engine::video::SetModulePath(absent);
+    tbtest::LogRecorder log;
+    auto* p = engine::GameObject::Create("Promo")->AddComponent<engine::VideoPlayer>();
+    p->source = engine::VideoSource::Url;
+    p->url = kClip;
+    std::vector<std::string> errors;
+    int prepared = 0;
+    p->errorReceived.Add([&](const std::string& e) { errors.push_back(e); });
+    p->prepareCompleted.Add([&] { ++prepared; });
+    p->Play();
+    for (int i = 0; i < 2000 && (p->isPreparing() || errors.empty()); ++i) {
+        eng.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int i = 0; i < 10; ++i) eng.Step();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(absent), std::string::npos) << errors[0];
+    EXPECT_EQ(prepared, 0);
+    EXPECT_FALSE(p->isPrepared());
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 1u);
+    EXPECT_TRUE(log.Has(engine::LogType::Warning, "Video: cannot play \"" + kClip +
+                                                      "\": cannot load the video module " +
+                                                      absent));
+}
+
+// The point of the module: FFmpeg's symbols do not join the global scope that the GL driver's
+// lookups walk, even once a video plays.
+TEST_F(VideoModuleTest, DecodesWithFfmpegOutOfTheGlobalScope) {
+    engine::VideoDecoderOptions options;
+    options.decodeAudio = true;
+    VideoDecoder decoder(kClip, options);
+    ASSERT_EQ(Settle(decoder), VideoDecoder::State::Ready) << decoder.error();
+    engine::VideoFrame frame;
+    ASSERT_TRUE(decoder.Pop(frame));
+    EXPECT_EQ(frame.width, 360);
+    EXPECT_EQ(frame.height, 640);
+    EXPECT_EQ(frame.rgba.size(), 360u * 640u * 4u);
+    EXPECT_FALSE(decoder.TakeAudio().empty());
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "avformat_open_input"), nullptr);
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "avcodec_send_packet"), nullptr);
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "tb_video_backend"), nullptr);
+}
+
+// The libraries an ELF file asks the loader for (DT_NEEDED), from its dynamic section.
+std::vector<std::string> Needed(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!in) bytes.clear();
+    std::vector<std::string> out;
+    auto read = [&](auto& value, size_t at) {
+        if (at > bytes.size() || bytes.size() - at < sizeof value) return false;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return true;
+    };
+    Elf64_Ehdr header{};
+    if (!read(header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS64)
+        return out;
+    auto section = [&](size_t index, Elf64_Shdr& s) {
+        return read(s, header.e_shoff + index * header.e_shentsize);
+    };
+    for (size_t i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr dynamic{}, strings{};
+        if (!section(i, dynamic) || dynamic.sh_type != SHT_DYNAMIC) continue;
+        if (!section(dynamic.sh_link, strings)) break;
+        const size_t end = dynamic.sh_offset + dynamic.sh_size;
+        for (size_t at = dynamic.sh_offset; at + sizeof(Elf64_Dyn) <= end; at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry{};
+            if (!read(entry, at) || entry.d_tag == DT_NULL) break;
+            if (entry.d_tag != DT_NEEDED || entry.d_un.d_val >= strings.sh_size) continue;
+            const size_t name = strings.sh_offset + entry.d_un.d_val;
+            if (name >= bytes.size()) continue;
+            out.emplace_back(bytes.data() + name, strnlen(bytes.data() + name, bytes.size() - name));
+        }
+    }
+    return out;
+}
+
+bool IsFfmpeg(const std::string& library) {
+    for (const char* prefix : {"libavformat", "libavcodec", "libavutil", "libswscale",
+                               "libswresample", "libavfilter", "libavdevice", "libpostproc"})
+        if (library.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+TEST(VideoModuleLink, NoProgramLinksFfmpegOnlyTheModuleDoes) {
+    std::vector<std::string> module = Needed(TB_VIDEO_MODULE);
+    EXPECT_TRUE(std::any_of(module.begin(), module.end(), IsFfmpeg)) << TB_VIDEO_MODULE;
+    // The game, and this program as one more user of the video library.
+    for (const std::string& program : {std::string(TB_GAME), std::string("/proc/self/exe")}) {
+        const std::vector<std::string> needed = Needed(program);
+        EXPECT_NE(std::find(needed.begin(), needed.end(), "libc.so.6"), needed.end()) << program;
+        for (const std::string& library : needed)
+            EXPECT_FALSE(IsFfmpeg(library)) << program << " links " << library;
+    }
+}
+
+}  // namespace
