@@ -86,17 +86,23 @@ private:
     std::atomic<bool> stopping_{false};
 };
 
-// A port with nobody listening: bound, then released.
-inline int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
+// Binds a socket to a free loopback port; the port.
+inline int BindLoopback(int fd) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     socklen_t len = sizeof addr;
     getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
     return ntohs(addr.sin_port);
+}
+
+// A port with nobody listening: bound, then released.
+inline int ClosedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int port = BindLoopback(fd);
+    close(fd);
+    return port;
 }
 
 // Polls like a frame loop until done() or the deadline; returns the frames run.

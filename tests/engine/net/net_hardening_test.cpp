@@ -12,9 +12,11 @@
 
 #include "engine/log/Log.h"
 #include "engine/net/HttpClient.h"
+#include "tests/engine/net/HttpTestServer.h"
 
 namespace {
 
+using nettest::BindLoopback;
 using Clock = std::chrono::steady_clock;
 
 // Answers every connection with a fixed head, then drips the body a byte at a time.
@@ -23,13 +25,7 @@ public:
     RawServer(std::string head, std::chrono::milliseconds drip)
         : head_(std::move(head)), drip_(drip) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        port_ = BindLoopback(fd_);
         listen(fd_, 4);
         thread_ = std::thread([this] { Serve(); });
     }

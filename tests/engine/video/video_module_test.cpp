@@ -3,7 +3,6 @@
 // one decodes with FFmpeg kept out of the process's global symbol scope; and no program links
 // FFmpeg itself.
 #include <dlfcn.h>
-#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "engine/video/VideoModule.h"
 #include "engine/video/VideoPlayer.h"
 #include "tests/engine/platform/platform_test_util.h"
+#include "tests/support/ElfNeeded.h"
 
 namespace {
 
@@ -101,9 +101,9 @@ TEST_F(VideoModuleTest, PlayerWithoutTheModuleFailsPreparationWithOneLine) {
     EXPECT_FALSE(p->isPrepared());
     EXPECT_FALSE(p->isPlaying());
     EXPECT_EQ(log.Count(engine::LogType::Warning), 1u);
-    EXPECT_TRUE(log.Has(engine::LogType::Warning, "Video: cannot play \"" + kClip +
-                                                      "\": cannot load the video module " +
-                                                      absent));
+    EXPECT_TRUE(
+        log.Has(engine::LogType::Warning,
+                "Video: cannot play \"" + kClip + "\": cannot load the video module " + absent));
 }
 
 // The point of the module: FFmpeg's symbols do not join the global scope that the GL driver's
@@ -124,43 +124,6 @@ TEST_F(VideoModuleTest, DecodesWithFfmpegOutOfTheGlobalScope) {
     EXPECT_EQ(dlsym(RTLD_DEFAULT, "tb_video_backend"), nullptr);
 }
 
-// The libraries an ELF file asks the loader for (DT_NEEDED), from its dynamic section.
-std::vector<std::string> Needed(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::vector<char> bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!in) bytes.clear();
-    std::vector<std::string> out;
-    auto read = [&](auto& value, size_t at) {
-        if (at > bytes.size() || bytes.size() - at < sizeof value) return false;
-        std::memcpy(&value, bytes.data() + at, sizeof value);
-        return true;
-    };
-    Elf64_Ehdr header{};
-    if (!read(header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-        header.e_ident[EI_CLASS] != ELFCLASS64)
-        return out;
-    auto section = [&](size_t index, Elf64_Shdr& s) {
-        return read(s, header.e_shoff + index * header.e_shentsize);
-    };
-    for (size_t i = 0; i < header.e_shnum; ++i) {
-        Elf64_Shdr dynamic{}, strings{};
-        if (!section(i, dynamic) || dynamic.sh_type != SHT_DYNAMIC) continue;
-        if (!section(dynamic.sh_link, strings)) break;
-        const size_t end = dynamic.sh_offset + dynamic.sh_size;
-        for (size_t at = dynamic.sh_offset; at + sizeof(Elf64_Dyn) <= end; at += sizeof(Elf64_Dyn)) {
-            Elf64_Dyn entry{};
-            if (!read(entry, at) || entry.d_tag == DT_NULL) break;
-            if (entry.d_tag != DT_NEEDED || entry.d_un.d_val >= strings.sh_size) continue;
-            const size_t name = strings.sh_offset + entry.d_un.d_val;
-            if (name >= bytes.size()) continue;
-            out.emplace_back(bytes.data() + name, strnlen(bytes.data() + name, bytes.size() - name));
-        }
-    }
-    return out;
-}
-
 bool IsFfmpeg(const std::string& library) {
     for (const char* prefix : {"libavformat", "libavcodec", "libavutil", "libswscale",
                                "libswresample", "libavfilter", "libavdevice", "libpostproc"})
@@ -169,11 +132,12 @@ bool IsFfmpeg(const std::string& library) {
 }
 
 TEST(VideoModuleLink, NoProgramLinksFfmpegOnlyTheModuleDoes) {
-    std::vector<std::string> module = Needed(TB_VIDEO_MODULE);
+    std::string error;
+    std::vector<std::string> module = tbtest::NeededLibraries(TB_VIDEO_MODULE, error);
     EXPECT_TRUE(std::any_of(module.begin(), module.end(), IsFfmpeg)) << TB_VIDEO_MODULE;
     // The game, and this program as one more user of the video library.
     for (const std::string& program : {std::string(TB_GAME), std::string("/proc/self/exe")}) {
-        const std::vector<std::string> needed = Needed(program);
+        const std::vector<std::string> needed = tbtest::NeededLibraries(program, error);
         EXPECT_NE(std::find(needed.begin(), needed.end(), "libc.so.6"), needed.end()) << program;
         for (const std::string& library : needed)
             EXPECT_FALSE(IsFfmpeg(library)) << program << " links " << library;
