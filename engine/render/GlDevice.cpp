@@ -327,12 +327,15 @@ void GlDevice::EnsureTargets(int w, int h) {
                    " is incomplete");
 }
 
-void GlDevice::EnsureMultisampleTargets() {
+void GlDevice::EnsureMultisampleTargets(bool colourOnly) {
     if (samples_ == 0 || msFbo_ || !frameFbo_) return;
     const int w = targetW_, h = targetH_;
-    glGenRenderbuffers(1, &msColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    if (!msColor_) {
+        glGenRenderbuffers(1, &msColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    }
+    if (colourOnly) return;
     glGenRenderbuffers(1, &msDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
@@ -531,7 +534,7 @@ void GlDevice::DrawMesh(Mesh& mesh, const Material& material, size_t first, size
 bool GlDevice::WarmUpNext() {
     // A step with nothing left to do (say, the programs a scene frame already built) gives its
     // turn to the next one.
-    constexpr size_t kSteps = 9;
+    constexpr size_t kSteps = 10;
     while (warmed_ < kSteps)
         if (WarmUpStep(warmed_++)) break;
     return warmed_ < kSteps;
@@ -552,9 +555,10 @@ bool GlDevice::WarmUpStep(size_t step) {
         EnsureScenePrograms();
         return true;
     }
-    if (step == 1) {
+    // The multisampled targets in two steps: each is a large allocation for a software driver.
+    if (step == 1 || step == 2) {
         if (samples_ == 0 || msFbo_) return false;
-        EnsureMultisampleTargets();
+        EnsureMultisampleTargets(step == 1);
         return true;
     }
     if (!lit_) return false;
@@ -562,20 +566,21 @@ bool GlDevice::WarmUpStep(size_t step) {
     const int64_t triangles = triangles_;
     // Each draw goes to the target that scenes draw into: a variant is compiled per sample count.
     glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : frameFbo_);
-    if (step < 2 + std::size(kVariants)) {
+    constexpr size_t kFirstVariant = 3;
+    if (step < kFirstVariant + std::size(kVariants)) {
         // Three corners on one point: a triangle that covers no pixel.
         if (!warmMesh_)
             warmMesh_ = std::make_unique<Mesh>(std::vector<Vertex>(3),
                                                std::vector<uint32_t>{0, 1, 2}, "warm-up");
-        Material material(kVariants[step - 2].shader, "warm-up");
-        material.SetRenderMode(kVariants[step - 2].mode);
+        Material material(kVariants[step - kFirstVariant].shader, "warm-up");
+        material.SetRenderMode(kVariants[step - kFirstVariant].mode);
         InstanceData one{};
         const Mat4 identity(1.0f);
         std::memcpy(one.model, &identity[0][0], sizeof one.model);
         one.normal[0] = one.normal[4] = one.normal[8] = 1;
         UploadInstances({one});
         DrawMesh(*warmMesh_, material, 0, 1);
-    } else if (step == 6) {
+    } else if (step == kFirstVariant + std::size(kVariants)) {
         // The sky covers the frame: drawn inside an empty scissor box, it touches no pixel.
         Material sky(ShaderKind::Unlit, "warm-up");
         glEnable(GL_SCISSOR_TEST);
@@ -585,7 +590,7 @@ bool GlDevice::WarmUpStep(size_t step) {
     } else if (!msFbo_ || !ui_) {
         BindFrameTarget();
         return false;  // without multisampling the UI and the frame are warm already
-    } else if (step == 7) {
+    } else if (step == kFirstVariant + std::size(kVariants) + 1) {
         // The UI over a scene, as DrawUi sets it up, with a triangle that covers no pixel.
         const UiVertex none[3] = {};
         glBindVertexArray(uiVao_);

@@ -89,7 +89,7 @@ private:
     // Compiled on first need: a loading screen draws before any scene does. false if they failed.
     bool EnsureScenePrograms();
     void EnsureTargets(int width, int height);
-    void EnsureMultisampleTargets();
+    void EnsureMultisampleTargets(bool colourOnly = false);
     void BindFrameTarget();
     bool WarmUpStep(size_t step);
     void WarmUpResolve();
