@@ -531,34 +531,50 @@ void GlDevice::DrawMesh(Mesh& mesh, const Material& material, size_t first, size
     triangles_ += int64_t(mesh.triangleCount() * count);
 }
 
+namespace {
+
+struct WarmVariant {
+    ShaderKind shader;
+    RenderMode mode;
+};
+// The draws that scenes make most, each with the white texture, as untextured meshes are.
+constexpr WarmVariant kWarmVariants[] = {{ShaderKind::Lit, RenderMode::Opaque},
+                                         {ShaderKind::Unlit, RenderMode::Opaque},
+                                         {ShaderKind::Lit, RenderMode::Fade},
+                                         {ShaderKind::Unlit, RenderMode::Fade}};
+
+// The warm-up's steps in their order, one a frame.
+enum WarmStep : size_t {
+    kScenePrograms,
+    // The multisampled targets in two steps: each is a large allocation for a software driver.
+    kMultisampleColour,
+    kMultisampleDepth,
+    kFirstVariant,
+    kSky = kFirstVariant + std::size(kWarmVariants),
+    kUiOverScene,
+    kResolve,
+    kWarmSteps
+};
+
+}  // namespace
+
 bool GlDevice::WarmUpNext() {
     // A step with nothing left to do (say, the programs a scene frame already built) gives its
     // turn to the next one.
-    constexpr size_t kSteps = 10;
-    while (warmed_ < kSteps)
+    while (warmed_ < kWarmSteps)
         if (WarmUpStep(warmed_++)) break;
-    return warmed_ < kSteps;
+    return warmed_ < kWarmSteps;
 }
 
 bool GlDevice::WarmUpStep(size_t step) {
-    struct Variant {
-        ShaderKind shader;
-        RenderMode mode;
-    };
-    // The draws that scenes make most, each with the white texture, as untextured meshes are.
-    static constexpr Variant kVariants[] = {{ShaderKind::Lit, RenderMode::Opaque},
-                                            {ShaderKind::Unlit, RenderMode::Opaque},
-                                            {ShaderKind::Lit, RenderMode::Fade},
-                                            {ShaderKind::Unlit, RenderMode::Fade}};
-    if (step == 0) {
+    if (step == kScenePrograms) {
         if (lit_ || sceneProgramsFailed_) return false;
         EnsureScenePrograms();
         return true;
     }
-    // The multisampled targets in two steps: each is a large allocation for a software driver.
-    if (step == 1 || step == 2) {
+    if (step == kMultisampleColour || step == kMultisampleDepth) {
         if (samples_ == 0 || msFbo_) return false;
-        EnsureMultisampleTargets(step == 1);
+        EnsureMultisampleTargets(step == kMultisampleColour);
         return true;
     }
     if (!lit_) return false;
@@ -566,21 +582,21 @@ bool GlDevice::WarmUpStep(size_t step) {
     const int64_t triangles = triangles_;
     // Each draw goes to the target that scenes draw into: a variant is compiled per sample count.
     glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : frameFbo_);
-    constexpr size_t kFirstVariant = 3;
-    if (step < kFirstVariant + std::size(kVariants)) {
+    if (step < kSky) {
         // Three corners on one point: a triangle that covers no pixel.
         if (!warmMesh_)
             warmMesh_ = std::make_unique<Mesh>(std::vector<Vertex>(3),
                                                std::vector<uint32_t>{0, 1, 2}, "warm-up");
-        Material material(kVariants[step - kFirstVariant].shader, "warm-up");
-        material.SetRenderMode(kVariants[step - kFirstVariant].mode);
+        const WarmVariant& variant = kWarmVariants[step - kFirstVariant];
+        Material material(variant.shader, "warm-up");
+        material.SetRenderMode(variant.mode);
         InstanceData one{};
         const Mat4 identity(1.0f);
         std::memcpy(one.model, &identity[0][0], sizeof one.model);
         one.normal[0] = one.normal[4] = one.normal[8] = 1;
         UploadInstances({one});
         DrawMesh(*warmMesh_, material, 0, 1);
-    } else if (step == kFirstVariant + std::size(kVariants)) {
+    } else if (step == kSky) {
         // The sky covers the frame: drawn inside an empty scissor box, it touches no pixel.
         Material sky(ShaderKind::Unlit, "warm-up");
         glEnable(GL_SCISSOR_TEST);
@@ -590,7 +606,7 @@ bool GlDevice::WarmUpStep(size_t step) {
     } else if (!msFbo_ || !ui_) {
         BindFrameTarget();
         return false;  // without multisampling the UI and the frame are warm already
-    } else if (step == kFirstVariant + std::size(kVariants) + 1) {
+    } else if (step == kUiOverScene) {
         // The UI over a scene, as DrawUi sets it up, with a triangle that covers no pixel.
         const UiVertex none[3] = {};
         glBindVertexArray(uiVao_);
@@ -608,7 +624,7 @@ bool GlDevice::WarmUpStep(size_t step) {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glEnable(GL_DEPTH_TEST);
         SetBlend(false);
-    } else {
+    } else {  // kResolve
         // The resolve is presenting work: it is done with the frame's own, in EndFrame.
         warmResolve_ = true;
     }

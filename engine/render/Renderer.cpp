@@ -27,6 +27,9 @@
 namespace engine {
 namespace {
 
+// With a launch colour: frames that show it alone; the last one compiles the UI program.
+constexpr int64_t kLaunchFrames = 2;
+
 double ThreadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -127,8 +130,7 @@ Renderer::Renderer(Window* window, int msaaSamples, std::optional<Color> launchC
     device_ = std::make_unique<GlDevice>(msaaSamples);
     if (launchColor) {
         launchColor_ = *launchColor;
-        launchFrames_ = 2;
-        firstUiFrame_ = 3;
+        firstUiFrame_ = kLaunchFrames + 1;
     }
     // Without launch frames the UI program is compiled now, so a driver that cannot build it
     // is known before the first frame.
@@ -173,13 +175,13 @@ void Renderer::OnRender() {
     stats_.driverCpuMs = 0;
     double& driver = stats_.driverCpuMs;
     Frame& f = *frame_;
-    const bool launching = launchFrames_ > 0;
-    if (launching)
-        f.cameras.clear();
-    else
+    const bool launching = stats_.frame < firstUiFrame_;
+    f.cameras.clear();
+    if (!launching) {
         f.cameras = Camera::allCameras();
-    std::stable_sort(f.cameras.begin(), f.cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+        std::stable_sort(f.cameras.begin(), f.cameras.end(),
+                         [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    }
     {
         CpuTimer t(driver);
         device_->BeginFrame(w, h, !f.cameras.empty());
@@ -194,7 +196,7 @@ void Renderer::OnRender() {
     if (launching) {
         // The last launch frame builds the UI program; the next frame draws with it.
         CpuTimer t(driver);
-        if (--launchFrames_ == 0 && !device_->EnsureUiProgram())
+        if (stats_.frame + 1 == firstUiFrame_ && !device_->EnsureUiProgram())
             Log::Error("Renderer: no UI program; only the launch colour is shown");
     } else if (uiSource_) {
         const UiDrawList& ui = uiSource_(w, h);
@@ -224,7 +226,7 @@ void Renderer::OnRender() {
     if (FrameStats* fs = FrameStats::Current()) {
         fs->Rendered(stats_.submitMs, stats_.wallMs, stats_.drawCalls, stats_.triangles);
         // After a launch frame the first frame that shows the UI is worth its own mark.
-        if (!launching && stats_.frame == firstUiFrame_) FrameStats::Mark("first_ui_frame");
+        if (stats_.frame == firstUiFrame_) FrameStats::Mark("first_ui_frame");
     }
 }
 

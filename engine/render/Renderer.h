@@ -89,8 +89,7 @@ private:
     bool rendered_ = false;
     bool warming_ = true;
     Color launchColor_;
-    int launchFrames_ = 0;  // left to show the launch colour in
-    int64_t firstUiFrame_ = 1;
+    int64_t firstUiFrame_ = 1;  // the frames before it show the launch colour alone
 };
 
 }  // namespace engine

@@ -98,7 +98,9 @@ void VideoDecoder::Fail(std::string message) {
 
 bool VideoDecoder::Push(VideoFrame frame) {
     std::unique_lock lock(mutex_);
-    space_.wait(lock, [this] { return stop_ || queue_.size() < std::max<size_t>(options_.queueFrames, 1); });
+    space_.wait(lock, [this] {
+        return stop_ || queue_.size() < std::max<size_t>(options_.queueFrames, 1);
+    });
     if (stop_) return false;
     queue_.push_back(std::move(frame));
     return true;

@@ -17,7 +17,7 @@ struct Loaded {
 };
 
 std::mutex g_mutex;
-std::string g_override;                 // guarded by g_mutex
+std::string g_override;                  // guarded by g_mutex
 std::map<std::string, Loaded> g_loaded;  // by module file; guarded by g_mutex
 
 std::string DefaultPath() {
@@ -48,8 +48,8 @@ Loaded Load(const std::string& path) {
         error = "the video module " + path + " has no " TB_VIDEO_BACKEND_ENTRY " entry";
     else if (!backend || backend->version != kBackendVersion || !backend->decode)
         error = "the video module " + path + " is version " +
-                (backend ? std::to_string(backend->version) : std::string("none")) +
-                ", not " + std::to_string(kBackendVersion);
+                (backend ? std::to_string(backend->version) : std::string("none")) + ", not " +
+                std::to_string(kBackendVersion);
     if (!error.empty()) {
         dlclose(handle);
         return {nullptr, std::move(error)};

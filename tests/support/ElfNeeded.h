@@ -13,7 +13,8 @@
 namespace tbtest {
 
 // The DT_NEEDED names of an ELF64 file, or nothing with error set when it cannot be read as one.
-inline std::vector<std::string> NeededLibraries(const std::filesystem::path& path, std::string& error) {
+inline std::vector<std::string> NeededLibraries(const std::filesystem::path& path,
+                                                std::string& error) {
     std::ifstream in(path, std::ios::binary);
     auto readAt = [&](std::uint64_t offset, void* out, std::size_t size) {
         in.seekg(static_cast<std::streamoff>(offset));

@@ -82,8 +82,7 @@ CodecPtr OpenCodec(AVStream* stream, std::string& error) {
     return ctx;
 }
 
-FormatPtr OpenFormat(const std::string& path, const std::atomic<bool>* stop,
-                     std::string& error) {
+FormatPtr OpenFormat(const std::string& path, const std::atomic<bool>* stop, std::string& error) {
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw) {
         error = "out of memory";
@@ -116,7 +115,8 @@ bool Decode(const std::string& path, const VideoDecoderOptions& options,
     std::string error;
     FormatPtr format = OpenFormat(path, &stop, error);
     if (!format) return fail(error);
-    const int videoIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int videoIndex =
+        av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoIndex < 0) return fail("no video stream");
     AVStream* videoStream = format->streams[videoIndex];
     CodecPtr video = OpenCodec(videoStream, error);
@@ -125,8 +125,8 @@ bool Decode(const std::string& path, const VideoDecoderOptions& options,
     if (srcW <= 0 || srcH <= 0 || srcW > kMaxSourceDimension || srcH > kMaxSourceDimension)
         return fail("picture size " + std::to_string(srcW) + "x" + std::to_string(srcH) +
                     " out of range");
-    const double fit = std::min(1.0, static_cast<double>(options.maxDimension) /
-                                         static_cast<double>(std::max(srcW, srcH)));
+    const double fit = std::min(
+        1.0, static_cast<double>(options.maxDimension) / static_cast<double>(std::max(srcW, srcH)));
     const int width = std::max(1, static_cast<int>(std::lround(srcW * fit)));
     const int height = std::max(1, static_cast<int>(std::lround(srcH * fit)));
     sink.SetSize(width, height);
@@ -154,13 +154,12 @@ bool Decode(const std::string& path, const VideoDecoderOptions& options,
             SwrContext* swrRaw = nullptr;
             AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
             if (audio)
-                swr_alloc_set_opts2(&swrRaw, &out, AV_SAMPLE_FMT_S16, kAudioRate,
-                                    &audio->ch_layout, audio->sample_fmt, audio->sample_rate, 0,
-                                    nullptr);
+                swr_alloc_set_opts2(&swrRaw, &out, AV_SAMPLE_FMT_S16, kAudioRate, &audio->ch_layout,
+                                    audio->sample_fmt, audio->sample_rate, 0, nullptr);
             std::unique_ptr<SwrContext, SwrFree> swr(swrRaw);
             std::vector<int16_t> pcm;
-            const size_t cap = static_cast<size_t>(options.maxAudioSeconds * kAudioRate) *
-                               kAudioChannels;
+            const size_t cap =
+                static_cast<size_t>(options.maxAudioSeconds * kAudioRate) * kAudioChannels;
             auto drain = [&] {
                 while (avcodec_receive_frame(audio.get(), frame.get()) == 0) {
                     const int room = swr_get_out_samples(swr.get(), frame->nb_samples);
@@ -169,8 +168,8 @@ bool Decode(const std::string& path, const VideoDecoderOptions& options,
                         pcm.resize(at + static_cast<size_t>(room) * kAudioChannels);
                         auto* dst = reinterpret_cast<uint8_t*>(pcm.data() + at);
                         const int got = swr_convert(
-                            swr.get(), &dst, room, const_cast<const uint8_t**>(frame->extended_data),
-                            frame->nb_samples);
+                            swr.get(), &dst, room,
+                            const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
                         pcm.resize(at + static_cast<size_t>(std::max(got, 0)) * kAudioChannels);
                     }
                     av_frame_unref(frame.get());
@@ -214,9 +213,9 @@ bool Decode(const std::string& path, const VideoDecoderOptions& options,
                 continue;
             }
             sws.reset(sws_getCachedContext(sws.release(), frame->width, frame->height,
-                                           static_cast<AVPixelFormat>(frame->format), width,
-                                           height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                                           nullptr, nullptr));
+                                           static_cast<AVPixelFormat>(frame->format), width, height,
+                                           AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
+                                           nullptr));
             if (!sws) {
                 av_frame_unref(frame.get());
                 return fail("unsupported picture format");
@@ -228,8 +227,8 @@ bool Decode(const std::string& path, const VideoDecoderOptions& options,
             // swscale's SIMD code writes whole vectors past the end of a row: it gets an aligned,
             // padded picture of its own, copied out row by row.
             if (!scratch[0]) {
-                if (av_image_alloc(scratch, scratchStride, width, height + 1, AV_PIX_FMT_RGBA,
-                                   64) < 0) {
+                if (av_image_alloc(scratch, scratchStride, width, height + 1, AV_PIX_FMT_RGBA, 64) <
+                    0) {
                     av_frame_unref(frame.get());
                     return fail("out of memory");
                 }

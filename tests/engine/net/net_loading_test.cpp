@@ -73,12 +73,14 @@ TEST(HttpLibraryLoading, MissingOrIncompleteLibraryFailsEveryRequestWithItsCause
                           [&](const HttpBytesResponse& r) { errors.push_back(r.error); });
             http.Cancel(http.GetText("http://127.0.0.1:1/c",
                                      [&](const HttpResponse&) { cancelledRan = true; }));
-            Frames(http, [&] { return errors.size() == 2; }, std::chrono::seconds(20));
+            Frames(
+                http, [&] { return errors.size() == 2; }, std::chrono::seconds(20));
             http.GetText("http://127.0.0.1:1/d",
                          [&](const HttpResponse& r) { errors.push_back(r.error); });
             EXPECT_EQ(http.Poll(), 1) << "known failure completes at the next Poll";
             ASSERT_EQ(errors.size(), 3u);
-            for (const std::string& e : errors) EXPECT_NE(e.find(row.cause), std::string::npos) << e;
+            for (const std::string& e : errors)
+                EXPECT_NE(e.find(row.cause), std::string::npos) << e;
             EXPECT_FALSE(cancelledRan);
             EXPECT_EQ(http.Pending(), 0u);
         }
@@ -127,7 +129,8 @@ TEST(HttpLibraryLoading, RequestsMadeWhileTheWorkerStartsAllArrive) {
                 EXPECT_TRUE(r.Ok()) << r.error;
                 bodies.push_back(r.body);
             });
-        Frames(http, [&] { return bodies.size() == 3; }, std::chrono::seconds(20));
+        Frames(
+            http, [&] { return bodies.size() == 3; }, std::chrono::seconds(20));
         ASSERT_EQ(bodies.size(), 3u);
         std::sort(bodies.begin(), bodies.end());
         EXPECT_EQ(bodies, (std::vector<std::string>{"hello 0", "hello 1", "hello 2"}));

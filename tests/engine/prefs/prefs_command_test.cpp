@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "engine/prefs/PrefStore.h"
-#include "engine/prefs/PrefsCommand.h"
 #include "tests/engine/platform/platform_test_util.h"
+#include "tests/engine/prefs/PrefsCommandRun.h"
 
 namespace {
 
@@ -12,14 +12,8 @@ class PrefsCommandTest : public ::testing::Test {
 protected:
     tbtest::TempDir dir;
 
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result Run(std::vector<std::string> args) {
-        std::ostringstream out, err;
-        int code = engine::RunPrefsCommand(args, dir.path(), out, err);
-        return {code, out.str(), err.str()};
+    prefstest::CommandResult Run(const std::vector<std::string>& args) {
+        return prefstest::RunPrefsCommand(args, dir.path());
     }
 };
 
@@ -34,14 +28,14 @@ TEST_F(PrefsCommandTest, SetThenGetPrintsTheValueAlone) {
                                          {"string", "", "\n"}}) {
         SCOPED_TRACE(r.type + " " + r.value);
         EXPECT_EQ(Run({"set", "K", r.type, r.value}).code, 0);
-        Result got = Run({"get", "K"});
+        prefstest::CommandResult got = Run({"get", "K"});
         EXPECT_EQ(got.code, 0);
         EXPECT_EQ(got.out, r.printed);
     }
 }
 
 TEST_F(PrefsCommandTest, AbsentKeyPrintsNothingAndExitsOne) {
-    Result got = Run({"get", "Nothing"});
+    prefstest::CommandResult got = Run({"get", "Nothing"});
     EXPECT_EQ(got.code, 1);
     EXPECT_EQ(got.out, "");
 }
@@ -78,7 +72,7 @@ TEST_F(PrefsCommandTest, BadArgumentsChangeNothingAndExitTwo) {
                                                {"set", "Level", "float", "nan"},
                                                {"set", "Level", "bool", "true"},
                                                {"list", "extra"}}) {
-        Result got = Run(args);
+        prefstest::CommandResult got = Run(args);
         EXPECT_EQ(got.code, 2) << testing::PrintToString(args);
         EXPECT_NE(got.err, "");
     }

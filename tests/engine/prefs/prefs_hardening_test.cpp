@@ -15,8 +15,8 @@
 
 #include "engine/platform/FolderLock.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/prefs/PrefsCommand.h"
 #include "tests/engine/platform/platform_test_util.h"
+#include "tests/engine/prefs/PrefsCommandRun.h"
 
 namespace {
 
@@ -128,14 +128,8 @@ TEST_F(PrefsHardeningTest, StoredValuesBeyondTheirTypeAreClampedOrLeftOut) {
 
 class InspectorTest : public PrefsHardeningTest {
 protected:
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result Run(std::vector<std::string> args) {
-        std::ostringstream out, err;
-        int code = engine::RunPrefsCommand(args, dir.path(), out, err);
-        return {code, out.str(), err.str()};
+    prefstest::CommandResult Run(const std::vector<std::string>& args) {
+        return prefstest::RunPrefsCommand(args, dir.path());
     }
 };
 
@@ -149,7 +143,7 @@ TEST_F(InspectorTest, DamagedStoreIsReportedAndLeftAsItIs) {
     for (auto args : std::vector<std::vector<std::string>>{
              {"list"}, {"get", "Level"}, {"set", "Level", "int", "1"}, {"clear"}}) {
         SCOPED_TRACE(args[0]);
-        Result got = Run(args);
+        prefstest::CommandResult got = Run(args);
         EXPECT_EQ(got.code, 3);
         EXPECT_EQ(got.out, "");
         EXPECT_NE(got.err.find("damaged"), std::string::npos) << got.err;
@@ -178,7 +172,7 @@ TEST_F(InspectorTest, ChangesWaitForTheRunningGameButLooksDoNot) {
     engine::FolderLock game;
     std::string why;
     ASSERT_EQ(game.Acquire(dir.path(), why), engine::FolderLock::Result::Held);
-    Result set = Run({"set", "Level", "int", "7"});
+    prefstest::CommandResult set = Run({"set", "Level", "int", "7"});
     EXPECT_EQ(set.code, 4);
     EXPECT_NE(set.err.find(dir.path()), std::string::npos);
     EXPECT_EQ(Run({"get", "Level"}).out, "4\n");
@@ -188,7 +182,7 @@ TEST_F(InspectorTest, ChangesWaitForTheRunningGameButLooksDoNot) {
 }
 
 TEST_F(InspectorTest, MissingStoreListsEmptyAndCreatesNothing) {
-    Result got = Run({"list"});
+    prefstest::CommandResult got = Run({"list"});
     EXPECT_EQ(got.code, 0);
     EXPECT_EQ(got.out, "");
     EXPECT_TRUE(fs::is_empty(dir.path()));
