@@ -171,8 +171,8 @@ void BuildBusiestMoment(Game& g) {
     // to fade.
     CurrentCarManager* cars = CurrentCarManager::Instance();
     for (int w = 0; w < 10; ++w) {
-        const engine::Vec3 at = platform->transform()->TransformPoint(
-            {-9.0f + 2.0f * static_cast<float>(w), 0, -16});
+        const engine::Vec3 at =
+            platform->transform()->TransformPoint({-9.0f + 2.0f * static_cast<float>(w), 0, -16});
         engine::GameObject* car =
             cars->GetCurrentCarInstance(at, engine::Quat(1, 0, 0, 0), nullptr);
         game->OnCarCrashed(car->GetComponent<TracksMovement>());
@@ -225,7 +225,10 @@ void BM_BusiestMomentFixedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BusiestMomentFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // A fixed count of frames, four set-ups of the moment, for instruction counts.
-BENCHMARK(BM_BusiestMomentFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
+BENCHMARK(BM_BusiestMomentFixedStep)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(40);
 
 // One crash as the controller handles it: the wreck, its colours and explosion, the flash, the
 // shake, the car gone.

@@ -54,12 +54,16 @@ void ApplyLargeFile(benchmark::State& state, size_t records) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
-void BM_ApplyLevelFile1000(benchmark::State& state) { ApplyLargeFile(state, 1000); }
+void BM_ApplyLevelFile1000(benchmark::State& state) {
+    ApplyLargeFile(state, 1000);
+}
 BENCHMARK(BM_ApplyLevelFile1000)->Unit(benchmark::kMillisecond);
 
 // A downloaded file of 10,000 records: read whole on the main thread (as it once was), and the
 // main thread's share now that a worker reads it: the swap, and handing the old list to be freed.
-void BM_ApplyLevelFile10000(benchmark::State& state) { ApplyLargeFile(state, 10000); }
+void BM_ApplyLevelFile10000(benchmark::State& state) {
+    ApplyLargeFile(state, 10000);
+}
 BENCHMARK(BM_ApplyLevelFile10000)->Unit(benchmark::kMillisecond);
 
 void BM_CommitLevelFile10000MainThread(benchmark::State& state) {

@@ -2,10 +2,10 @@
 #include "content/UiKit.h"
 
 #include "app/AppPreLoadingStart.h"
-#include "content/LoadingBar.h"
 #include "app/FadeCanvas.h"
 #include "app/PreLoadingUIController.h"
 #include "app/ScenesName.h"
+#include "content/LoadingBar.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/SceneService.h"

@@ -1,7 +1,7 @@
 #include "content/CarContent.h"
+#include "content/ContentData.h"
 #include "content/ShippedPictures.h"
 #include "content/UiKit.h"
-#include "content/ContentData.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Resources.h"
 
@@ -80,72 +80,72 @@ MeshKit CarModel(const CarSpec& spec) {
     const std::string& model = spec.model;
     MeshKit k;
     if (model == "hatch") {
-            k.Box({0.78f, 0.32f, 1.45f}, {0, 0.32f, 0}, body);
-            k.Box({0.66f, 0.3f, 0.78f}, {0, 0.62f, -0.1f}, kGlass);
-            k.Box({0.7f, 0.06f, 0.82f}, {0, 0.79f, -0.1f}, body);
-            Wheels(k, 0.4f, 0.48f, 0.16f);
-            Lamps(k, 0.36f, 0.73f, -0.73f);
+        k.Box({0.78f, 0.32f, 1.45f}, {0, 0.32f, 0}, body);
+        k.Box({0.66f, 0.3f, 0.78f}, {0, 0.62f, -0.1f}, kGlass);
+        k.Box({0.7f, 0.06f, 0.82f}, {0, 0.79f, -0.1f}, body);
+        Wheels(k, 0.4f, 0.48f, 0.16f);
+        Lamps(k, 0.36f, 0.73f, -0.73f);
     } else if (model == "coupe") {
-            k.Box({0.76f, 0.26f, 1.45f}, {0, 0.3f, 0}, body);
-            k.Box({0.62f, 0.24f, 0.62f}, {0, 0.55f, -0.12f}, kGlass, {0, 0, 0});
-            k.Box({0.64f, 0.05f, 0.5f}, {0, 0.69f, -0.14f}, body);
-            k.Box({0.78f, 0.04f, 0.2f}, {0, 0.45f, 0.55f}, trim);
-            Wheels(k, 0.39f, 0.5f, 0.15f);
-            Lamps(k, 0.33f, 0.73f, -0.73f);
+        k.Box({0.76f, 0.26f, 1.45f}, {0, 0.3f, 0}, body);
+        k.Box({0.62f, 0.24f, 0.62f}, {0, 0.55f, -0.12f}, kGlass, {0, 0, 0});
+        k.Box({0.64f, 0.05f, 0.5f}, {0, 0.69f, -0.14f}, body);
+        k.Box({0.78f, 0.04f, 0.2f}, {0, 0.45f, 0.55f}, trim);
+        Wheels(k, 0.39f, 0.5f, 0.15f);
+        Lamps(k, 0.33f, 0.73f, -0.73f);
     } else if (model == "taxi") {
-            k.Box({0.78f, 0.32f, 1.45f}, {0, 0.32f, 0}, body);
-            k.Box({0.68f, 0.28f, 0.8f}, {0, 0.62f, -0.05f}, kGlass);
-            k.Box({0.72f, 0.06f, 0.84f}, {0, 0.79f, -0.05f}, body);
-            k.Box({0.32f, 0.12f, 0.18f}, {0, 0.88f, -0.05f}, Hex(0xFFF6D0));
-            // The chequered band.
-            for (int i = 0; i < 7; ++i)
-                k.Box({0.8f, 0.06f, 0.2f}, {0, 0.4f, -0.6f + 0.2f * static_cast<float>(i)},
-                      i % 2 ? trim : Hex(0xFAFAF7));
-            Wheels(k, 0.4f, 0.48f, 0.16f);
-            Lamps(k, 0.36f, 0.73f, -0.73f);
+        k.Box({0.78f, 0.32f, 1.45f}, {0, 0.32f, 0}, body);
+        k.Box({0.68f, 0.28f, 0.8f}, {0, 0.62f, -0.05f}, kGlass);
+        k.Box({0.72f, 0.06f, 0.84f}, {0, 0.79f, -0.05f}, body);
+        k.Box({0.32f, 0.12f, 0.18f}, {0, 0.88f, -0.05f}, Hex(0xFFF6D0));
+        // The chequered band.
+        for (int i = 0; i < 7; ++i)
+            k.Box({0.8f, 0.06f, 0.2f}, {0, 0.4f, -0.6f + 0.2f * static_cast<float>(i)},
+                  i % 2 ? trim : Hex(0xFAFAF7));
+        Wheels(k, 0.4f, 0.48f, 0.16f);
+        Lamps(k, 0.36f, 0.73f, -0.73f);
     } else if (model == "jeep") {
-            k.Box({0.8f, 0.38f, 1.4f}, {0, 0.42f, 0}, body);
-            k.Box({0.72f, 0.3f, 0.7f}, {0, 0.76f, -0.15f}, kGlass);
-            k.Box({0.76f, 0.08f, 0.74f}, {0, 0.94f, -0.15f}, trim);
-            k.Add(engine::Mesh::Cylinder(0.17f, 0.12f, 10), {0, 0.5f, -0.76f}, kTyre, {90, 0, 0});
-            k.Box({0.82f, 0.08f, 0.2f}, {0, 0.3f, 0.68f}, Hex(0x3A3A42));
-            Wheels(k, 0.41f, 0.47f, 0.2f);
-            Lamps(k, 0.5f, 0.71f, -0.71f, 0.27f);
+        k.Box({0.8f, 0.38f, 1.4f}, {0, 0.42f, 0}, body);
+        k.Box({0.72f, 0.3f, 0.7f}, {0, 0.76f, -0.15f}, kGlass);
+        k.Box({0.76f, 0.08f, 0.74f}, {0, 0.94f, -0.15f}, trim);
+        k.Add(engine::Mesh::Cylinder(0.17f, 0.12f, 10), {0, 0.5f, -0.76f}, kTyre, {90, 0, 0});
+        k.Box({0.82f, 0.08f, 0.2f}, {0, 0.3f, 0.68f}, Hex(0x3A3A42));
+        Wheels(k, 0.41f, 0.47f, 0.2f);
+        Lamps(k, 0.5f, 0.71f, -0.71f, 0.27f);
     } else if (model == "van") {
-            k.Box({0.78f, 0.7f, 1.45f}, {0, 0.5f, -0.02f}, body);
-            k.Box({0.66f, 0.22f, 0.04f}, {0, 0.68f, 0.71f}, kGlass);
-            for (float side : {-1.0f, 1.0f})
-                k.Box({0.04f, 0.2f, 0.9f}, {side * 0.39f, 0.7f, -0.1f}, kGlass);
-            k.Box({0.8f, 0.1f, 1.47f}, {0, 0.3f, -0.02f}, trim);
-            Wheels(k, 0.4f, 0.5f, 0.16f);
-            Lamps(k, 0.32f, 0.72f, -0.75f);
+        k.Box({0.78f, 0.7f, 1.45f}, {0, 0.5f, -0.02f}, body);
+        k.Box({0.66f, 0.22f, 0.04f}, {0, 0.68f, 0.71f}, kGlass);
+        for (float side : {-1.0f, 1.0f})
+            k.Box({0.04f, 0.2f, 0.9f}, {side * 0.39f, 0.7f, -0.1f}, kGlass);
+        k.Box({0.8f, 0.1f, 1.47f}, {0, 0.3f, -0.02f}, trim);
+        Wheels(k, 0.4f, 0.5f, 0.16f);
+        Lamps(k, 0.32f, 0.72f, -0.75f);
     } else if (model == "bubble") {
-            k.Sphere(0.42f, {0, 0.46f, 0.05f}, body, 12, 8);
-            k.Box({0.74f, 0.24f, 1.3f}, {0, 0.28f, 0}, body);
-            k.Sphere(0.3f, {0, 0.68f, -0.12f}, kGlass, 10, 7);
-            k.Box({0.76f, 0.05f, 1.32f}, {0, 0.2f, 0}, trim);
-            Wheels(k, 0.38f, 0.44f, 0.14f);
-            Lamps(k, 0.34f, 0.66f, -0.66f, 0.2f);
+        k.Sphere(0.42f, {0, 0.46f, 0.05f}, body, 12, 8);
+        k.Box({0.74f, 0.24f, 1.3f}, {0, 0.28f, 0}, body);
+        k.Sphere(0.3f, {0, 0.68f, -0.12f}, kGlass, 10, 7);
+        k.Box({0.76f, 0.05f, 1.32f}, {0, 0.2f, 0}, trim);
+        Wheels(k, 0.38f, 0.44f, 0.14f);
+        Lamps(k, 0.34f, 0.66f, -0.66f, 0.2f);
     } else if (model == "racer") {
-            k.Box({0.8f, 0.2f, 1.48f}, {0, 0.24f, 0}, body);
-            k.Box({0.56f, 0.16f, 0.5f}, {0, 0.42f, -0.1f}, kGlass);
-            k.Box({0.1f, 0.02f, 1.46f}, {-0.12f, 0.345f, 0}, trim);
-            k.Box({0.1f, 0.02f, 1.46f}, {0.12f, 0.345f, 0}, trim);
-            // The spoiler.
-            k.Box({0.78f, 0.04f, 0.16f}, {0, 0.52f, -0.66f}, trim);
-            for (float x : {-0.3f, 0.3f}) k.Box({0.04f, 0.18f, 0.06f}, {x, 0.42f, -0.66f}, body);
-            Wheels(k, 0.41f, 0.5f, 0.15f);
-            Lamps(k, 0.28f, 0.74f, -0.74f);
+        k.Box({0.8f, 0.2f, 1.48f}, {0, 0.24f, 0}, body);
+        k.Box({0.56f, 0.16f, 0.5f}, {0, 0.42f, -0.1f}, kGlass);
+        k.Box({0.1f, 0.02f, 1.46f}, {-0.12f, 0.345f, 0}, trim);
+        k.Box({0.1f, 0.02f, 1.46f}, {0.12f, 0.345f, 0}, trim);
+        // The spoiler.
+        k.Box({0.78f, 0.04f, 0.16f}, {0, 0.52f, -0.66f}, trim);
+        for (float x : {-0.3f, 0.3f}) k.Box({0.04f, 0.18f, 0.06f}, {x, 0.42f, -0.66f}, body);
+        Wheels(k, 0.41f, 0.5f, 0.15f);
+        Lamps(k, 0.28f, 0.74f, -0.74f);
     } else if (model == "truck") {
-            k.Box({0.78f, 0.62f, 0.95f}, {0, 0.55f, -0.25f}, body);
-            k.Box({0.74f, 0.42f, 0.46f}, {0, 0.45f, 0.49f}, trim);
-            k.Box({0.62f, 0.2f, 0.04f}, {0, 0.56f, 0.72f}, kGlass);
-            k.Box({0.04f, 0.26f, 0.5f}, {0.4f, 0.6f, -0.25f}, Hex(0x7FD1E8));
-            // A cone on the roof.
-            k.Cylinder(0.13f, 0.24f, {0, 0.86f, -0.3f}, Hex(0xD9A066), 8, 0.1f);
-            k.Sphere(0.13f, {0, 1.12f, -0.3f}, Hex(0xFF9EC7), 8, 6);
-            Wheels(k, 0.4f, 0.5f, 0.16f);
-            Lamps(k, 0.32f, 0.73f, -0.73f);
+        k.Box({0.78f, 0.62f, 0.95f}, {0, 0.55f, -0.25f}, body);
+        k.Box({0.74f, 0.42f, 0.46f}, {0, 0.45f, 0.49f}, trim);
+        k.Box({0.62f, 0.2f, 0.04f}, {0, 0.56f, 0.72f}, kGlass);
+        k.Box({0.04f, 0.26f, 0.5f}, {0.4f, 0.6f, -0.25f}, Hex(0x7FD1E8));
+        // A cone on the roof.
+        k.Cylinder(0.13f, 0.24f, {0, 0.86f, -0.3f}, Hex(0xD9A066), 8, 0.1f);
+        k.Sphere(0.13f, {0, 1.12f, -0.3f}, Hex(0xFF9EC7), 8, 6);
+        Wheels(k, 0.4f, 0.5f, 0.16f);
+        Lamps(k, 0.32f, 0.73f, -0.73f);
     }
     return k;
 }
@@ -223,8 +223,7 @@ std::function<void()> OnGame(GameManager* game, F op) {
 engine::Sprite CarPicture(const CarSpec& spec) {
     if (spec.picture.empty()) return {};
     const std::string path = engine::Resources::Path(spec.picture);
-    std::shared_ptr<engine::Texture> texture =
-        path.empty() ? nullptr : PictureFile(path);
+    std::shared_ptr<engine::Texture> texture = path.empty() ? nullptr : PictureFile(path);
     if (!texture) {
         engine::Log::Warning("Content: no shop picture " + spec.picture + " for " + spec.name);
         return {};
@@ -331,7 +330,8 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     const Color card = data.Color("cardLight"), ink = data.Color("ink"), gold = data.Color("gold");
 
     // The car last switched, large.
-    GameObject* preview = Laid("shop.preview", "PreviewCar", shop, At({0.5f, 1}, {300, 220}, {0, -390}));
+    GameObject* preview =
+        Laid("shop.preview", "PreviewCar", shop, At({0.5f, 1}, {300, 220}, {0, -390}));
     for (const CarDefinition& car : cars->avaialableCars)
         if (car.used) {
             cars->previewCar = Picture(preview, car.sprite, Color::White());
@@ -386,7 +386,8 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
             b.anchorMax = {1, 0};
             return b;
         }());
-        UiBox priceWords = Layout("shop.cardPrice.text", Words("", 22, Color(ink.r, ink.g, ink.b, 0.7f)));
+        UiBox priceWords =
+            Layout("shop.cardPrice.text", Words("", 22, Color(ink.r, ink.g, ink.b, 0.7f)));
         priceWords.text = car.cost > 0 ? std::to_string(car.cost) + " coins" : "FREE";
         Label(priceBox, priceWords);
         game->carButtons.push_back(button);
@@ -400,7 +401,8 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
                                   At({0.5f, 1}, {420, 130}, {i == 0 ? -225.0f : 225.0f, -1125}));
         Picture(holder, icons::RoundedPanel(), offer.color, true);
         engine::Button* button = Pressable(holder, click);
-        GameObject* caption = content::UiChild("Caption", holder, {0, 0.5f}, {1, 1}, {0, 0}, {0, -4});
+        GameObject* caption =
+            content::UiChild("Caption", holder, {0, 0.5f}, {1, 1}, {0, 0}, {0, -4});
         UiBox captionWords = Layout("shop.randomBuy.caption", Words("", 34, Color::White()));
         captionWords.text = offer.caption;
         Label(caption, captionWords);
@@ -416,8 +418,8 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
 
     // Coins for a video, shown only while one is ready.
     static const engine::Sprite video = icons::Video();
-    GameObject* reward = Laid("shop.rewardCoins", "RewardCoinsButton", shop,
-                              At({0.5f, 1}, {560, 110}, {0, -1265}));
+    GameObject* reward =
+        Laid("shop.rewardCoins", "RewardCoinsButton", shop, At({0.5f, 1}, {560, 110}, {0, -1265}));
     Picture(reward, icons::RoundedPanel(), data.Color("reward"), true);
     engine::Button* rewardButton = Pressable(reward, click);
     GameObject* rewardIcon =
@@ -425,8 +427,9 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     Picture(rewardIcon, video, Color::White());
     GameObject* rewardText = content::UiChild("Caption", reward, {0, 0}, {1, 1});
     RectTransform::Of(rewardText)->SetOffsetMin({90, 0});
-    Label(rewardText, Layout("shop.rewardCoins.text",
-                             Words("+" + std::to_string(RewardCoins::kReward) + " COINS", 40, Color::White())));
+    Label(rewardText,
+          Layout("shop.rewardCoins.text",
+                 Words("+" + std::to_string(RewardCoins::kReward) + " COINS", 40, Color::White())));
     shop->AddComponent<RewardCoins>()->_rewardBtn = {rewardButton};
 
     if (game->mainMenuPanel) {
@@ -445,7 +448,8 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     if (game->carsButton) {
         if (auto* open = game->carsButton->gameObject()->GetComponent<engine::Button>())
             open->onClick.Add(OnGame(game, [](GameManager& g) { g.ShowCarShop(); }));
-        cars->newCarOne = Badge("menu.newCarBadge", game->carsButton->gameObject(), {1, 1}, {-12, -12});
+        cars->newCarOne =
+            Badge("menu.newCarBadge", game->carsButton->gameObject(), {1, 1}, {-12, -12});
     }
     if (game->carsReturnButton)
         if (auto* back = game->carsReturnButton->gameObject()->GetComponent<engine::Button>())

@@ -28,7 +28,8 @@ constexpr float kMaxUnits = 10000;
 // Reads one JSON value at a key path; the first failure is kept, later reads do nothing.
 class In {
 public:
-    In(const json& j, std::string path, std::string& error) : j_(j), path_(std::move(path)), error_(error) {}
+    In(const json& j, std::string path, std::string& error)
+        : j_(j), path_(std::move(path)), error_(error) {}
 
     bool ok() const { return error_.empty(); }
     const json& value() const { return j_; }
@@ -66,10 +67,12 @@ public:
     bool Int(int& out, int lo, int hi) {
         if (!ok()) return false;
         if (!j_.is_number_integer())
-            return Fail("expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
+            return Fail("expected an integer from " + std::to_string(lo) + " to " +
+                        std::to_string(hi));
         const int64_t v = j_.get<int64_t>();
         if (v < lo || v > hi)
-            return Fail("expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
+            return Fail("expected an integer from " + std::to_string(lo) + " to " +
+                        std::to_string(hi));
         out = static_cast<int>(v);
         return true;
     }
@@ -279,7 +282,8 @@ bool ReadUi(In root, ContentData& out) {
     std::map<std::string, UiSpec, std::less<>> ui;
     for (const auto& [key, unused] : elements.value().items()) {
         In e = elements.At(key);
-        if (!e.Object({"anchorMin", "anchorMax", "size", "position", "font", "bold", "color", "text"}))
+        if (!e.Object(
+                {"anchorMin", "anchorMax", "size", "position", "font", "bold", "color", "text"}))
             return false;
         UiSpec s;
         auto pair = [&e](const char* name, std::optional<Vec2>& field, float lo, float hi) {
@@ -388,8 +392,9 @@ bool ReadScenery(In root, ContentData& out) {
             return false;
         const int previous = list.empty() ? 0 : list.back().fromLevel;
         if (list.empty() ? band.fromLevel != 1 : band.fromLevel <= previous)
-            return b.At("fromLevel").Fail(list.empty() ? "the first band starts at level 1"
-                                                       : "bands go up in level order");
+            return b.At("fromLevel")
+                .Fail(list.empty() ? "the first band starts at level 1"
+                                   : "bands go up in level order");
         if (!b.At("grass").Colour(band.grass) || !b.At("grassDark").Colour(band.grassDark) ||
             !b.At("soil").Colour(band.soil) || !b.At("rock").Colour(band.rock) ||
             !b.At("rockDark").Colour(band.rockDark) || !b.At("trunk").Colour(band.trunk) ||
@@ -426,32 +431,42 @@ ContentData MakeBuiltIn() {
                    {{0, 5, 6, 7}, "RANDOM SPECIAL", Hex(0xFF8C42)}};
 
     const std::pair<const char*, unsigned> palette[] = {
-        {"ink", 0x1E2535},      {"panel", 0x26304A},    {"card", 0x34405E},
-        {"go", 0x2BB673},       {"action", 0x3A86FF},   {"warm", 0xFF8C42},
-        {"gold", 0xFFD23F},     {"reward", 0x9D4EDD},   {"alert", 0xFF3B5C},
-        {"mist", 0xD0D8E8},     {"white", 0xFFFFFF},    {"asphalt", 0x4A5264},
-        {"marking", 0xF4F2EA},  {"hazard", 0xFFC928},   {"black", 0x2A2A30},
-        {"concrete", 0xE2DCCD}, {"ballast", 0x8E8579},  {"tie", 0x7A5230},
-        {"steel", 0xD4DAE3},    {"red", 0xE63946},      {"snow", 0xFAFAF7},
-        {"pole", 0x59606E},     {"glass", 0x2C3E57},    {"tyre", 0x26262B},
+        {"ink", 0x1E2535},       {"panel", 0x26304A},       {"card", 0x34405E},
+        {"go", 0x2BB673},        {"action", 0x3A86FF},      {"warm", 0xFF8C42},
+        {"gold", 0xFFD23F},      {"reward", 0x9D4EDD},      {"alert", 0xFF3B5C},
+        {"mist", 0xD0D8E8},      {"white", 0xFFFFFF},       {"asphalt", 0x4A5264},
+        {"marking", 0xF4F2EA},   {"hazard", 0xFFC928},      {"black", 0x2A2A30},
+        {"concrete", 0xE2DCCD},  {"ballast", 0x8E8579},     {"tie", 0x7A5230},
+        {"steel", 0xD4DAE3},     {"red", 0xE63946},         {"snow", 0xFAFAF7},
+        {"pole", 0x59606E},      {"glass", 0x2C3E57},       {"tyre", 0x26262B},
         {"signalRed", 0xFF3B3B}, {"signalGreen", 0x39FF6A}, {"cardLight", 0xE9EEF6}};
     for (auto [name, rgb] : palette) d.palette[name] = Hex(rgb);
 
     // Horizon first, zenith second.
     d.skies = {{"meadow",
-                {{Hex(0xFFE8D6), Hex(0x6CB8F0)}, {Hex(0xE0F7E9), Hex(0x4FB0C6)},
-                 {Hex(0xFFF1C9), Hex(0xF79D65)}, {Hex(0xEDE3FF), Hex(0x7B8CDE)},
-                 {Hex(0xD8F3FF), Hex(0x3A86FF)}, {Hex(0xFFE0E9), Hex(0x9D7BD8)},
-                 {Hex(0xFDF6D8), Hex(0x58C4A4)}, {Hex(0xFFD9B3), Hex(0xE76F51)}}},
+                {{Hex(0xFFE8D6), Hex(0x6CB8F0)},
+                 {Hex(0xE0F7E9), Hex(0x4FB0C6)},
+                 {Hex(0xFFF1C9), Hex(0xF79D65)},
+                 {Hex(0xEDE3FF), Hex(0x7B8CDE)},
+                 {Hex(0xD8F3FF), Hex(0x3A86FF)},
+                 {Hex(0xFFE0E9), Hex(0x9D7BD8)},
+                 {Hex(0xFDF6D8), Hex(0x58C4A4)},
+                 {Hex(0xFFD9B3), Hex(0xE76F51)}}},
                {"autumn",
-                {{Hex(0xFFE3C2), Hex(0xE9865A)}, {Hex(0xFFF0D9), Hex(0xC97B63)},
-                 {Hex(0xFBE7C6), Hex(0x9C89B8)}, {Hex(0xFFDCC2), Hex(0xD1603D)}}},
+                {{Hex(0xFFE3C2), Hex(0xE9865A)},
+                 {Hex(0xFFF0D9), Hex(0xC97B63)},
+                 {Hex(0xFBE7C6), Hex(0x9C89B8)},
+                 {Hex(0xFFDCC2), Hex(0xD1603D)}}},
                {"dunes",
-                {{Hex(0xFFF3D6), Hex(0x4BA3E3)}, {Hex(0xFFE9C7), Hex(0x3E8ED0)},
-                 {Hex(0xFFE0B8), Hex(0xF2A65A)}, {Hex(0xFFF6E0), Hex(0x5DB7DE)}}},
+                {{Hex(0xFFF3D6), Hex(0x4BA3E3)},
+                 {Hex(0xFFE9C7), Hex(0x3E8ED0)},
+                 {Hex(0xFFE0B8), Hex(0xF2A65A)},
+                 {Hex(0xFFF6E0), Hex(0x5DB7DE)}}},
                {"frost",
-                {{Hex(0xF4FBFF), Hex(0x7FB3E6)}, {Hex(0xEAF4FF), Hex(0x9AA8E8)},
-                 {Hex(0xF0F7FA), Hex(0x6FA8C9)}, {Hex(0xFFF0F5), Hex(0xA08BD6)}}}};
+                {{Hex(0xF4FBFF), Hex(0x7FB3E6)},
+                 {Hex(0xEAF4FF), Hex(0x9AA8E8)},
+                 {Hex(0xF0F7FA), Hex(0x6FA8C9)},
+                 {Hex(0xFFF0F5), Hex(0xA08BD6)}}}};
 
     auto sound = [&d](const char* event, const char* file, float volume) {
         d.sounds[event] = {file, volume};
@@ -471,8 +486,8 @@ ContentData MakeBuiltIn() {
                      unsigned grassDark, unsigned soil, unsigned rock, unsigned rockDark,
                      unsigned trunk, unsigned leaf, unsigned leafLight,
                      std::vector<unsigned> flowers) {
-        SceneryBand b{from, name, sky, Hex(grass), Hex(grassDark), Hex(soil), Hex(rock),
-                      Hex(rockDark), Hex(trunk), Hex(leaf), Hex(leafLight), {}};
+        SceneryBand b{from,      name,          sky,        Hex(grass), Hex(grassDark), Hex(soil),
+                      Hex(rock), Hex(rockDark), Hex(trunk), Hex(leaf),  Hex(leafLight), {}};
         for (unsigned f : flowers) b.flowers.push_back(Hex(f));
         d.scenery.push_back(std::move(b));
     };
@@ -480,10 +495,10 @@ ContentData MakeBuiltIn() {
          0x2FA35A, 0x4CC46E, {0xFF6B9A, 0xFFD166, 0xFFFFFF, 0xB388FF});
     band(6, "autumn", "autumn", 0xB5C95A, 0x97AC45, 0xA8714A, 0xC98E5E, 0xA56F48, 0x6E4428,
          0xE07A2E, 0xF2B53A, {0xFFE066, 0xE63946, 0xFFFFFF, 0xFF9F1C});
-    band(11, "dunes", "dunes", 0xE9CF8F, 0xD7B774, 0xC99A5B, 0xE2B071, 0xC2894F, 0x7A5A3A,
-         0x5E9E4B, 0x7DBA5A, {0xFF6B6B, 0xFFD166, 0xF4A261, 0xFFFFFF});
-    band(16, "frost", "frost", 0xEEF5FA, 0xCFDFEA, 0x9AA6B2, 0xB8C4CF, 0x98A5B3, 0x6B5444,
-         0x2E7D5B, 0x3E9A72, {0xBDE0FE, 0xFFFFFF, 0xCDB4DB, 0xA2D2FF});
+    band(11, "dunes", "dunes", 0xE9CF8F, 0xD7B774, 0xC99A5B, 0xE2B071, 0xC2894F, 0x7A5A3A, 0x5E9E4B,
+         0x7DBA5A, {0xFF6B6B, 0xFFD166, 0xF4A261, 0xFFFFFF});
+    band(16, "frost", "frost", 0xEEF5FA, 0xCFDFEA, 0x9AA6B2, 0xB8C4CF, 0x98A5B3, 0x6B5444, 0x2E7D5B,
+         0x3E9A72, {0xBDE0FE, 0xFFFFFF, 0xCDB4DB, 0xA2D2FF});
     return d;
 }
 
@@ -530,13 +545,13 @@ const std::vector<std::string>& CarModels() {
 
 const std::vector<std::string>& SoundEvents() {
     static const std::vector<std::string> events = {
-        "click",        "crash",       "coin",     "drive",      "stageWon",
-        "lost",         "barrierOpen", "barrierClose", "signalGreen", "signalRed"};
+        "click", "crash",       "coin",         "drive",       "stageWon",
+        "lost",  "barrierOpen", "barrierClose", "signalGreen", "signalRed"};
     return events;
 }
 
 const std::vector<std::string>& ContentFiles() {
-    static const std::vector<std::string> files = {"palette.json", "cars.json",  "ui.json",
+    static const std::vector<std::string> files = {"palette.json", "cars.json",   "ui.json",
                                                    "sky.json",     "sounds.json", "scenery.json"};
     return files;
 }
@@ -625,15 +640,16 @@ std::string WriteContentFile(const ContentData& data, std::string_view file) {
     if (file == "cars.json") {
         json cars = json::array();
         for (const CarSpec& c : data.cars) {
-            json car = {{"model", c.model},       {"name", c.name},
-                        {"cost", c.cost},         {"body", HexText(c.body)},
+            json car = {{"model", c.model},        {"name", c.name},
+                        {"cost", c.cost},          {"body", HexText(c.body)},
                         {"trim", HexText(c.trim)}, {"wreck", HexText(c.wreck)}};
             if (!c.picture.empty()) car["picture"] = c.picture;
             cars.push_back(car);
         }
         json offers = json::array();
         for (const RandomBuySpec& o : data.randomBuy)
-            offers.push_back({{"cars", o.cars}, {"caption", o.caption}, {"color", HexText(o.color)}});
+            offers.push_back(
+                {{"cars", o.cars}, {"caption", o.caption}, {"color", HexText(o.color)}});
         j = {{"cars", cars}, {"randomBuy", offers}};
     } else if (file == "palette.json") {
         json colors = json::object();

@@ -65,7 +65,8 @@ MeshKit Deck(bool withExit, const SceneryBand& band) {
         k.Box({to - from, 0.35f, w}, {(from + to) * 0.5f, lift - 0.18f, L::kLaneZ}, tone.concrete);
         for (float side : {-1.0f, 1.0f}) {
             k.Box({to - from, 0.25f, 0.08f},
-                  {(from + to) * 0.5f, lift + 0.12f, L::kLaneZ + side * (w * 0.5f - 0.04f)}, tone.red);
+                  {(from + to) * 0.5f, lift + 0.12f, L::kLaneZ + side * (w * 0.5f - 0.04f)},
+                  tone.red);
             for (float x = from + 1; x < to; x += 2)
                 k.Box({0.08f, 0.3f, 0.08f}, {x, lift + 0.1f, L::kLaneZ + side * (w * 0.5f - 0.04f)},
                       tone.snow);
@@ -182,7 +183,8 @@ MeshKit Tracks(const std::vector<float>& radii) {
         for (float edge : {inner - 0.3f, outer + 0.3f}) {
             for (int i = 0; i < 6; ++i) {
                 float x = -L::kRoadHalfWidth + 0.183f + 0.367f * static_cast<float>(i);
-                k.Box({0.36f, 0.014f, 0.36f}, {x, 0.038f, side * edge}, i % 2 ? tone.black : tone.hazard);
+                k.Box({0.36f, 0.014f, 0.36f}, {x, 0.038f, side * edge},
+                      i % 2 ? tone.black : tone.hazard);
             }
         }
     }
@@ -221,7 +223,8 @@ MeshKit Scenery(const SceneryBand& band) {
         {8.8f, 2.8f, 2.3f, false},    {8.6f, 6.8f, 1.9f, true},    {-5.6f, -18.2f, 1.7f, true},
         {5.9f, -17.0f, 1.6f, false},  {-9.0f, 15.5f, 1.6f, true},  {9.1f, 15.6f, 1.7f, false},
         {-2.6f, 2.3f, 1.5f, true},    {2.9f, -2.2f, 1.6f, false}};
-    for (const Spot& t : trees) k.Merge(Tree(t.h, t.light ? leafLight : leaf, band.trunk), {t.x, 0, t.z});
+    for (const Spot& t : trees)
+        k.Merge(Tree(t.h, t.light ? leafLight : leaf, band.trunk), {t.x, 0, t.z});
     const Spot bushes[] = {{-4.0f, -15.0f, 0.45f, true},  {4.2f, -13.2f, 0.4f, false},
                            {-3.2f, -19.8f, 0.35f, false}, {3.4f, -20.0f, 0.4f, true},
                            {2.6f, 1.8f, 0.35f, true},     {-2.8f, -1.9f, 0.4f, false},
@@ -395,16 +398,24 @@ const GameContent::BandMeshes& GameContent::Band(const SceneryBand& band) const 
     if (band.name == firstBand) return bands_[band.name] = {deck, deckNoExit, cliff, scenery};
     BandMeshes m{Deck(true, band).Build("deck-" + band.name),
                  Deck(false, band).Build("deck-no-exit-" + band.name),
-                 Cliff(band).Build("cliff-" + band.name), Scenery(band).Build("scenery-" + band.name)};
+                 Cliff(band).Build("cliff-" + band.name),
+                 Scenery(band).Build("scenery-" + band.name)};
     return bands_[band.name] = std::move(m);
 }
 
 std::shared_ptr<const GameContent> BuildGameContent() {
-    for (auto [field, name] : {std::pair{&tone.asphalt, "asphalt"}, {&tone.marking, "marking"},
-                               {&tone.hazard, "hazard"}, {&tone.black, "black"},
-                               {&tone.concrete, "concrete"}, {&tone.ballast, "ballast"},
-                               {&tone.tie, "tie"}, {&tone.steel, "steel"}, {&tone.red, "red"},
-                               {&tone.snow, "snow"}, {&tone.pole, "pole"}, {&tone.glass, "glass"},
+    for (auto [field, name] : {std::pair{&tone.asphalt, "asphalt"},
+                               {&tone.marking, "marking"},
+                               {&tone.hazard, "hazard"},
+                               {&tone.black, "black"},
+                               {&tone.concrete, "concrete"},
+                               {&tone.ballast, "ballast"},
+                               {&tone.tie, "tie"},
+                               {&tone.steel, "steel"},
+                               {&tone.red, "red"},
+                               {&tone.snow, "snow"},
+                               {&tone.pole, "pole"},
+                               {&tone.glass, "glass"},
                                {&tone.tyre, "tyre"}})
         *field = Content().Color(name);
     auto c = std::make_shared<GameContent>();
@@ -466,8 +477,8 @@ std::shared_ptr<const GameContent> BuildGameContent() {
     MeshKit lens;
     lens.Add(engine::Mesh::Cylinder(0.66f, 0.06f, 28), {0, 0, -0.08f}, Color::White(), {90, 0, 0});
     c->lampLens = lens.Build("lamp-lens");
-    c->signalLens = engine::Material::Create(engine::ShaderKind::Unlit, Content().Color("signalRed"),
-                                             "signal-lens");
+    c->signalLens = engine::Material::Create(engine::ShaderKind::Unlit,
+                                             Content().Color("signalRed"), "signal-lens");
     // Over the crossing decks of each layout, just above them, tinted with the signal.
     for (int i = 0; i < 3; ++i) {
         const std::vector<float> radii = GameContent::LayoutRadii(i);
@@ -478,8 +489,8 @@ std::shared_ptr<const GameContent> BuildGameContent() {
                      {0, 0.128f, side * (inner + outer) * 0.5f}, Color::White());
         c->crossingTintMesh[i] = tint.Build("crossing-tint");
     }
-    c->crossingTint = engine::Material::Create(engine::ShaderKind::Unlit, Color(1, 0.23f, 0.23f, 0.42f),
-                                               "crossing-tint");
+    c->crossingTint = engine::Material::Create(engine::ShaderKind::Unlit,
+                                               Color(1, 0.23f, 0.23f, 0.42f), "crossing-tint");
     c->crossingTint->SetRenderMode(engine::RenderMode::Fade);
 
     c->stall = StallPad(1).Build("stall");
@@ -502,10 +513,12 @@ std::shared_ptr<const GameContent> BuildGameContent() {
     c->headlight = engine::Mesh::Sphere(0.06f, 6, 4);
     c->cube = engine::Mesh::Box({1, 1, 1});
 
-    c->trains.push_back(Style("Express", "Train",
-                              {tone.red, Hex(0xF1FAEE), Hex(0xF6F1E4), tone.red, Hex(0x6B7280), false}));
-    c->trains.push_back(Style(
-        "Coastal", "Train", {Hex(0x1D7FD1), tone.snow, tone.snow, Hex(0x2FB8E0), Hex(0x37506B), false}));
+    c->trains.push_back(
+        Style("Express", "Train",
+              {tone.red, Hex(0xF1FAEE), Hex(0xF6F1E4), tone.red, Hex(0x6B7280), false}));
+    c->trains.push_back(
+        Style("Coastal", "Train",
+              {Hex(0x1D7FD1), tone.snow, tone.snow, Hex(0x2FB8E0), Hex(0x37506B), false}));
     c->trains.push_back(
         Style("Freight", "HardTrain",
               {Hex(0xFFB703), tone.black, Hex(0xFB8500), Hex(0xC75F00), Hex(0x5C4033), true}));

@@ -17,11 +17,21 @@ struct Icon {
 };
 
 constexpr Icon kIcons[] = {
-    {"panel", "panel"},         {"frame", "frame"},         {"circle", "circle"},
-    {"finger", "finger"},       {"vignette", "vignette"},   {"sound-on", "sound-on"},
-    {"sound-off", "sound-off"}, {"gear", "gear"},           {"car", "car"},
-    {"play", "play"},           {"replay", "replay"},       {"video", "video"},
-    {"coin", "coin"},           {"back", "back"},           {"star-fill", "FillStar"},
+    {"panel", "panel"},
+    {"frame", "frame"},
+    {"circle", "circle"},
+    {"finger", "finger"},
+    {"vignette", "vignette"},
+    {"sound-on", "sound-on"},
+    {"sound-off", "sound-off"},
+    {"gear", "gear"},
+    {"car", "car"},
+    {"play", "play"},
+    {"replay", "replay"},
+    {"video", "video"},
+    {"coin", "coin"},
+    {"back", "back"},
+    {"star-fill", "FillStar"},
     {"star-empty", "NoFillStar"},
 };
 
@@ -45,22 +55,54 @@ engine::Sprite Get() {
 
 }  // namespace
 
-engine::Sprite RoundedPanel() { return Get<0>(); }
-engine::Sprite RoundedFrame() { return Get<1>(); }
-engine::Sprite Circle() { return Get<2>(); }
-engine::Sprite Finger() { return Get<3>(); }
-engine::Sprite Vignette() { return Get<4>(); }
-engine::Sprite SoundOn() { return Get<5>(); }
-engine::Sprite SoundOff() { return Get<6>(); }
-engine::Sprite Gear() { return Get<7>(); }
-engine::Sprite CarFace() { return Get<8>(); }
-engine::Sprite PlayTriangle() { return Get<9>(); }
-engine::Sprite Replay() { return Get<10>(); }
-engine::Sprite Video() { return Get<11>(); }
-engine::Sprite Coin() { return Get<12>(); }
-engine::Sprite Back() { return Get<13>(); }
-engine::Sprite FillStar() { return Get<14>(); }
-engine::Sprite NoFillStar() { return Get<15>(); }
+engine::Sprite RoundedPanel() {
+    return Get<0>();
+}
+engine::Sprite RoundedFrame() {
+    return Get<1>();
+}
+engine::Sprite Circle() {
+    return Get<2>();
+}
+engine::Sprite Finger() {
+    return Get<3>();
+}
+engine::Sprite Vignette() {
+    return Get<4>();
+}
+engine::Sprite SoundOn() {
+    return Get<5>();
+}
+engine::Sprite SoundOff() {
+    return Get<6>();
+}
+engine::Sprite Gear() {
+    return Get<7>();
+}
+engine::Sprite CarFace() {
+    return Get<8>();
+}
+engine::Sprite PlayTriangle() {
+    return Get<9>();
+}
+engine::Sprite Replay() {
+    return Get<10>();
+}
+engine::Sprite Video() {
+    return Get<11>();
+}
+engine::Sprite Coin() {
+    return Get<12>();
+}
+engine::Sprite Back() {
+    return Get<13>();
+}
+engine::Sprite FillStar() {
+    return Get<14>();
+}
+engine::Sprite NoFillStar() {
+    return Get<15>();
+}
 
 std::vector<std::string> Files() {
     std::vector<std::string> out;

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "base/LookAtCamera.h"
 #include "content/CarContent.h"
 #include "content/GameContent.h"
-#include "content/PlatformFlight.h"
 #include "content/PhysicsLayers.h"
+#include "content/PlatformFlight.h"
 #include "content/PlayFeel.h"
-#include "base/LookAtCamera.h"
 #include "content/Templates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

@@ -1,7 +1,7 @@
 #include "content/RateUSPopupTemplate.h"
-#include "content/UiKit.h"
 #include "content/ContentData.h"
 #include "content/Icons.h"
+#include "content/UiKit.h"
 #include "engine/ui/SafeAreaFitter.h"
 
 #include <cmath>
@@ -93,7 +93,8 @@ void BuildRateUSPopup(GameObject& root) {
     animator->useUnscaledTime = true;  // the game's time eases to a stop under the popup
     controller->Popup.reset(popup);
 
-    GameObject* rateText = Laid("rateus.ask", "RateDescription", popup, At({0.5f, 1}, {840, 220}, {0, -170}));
+    GameObject* rateText =
+        Laid("rateus.ask", "RateDescription", popup, At({0.5f, 1}, {840, 220}, {0, -170}));
     LaidLabel("rateus.ask.text", rateText,
               Words("Enjoying Tollbrook?\nTap a star to rate us!", 56, Color::White()));
     controller->RateDescription.reset(rateText);

@@ -45,8 +45,8 @@ bool ParseSafeArea(std::string_view text, engine::SafeInsets& out, std::string& 
     size_t start = 0;
     while (start <= text.size() && values.size() <= 4) {
         const size_t comma = text.find(',', start);
-        std::string_view part =
-            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        std::string_view part = text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
         while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
         double v = 0;

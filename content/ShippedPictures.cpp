@@ -51,8 +51,7 @@ void DecodeShippedPicturesInBackground() {
     std::error_code ec;
     const std::filesystem::path cars = std::filesystem::path(engine::Resources::Root()) / "cars";
     for (const auto& entry : std::filesystem::directory_iterator(cars, ec))
-        if (entry.path().extension() == ".png")
-            paths.push_back(entry.path().string());
+        if (entry.path().extension() == ".png") paths.push_back(entry.path().string());
     DecodeInBackground(paths);
 }
 

@@ -58,21 +58,19 @@ void AdInfoLoader::Load(CROSS_TYPE type) {
         return !c;
     });
     std::weak_ptr<bool> alive = _alive;
-    _requests.push_back(GetText(_serverUrl, MaxCatalogueBytes(),
-                                [this, alive, type](bool ok, const std::string& body,
-                                                    const std::string& error) {
-                                    if (alive.expired()) return;
-                                    std::string why = error;
-                                    // A body that is no catalogue would lose the last good one.
-                                    if (ok && !PromoCatalogue::Read(body, why))
-                                        ok = false;
-                                    if (ok)
-                                        NewInfo = body;
-                                    else
-                                        engine::Log::Warning(
-                                            "CROSS PROM: catalogue request failed: " + why);
-                                    ParseData(type);
-                                }));
+    _requests.push_back(
+        GetText(_serverUrl, MaxCatalogueBytes(),
+                [this, alive, type](bool ok, const std::string& body, const std::string& error) {
+                    if (alive.expired()) return;
+                    std::string why = error;
+                    // A body that is no catalogue would lose the last good one.
+                    if (ok && !PromoCatalogue::Read(body, why)) ok = false;
+                    if (ok)
+                        NewInfo = body;
+                    else
+                        engine::Log::Warning("CROSS PROM: catalogue request failed: " + why);
+                    ParseData(type);
+                }));
 }
 
 bool AdInfoLoader::LoadLocal(CROSS_TYPE type) {

@@ -58,8 +58,7 @@ bool IsIncut(const std::string& type) {
 std::optional<CROSS_TYPE> KindOf(const Catalogue& entry, bool missingIsInter) {
     if (!entry.is_object()) return std::nullopt;
     auto it = entry.find("type");
-    if (it == entry.end())
-        return missingIsInter ? std::optional(CROSS_TYPE::INTER) : std::nullopt;
+    if (it == entry.end()) return missingIsInter ? std::optional(CROSS_TYPE::INTER) : std::nullopt;
     if (!it->is_string()) return std::nullopt;
     return IsIncut(it->get<std::string>()) ? CROSS_TYPE::INCUT : CROSS_TYPE::INTER;
 }
@@ -89,8 +88,7 @@ std::optional<Catalogue> PromoCatalogue::Read(std::string_view text, std::string
 }
 
 const Catalogue* PromoCatalogue::LanguageNode(const Catalogue& catalogue,
-                                              const std::string& systemCode,
-                                              std::string& usedKey) {
+                                              const std::string& systemCode, std::string& usedKey) {
     usedKey = systemCode;
     if (!catalogue.is_object()) {
         usedKey = "EN";
@@ -202,8 +200,7 @@ std::string PromoCatalogue::SafePart(std::string_view part) {
     }
     if (out.size() > kMaxPartChars) {
         char hash[24];
-        std::snprintf(hash, sizeof hash, "~%016llx",
-                      static_cast<unsigned long long>(Fnv1a(part)));
+        std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(Fnv1a(part)));
         out.resize(kMaxPartChars - 17);
         // A cut may not end inside an escape.
         const size_t n = out.size();

@@ -34,8 +34,7 @@ std::size_t MaxCatalogueBytes() {
 }
 
 std::size_t MaxVideoBytes() {
-    return Bounded("crosspromo.max_video_bytes", 32 * 1024 * 1024, 64 * 1024,
-                   256 * 1024 * 1024);
+    return Bounded("crosspromo.max_video_bytes", 32 * 1024 * 1024, 64 * 1024, 256 * 1024 * 1024);
 }
 
 PromoRequest GetText(const std::string& url, std::size_t maxBytes, TextDone done) {

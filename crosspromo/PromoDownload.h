@@ -2,12 +2,12 @@
 // Internal to the cross promotion: GETs through the engine's HTTP client with the module's own
 // size caps, and file writes on a worker thread whose completions run on the main thread at the
 // start of a frame (a video is megabytes; the main thread never waits on the disk for it).
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <condition_variable>
 #include <string>
 #include <thread>
 #include <vector>

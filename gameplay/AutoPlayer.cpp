@@ -9,27 +9,27 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Screen.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/platform/Platform.h"
 #include "gameplay/CarDefinition.h"
 #include "gameplay/CurrentCarManager.h"
 #include "gameplay/GameLevel.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelSettings.h"
-#include "gameplay/RandomBuyCar.h"
 #include "gameplay/RailTrack.h"
+#include "gameplay/RandomBuyCar.h"
 #include "gameplay/TracksMovement.h"
 #include "gameplay/Train.h"
 #include "gameplay/TrainCart.h"
 #include "rateus/RateUIController.h"
 #include "rateus/RateUS.h"
-#include "engine/ui/Button.h"
 
 namespace {
 
@@ -121,14 +121,13 @@ bool AutoPlayer::Chance(double p) {
 std::string AutoPlayer::Summary() const {
     const AutoplayStats& s = stats_;
     return std::string("Autoplay ") + AutoStyleName(style_) + " (seed " + std::to_string(seed_) +
-           "): " + std::to_string(s.stagesWon) + " stages won, " +
-           std::to_string(s.attemptsLost) + " lost, " + std::to_string(s.crashes) + " crashes, " +
-           std::to_string(s.carsParked) + " cars parked, " + std::to_string(s.coinsEarned) +
-           " coins earned, " + std::to_string(s.coinsSpent) + " spent, " +
-           std::to_string(s.carsBought) + " cars bought, " + std::to_string(s.rateUsAnswered) +
-           " rate-us answered, level " + std::to_string(s.levelReached) + " reached, " +
-           std::to_string(std::llround(engine::Time::timeAsDouble())) +
-           " s of game time";
+           "): " + std::to_string(s.stagesWon) + " stages won, " + std::to_string(s.attemptsLost) +
+           " lost, " + std::to_string(s.crashes) + " crashes, " + std::to_string(s.carsParked) +
+           " cars parked, " + std::to_string(s.coinsEarned) + " coins earned, " +
+           std::to_string(s.coinsSpent) + " spent, " + std::to_string(s.carsBought) +
+           " cars bought, " + std::to_string(s.rateUsAnswered) + " rate-us answered, level " +
+           std::to_string(s.levelReached) + " reached, " +
+           std::to_string(std::llround(engine::Time::timeAsDouble())) + " s of game time";
 }
 
 void AutoPlayer::OnFrameStart() {
@@ -315,9 +314,8 @@ void AutoPlayer::AnswerLose(GameManager& game, double now) {
     const bool adReady = GlobalAdsService::GlobalAds::IsRewardAdLoaded() ||
                          GlobalAdsService::GlobalAds::IsInterstitialAdLoaded();
     const bool wantsVideo = style_ != AutoStyle::Eager || Chance(0.3);
-    engine::Image* control = adReady && wantsVideo && !videoTried_ && game.adButton
-                                 ? game.adButton
-                                 : game.replayButton;
+    engine::Image* control =
+        adReady && wantsVideo && !videoTried_ && game.adButton ? game.adButton : game.replayButton;
     videoTried_ = true;
     if (control) TapControl(control->gameObject());
     ++loseTaps_;

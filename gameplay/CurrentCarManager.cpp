@@ -41,8 +41,8 @@ void CurrentCarManager::SetPoints(int32_t value) {
 
 void CurrentCarManager::AddPoints(int64_t delta) {
     const int64_t sum = static_cast<int64_t>(_points) + delta;
-    SetPoints(static_cast<int32_t>(
-        std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max())));
+    SetPoints(
+        static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max())));
 }
 
 void CurrentCarManager::ShowBalance() {

@@ -40,8 +40,7 @@ void EffectsManager::CreateCoin(const engine::Vec3& worldPos, int32_t value) {
     engine::Weak<EffectsManager> self(this);
     auto arrive = [self, value, coinRef = engine::Weak<engine::GameObject>(coin)] {
         if (engine::GameObject* go = coinRef.get()) engine::Destroy(go, 0.01f);
-        if (CurrentCarManager* cars = CurrentCarManager::Instance())
-            cars->AddPoints(value);
+        if (CurrentCarManager* cars = CurrentCarManager::Instance()) cars->AddPoints(value);
         if (EffectsManager* effects = self.get()) effects->ShakeCoin();
     };
     if (!coin || !coinFinalPos) {

@@ -138,6 +138,5 @@ void GameManager::ShopLogoPress() {
         engine::Tweens::DoPunchScale(logo, {0.06f, 0.06f, 0.06f}, 0.5f, 10, 1);
     }
     engine::Log::Info("Add Money");
-    if (CurrentCarManager* cars = CurrentCarManager::Instance())
-        cars->AddPoints(10000);
+    if (CurrentCarManager* cars = CurrentCarManager::Instance()) cars->AddPoints(10000);
 }

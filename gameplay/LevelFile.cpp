@@ -624,8 +624,7 @@ private:
                 return pair("Leve_21_30_Coin_Park_Count", next.Leve_21_30_Coin_Park_Count);
             if (key == "Parking_Coin_Value")
                 return coins("Parking_Coin_Value", next.Parking_Coin_Value);
-            if (key == "Train_Coin_Value")
-                return coins("Train_Coin_Value", next.Train_Coin_Value);
+            if (key == "Train_Coin_Value") return coins("Train_Coin_Value", next.Train_Coin_Value);
             return Skip();
         });
         if (!ok) return false;

@@ -103,8 +103,7 @@ std::vector<std::string> LevelReview::Check(const LevelFileData& data, int carBu
         // Every parked car is a car of the budget, so the stage could never be won.
         if (level.numberOfParkings > carBudget)
             out.push_back(at + " opens " + std::to_string(level.numberOfParkings) +
-                          " spaces but an attempt has only " + std::to_string(carBudget) +
-                          " cars");
+                          " spaces but an attempt has only " + std::to_string(carBudget) + " cars");
         std::map<int, std::vector<size_t>> byRing;
         for (size_t k = 0; k < level.trains.size(); ++k) {
             const TrainEntry& t = level.trains[k];

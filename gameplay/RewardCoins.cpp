@@ -40,8 +40,7 @@ void RewardCoins::RewardCoin() {
 }
 
 void RewardCoins::OnCoinRewarded() {
-    if (CurrentCarManager* cars = CurrentCarManager::Instance())
-        cars->AddPoints(kReward);
+    if (CurrentCarManager* cars = CurrentCarManager::Instance()) cars->AddPoints(kReward);
     ShowButtons(false);
 }
 

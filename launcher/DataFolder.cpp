@@ -28,8 +28,9 @@ int OpenDataFolder(const std::string& folder, engine::FolderLock& lock, std::ost
             storeOpened = std::async(std::launch::async, [folder] {
                 engine::Prefs::Open(folder, engine::PrefAccess::ReadOnly);
                 if (!engine::Prefs::Store().Problem().empty())
-                    engine::Log::Error("Preference store in " + folder + " cannot be read either: " +
-                                       engine::Prefs::Store().Problem());
+                    engine::Log::Error(
+                        "Preference store in " + folder +
+                        " cannot be read either: " + engine::Prefs::Store().Problem());
             });
             return kExitOk;
         case engine::FolderLock::Result::Held:

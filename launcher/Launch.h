@@ -24,7 +24,7 @@ struct Options {
     std::string autoplayStyle = "careful";
     std::string scene;
     std::string safeArea;  // "T,B,L,R"; empty: the platform's setting
-    std::string stats;  // --stats FILE: timings written there at the end
+    std::string stats;     // --stats FILE: timings written there at the end
     // When the process started its work; launch times count from here.
     std::chrono::steady_clock::time_point launch = std::chrono::steady_clock::now();
     bool debugPanels = false;

@@ -51,8 +51,7 @@ int Main(int argc, char** argv) {
                 const char* end = text.data() + text.size();
                 auto [ptr, ec] = std::from_chars(text.data(), end, v);
                 if (ec != std::errc() || ptr != end || v <= 0)
-                    return "must be a positive whole number of frames, not '" + text +
-                           "'";
+                    return "must be a positive whole number of frames, not '" + text + "'";
                 return {};
             },
             "FRAMES > 0"));

@@ -42,15 +42,16 @@ std::vector<uint8_t> Frame(engine::Engine& eng, engine::Renderer& renderer, engi
 
 // Straight alpha from the same frame over black and over white: a covered pixel looks the same
 // on both, a clear one takes the background.
-std::vector<uint8_t> Unblend(const std::vector<uint8_t>& onBlack, const std::vector<uint8_t>& onWhite) {
+std::vector<uint8_t> Unblend(const std::vector<uint8_t>& onBlack,
+                             const std::vector<uint8_t>& onWhite) {
     std::vector<uint8_t> out(onBlack.size());
     for (size_t i = 0; i + 3 < onBlack.size(); i += 4) {
         float alpha = 0;
         for (size_t c = 0; c < 3; ++c) alpha += 1 - (onWhite[i + c] - onBlack[i + c]) / 255.0f;
         alpha = std::clamp(alpha / 3, 0.0f, 1.0f);
         for (size_t c = 0; c < 3; ++c)
-            out[i + c] = alpha > 0 ? static_cast<uint8_t>(std::clamp(
-                                         std::lround(onBlack[i + c] / alpha), 0L, 255L))
+            out[i + c] = alpha > 0 ? static_cast<uint8_t>(
+                                         std::clamp(std::lround(onBlack[i + c] / alpha), 0L, 255L))
                                    : 0;
         out[i + 3] = static_cast<uint8_t>(std::lround(alpha * 255));
     }
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
     const Vec3 eye{4.6f, 2.4f, 1.9f}, target{0, 0.42f, 0.05f};
     camObject->transform()->SetPositionAndRotation(eye, engine::LookRotation(target - eye));
 
-    auto material = engine::Material::Create(engine::ShaderKind::Lit, Color::White(), "car-picture");
+    auto material =
+        engine::Material::Create(engine::ShaderKind::Lit, Color::White(), "car-picture");
     int code = 0;
     for (const content::CarSpec& car : content::Content().cars) {
         if (car.picture.empty()) continue;

@@ -1,7 +1,7 @@
 // libFuzzer target: applying arbitrary text as a level file never crashes, and a text that fails
 // to apply leaves the target exactly as it was.
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>

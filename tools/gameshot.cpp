@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "seed of the random generators");
     std::vector<std::string> moments;
     std::string safeArea;
-    app.add_option("--at", moments, "T:WHAT, a moment of the run (play, shop, win, lose, rate, hold=S)");
+    app.add_option("--at", moments,
+                   "T:WHAT, a moment of the run (play, shop, win, lose, rate, hold=S)");
     app.add_option("--safe-area", safeArea, "screen insets T,B,L,R");
     CLI11_PARSE(app, argc, argv);
     if (!safeArea.empty()) {
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
         }
         plan.push_back({std::atof(m.substr(0, colon).c_str()), m.substr(colon + 1)});
     }
-    std::sort(plan.begin(), plan.end(), [](const Moment& a, const Moment& b) { return a.at < b.at; });
+    std::sort(plan.begin(), plan.end(),
+              [](const Moment& a, const Moment& b) { return a.at < b.at; });
 
     std::string scratch;
     if (dataDir.empty()) {

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
         ec.seed = 7;
         ec.frameTime = 1.0 / fps;
         engine::Engine eng(ec);
-        engine::Renderer* renderer = engine::CreateVideo(engine::VideoMode::Offscreen, width, height);
+        engine::Renderer* renderer =
+            engine::CreateVideo(engine::VideoMode::Offscreen, width, height);
         if (!renderer) {
             std::cerr << "promoclip: no offscreen context\n";
             return 1;

@@ -85,7 +85,8 @@ void InterstitiaAdUI::Awake() {
 void InterstitiaAdUI::PrepareVideo(const AdData& data, std::function<void()> onPrepared) {
     SetCanvasRaycast(false);
     if (auto* panel = _clickablePanel.get()) panel->Show();
-    if (auto* viewer = _videoViewer.get()) viewer->Prepare(data.LocalVideoPath, std::move(onPrepared));
+    if (auto* viewer = _videoViewer.get())
+        viewer->Prepare(data.LocalVideoPath, std::move(onPrepared));
 }
 
 void InterstitiaAdUI::Show(const AdData& data, std::function<void()> onShown) {
@@ -155,7 +156,8 @@ void VideoIncutAdUI::Awake() {
 void VideoIncutAdUI::PrepareVideo(const AdData& data, std::function<void()> onPrepared) {
     SetCanvasRaycast(false);
     if (auto* panel = _clickablePanel.get()) panel->Show();
-    if (auto* viewer = _videoViewer.get()) viewer->Prepare(data.LocalVideoPath, std::move(onPrepared));
+    if (auto* viewer = _videoViewer.get())
+        viewer->Prepare(data.LocalVideoPath, std::move(onPrepared));
 }
 
 void VideoIncutAdUI::Show(const AdData& data, std::function<void()> onShown) {

@@ -127,8 +127,9 @@ std::string FrameStats::Json() const {
     doc["own_work_ms"] = Spread(own);
     doc["whole_frame_ms"] = Spread(whole);
     doc["frames_over_budget"] = {{"budget_ms", kBudgetMs}, {"count", overCount}, {"frames", over}};
-    doc["draw_calls"] = {{"median", Percentile(draws, 0.5)},
-                         {"max", draws.empty() ? 0.0 : *std::max_element(draws.begin(), draws.end())}};
+    doc["draw_calls"] = {
+        {"median", Percentile(draws, 0.5)},
+        {"max", draws.empty() ? 0.0 : *std::max_element(draws.begin(), draws.end())}};
     doc["triangles"] = {
         {"median", Percentile(triangles, 0.5)},
         {"max", triangles.empty() ? 0.0 : *std::max_element(triangles.begin(), triangles.end())}};

@@ -16,8 +16,8 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer >= kLayers) {
-        Log::Warning("Object " + name_ + ": layer " + std::to_string(layer) +
-                     " is outside 0.." + std::to_string(kLayers - 1) + ", unchanged");
+        Log::Warning("Object " + name_ + ": layer " + std::to_string(layer) + " is outside 0.." +
+                     std::to_string(kLayers - 1) + ", unchanged");
         return;
     }
     layer_ = static_cast<uint8_t>(layer);

@@ -109,8 +109,7 @@ bool Checkpointer::Pass(sqlite3*& db) {
         sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         // A connection learns that the file is in WAL mode from its first read.
         if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            Log::Warning("Preference checkpoint: cannot read " + path_ + ": " +
-                         sqlite3_errmsg(db));
+            Log::Warning("Preference checkpoint: cannot read " + path_ + ": " + sqlite3_errmsg(db));
             sqlite3_close_v2(db);
             db = nullptr;
             return false;

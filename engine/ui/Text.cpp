@@ -38,7 +38,8 @@ int Text::FittedSize(int pixelSize, int widthPixels) {
         if (!Font::Measure(font, fitSize_, fontStyle == FontStyle::Bold, text, w, h) ||
             w <= widthPixels || fitSize_ <= 1)
             break;
-        fitSize_ = std::max(1, std::min(fitSize_ - 1, int(float(fitSize_) * float(widthPixels) / float(w))));
+        fitSize_ = std::max(
+            1, std::min(fitSize_ - 1, int(float(fitSize_) * float(widthPixels) / float(w))));
     }
     return fitSize_;
 }

@@ -15,8 +15,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/render/UiDraw.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -80,9 +80,9 @@ private:
     // One object of a tree under a root canvas, in depth-first order.
     struct Node {
         GameObject* object = nullptr;
-        RectTransform* rect = nullptr;  // null when it has none
-        uint32_t parent = kNoParent;    // kNoParent: the root canvas's own object
-        uint32_t end = 0;               // one past its last descendant
+        RectTransform* rect = nullptr;                // null when it has none
+        uint32_t parent = kNoParent;                  // kNoParent: the root canvas's own object
+        uint32_t end = 0;                             // one past its last descendant
         uint32_t firstGraphic = 0, graphicCount = 0;  // in graphics_
         uint32_t firstGroup = 0, groupCount = 0;      // in groups_
         uint32_t canvas = 0;                          // in builtRoots_
@@ -101,7 +101,7 @@ private:
     std::vector<CanvasGroup*> groups_;
     std::vector<NodeState> states_;
     std::vector<Canvas*> builtRoots_;
-    std::vector<float> scales_;  // of builtRoots_, this frame
+    std::vector<float> scales_;         // of builtRoots_, this frame
     std::vector<uint64_t> builtTrees_;  // the serial of each built root's tree
     std::vector<uint64_t> trees_;       // the same, this frame
     uint64_t rebuilds_ = 0;

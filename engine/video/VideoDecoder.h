@@ -24,7 +24,7 @@ struct VideoDecoderOptions {
     bool loop = false;
     bool decodeAudio = false;
     size_t queueFrames = 4;
-    int maxDimension = 1280;        // larger pictures are scaled down to fit
+    int maxDimension = 1280;       // larger pictures are scaled down to fit
     double maxAudioSeconds = 120;  // a longer sound track is cut here
 };
 

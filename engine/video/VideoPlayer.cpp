@@ -136,7 +136,8 @@ void VideoPlayer::Present(bool first) {
     if (!texture_) {
         texture_ = Texture::FromPixels(frame.width, frame.height, std::move(frame.rgba));
     } else {
-        decoder_->Recycle(texture_->ExchangePixels(frame.width, frame.height, std::move(frame.rgba)));
+        decoder_->Recycle(
+            texture_->ExchangePixels(frame.width, frame.height, std::move(frame.rgba)));
     }
     lastShown_ = frame.time;
     if (presented_ < INT64_MAX) ++presented_;
@@ -156,8 +157,7 @@ void VideoPlayer::Update() {
         std::vector<int16_t> pcm = decoder_->TakeAudio();
         if (!pcm.empty())
             audioClip_ = AudioClip::FromPcm(gameObject()->name() + " sound", std::move(pcm),
-                                            VideoDecoder::kAudioRate,
-                                            VideoDecoder::kAudioChannels);
+                                            VideoDecoder::kAudioRate, VideoDecoder::kAudioChannels);
         Present(true);
         clock_ = std::max(lastShown_, 0.0);
         preparing_ = false;

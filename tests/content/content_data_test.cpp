@@ -8,10 +8,10 @@
 #include "content/ContentData.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Resources.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/CurrentCarManager.h"
-#include "engine/ui/CanvasGroup.h"
 #include "gameplay/gameplay_test_util.h"
 
 namespace {
@@ -68,7 +68,8 @@ TEST(ContentFile, ABadFileIsRefusedNamingTheKeyAndChangesNothing) {
         {"colour not hex", "palette.json", ShippedWith("palette.json", "\"#1E2535\"", "\"#1E25\""),
          "key \"colors.ink\""},
         {"layout font out of range", "ui.json",
-         ShippedWith("ui.json", "\"font\": 140", "\"font\": 4000"), "key \"elements.menu.title.text.font\""},
+         ShippedWith("ui.json", "\"font\": 140", "\"font\": 4000"),
+         "key \"elements.menu.title.text.font\""},
         {"layout colour not in the palette", "ui.json",
          ShippedWith("ui.json", "\"color\": \"#FFFFFF\"", "\"color\": \"sunset\""),
          "no palette colour named \"sunset\""},
@@ -95,7 +96,8 @@ TEST(ContentFile, ABadFileIsRefusedNamingTheKeyAndChangesNothing) {
         EXPECT_FALSE(ApplyContentFile(data, c.file, c.text, error));
         EXPECT_NE(error.find(c.errorHas), std::string::npos) << error;
         EXPECT_EQ(data.cars.size(), before.cars.size());
-        for (size_t i = 0; i < data.cars.size(); ++i) EXPECT_EQ(data.cars[i].cost, before.cars[i].cost);
+        for (size_t i = 0; i < data.cars.size(); ++i)
+            EXPECT_EQ(data.cars[i].cost, before.cars[i].cost);
         EXPECT_EQ(data.palette, before.palette);
         EXPECT_EQ(data.ui.size(), before.ui.size());
         EXPECT_EQ(data.sounds.size(), before.sounds.size());
@@ -178,7 +180,8 @@ TEST_F(ContentFolder, ADesignersChangeShowsAtTheNextStart) {
     EXPECT_EQ(cars->avaialableCars[2].name, "Lemon Cab");
     engine::Transform* button = game()->mainMenuPanel->transform()->Find("PlayButton");
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(engine::RectTransform::Of(button->gameObject())->anchoredPosition(), engine::Vec2(0, 900));
+    EXPECT_EQ(engine::RectTransform::Of(button->gameObject())->anchoredPosition(),
+              engine::Vec2(0, 900));
     auto* text = button->gameObject()->GetComponentInChildren<engine::Text>(true);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text, "GO!");

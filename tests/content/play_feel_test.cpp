@@ -106,8 +106,8 @@ TEST(SafeAreaSetting, PhoneDefaultsAndTriedInsetsAreRangeChecked) {
     }
 
     engine::Settings bad;
-    ASSERT_TRUE(bad.LoadText("[safe_area.android]\ntop = 0.9\nbottom = 0.0\nleft = 0.0\nright = 0.0\n",
-                             "", error));
+    ASSERT_TRUE(bad.LoadText(
+        "[safe_area.android]\ntop = 0.9\nbottom = 0.0\nleft = 0.0\nright = 0.0\n", "", error));
     engine::SafeInsets kept{0.1f, 0.1f, 0, 0};
     EXPECT_FALSE(content::SafeAreaFromSettings(bad, "android", kept, error));
     EXPECT_NE(error.find("safe_area.android.top"), std::string::npos) << error;
@@ -117,10 +117,10 @@ TEST(SafeAreaSetting, PhoneDefaultsAndTriedInsetsAreRangeChecked) {
         const char* text;
         bool ok;
     };
-    for (const Row row : {Row{"0.05,0.03,0,0", true}, Row{" 0.1, 0.2 ,0.3,0.4", true},
-                          Row{"0.05,0.03,0", false}, Row{"0.05,0.03,0,0,0", false},
-                          Row{"0.5,0,0,0", false}, Row{"-0.1,0,0,0", false},
-                          Row{"a,0,0,0", false}, Row{"nan,0,0,0", false}, Row{"", false}}) {
+    for (const Row row :
+         {Row{"0.05,0.03,0,0", true}, Row{" 0.1, 0.2 ,0.3,0.4", true}, Row{"0.05,0.03,0", false},
+          Row{"0.05,0.03,0,0,0", false}, Row{"0.5,0,0,0", false}, Row{"-0.1,0,0,0", false},
+          Row{"a,0,0,0", false}, Row{"nan,0,0,0", false}, Row{"", false}}) {
         SCOPED_TRACE(row.text);
         engine::SafeInsets out{0.01f, 0.01f, 0.01f, 0.01f};
         EXPECT_EQ(content::ParseSafeArea(row.text, out, error), row.ok) << error;
@@ -139,12 +139,15 @@ TEST_F(PlayFeelTest, NoElementOfTheHudOrMenuCrossesThePhoneInsets) {
         engine::SafeInsets insets;
         ASSERT_TRUE(content::SafeAreaFromSettings(settings, kind, insets, error));
         Screen::SetSafeInsets(insets);
-        const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-        const engine::UiRect safe{insets.left * w, insets.top * h, w * (1 - insets.left - insets.right),
+        const float w = static_cast<float>(Screen::width()),
+                    h = static_cast<float>(Screen::height());
+        const engine::UiRect safe{insets.left * w, insets.top * h,
+                                  w * (1 - insets.left - insets.right),
                                   h * (1 - insets.top - insets.bottom)};
         auto inside = [&safe](engine::Transform* root, const char* what) {
             int checked = 0;
-            for (engine::Graphic* g : root->gameObject()->GetComponentsInChildren<engine::Graphic>(false)) {
+            for (engine::Graphic* g :
+                 root->gameObject()->GetComponentsInChildren<engine::Graphic>(false)) {
                 const engine::UiRect r = engine::RectTransform::Of(g->gameObject())->screenRect();
                 ++checked;
                 EXPECT_GE(r.xMin(), safe.xMin() - 0.5f) << what << " " << g->gameObject()->name();
@@ -233,9 +236,11 @@ TEST_F(PlayFeelTest, TheSignalAndTheBarrierSoundAndShowTheirChanges) {
     Play();
     Step();
     auto lensOf = [this] {
-        engine::Transform* lens = platform()->transform()->Find("OriginalPlatform/Signal/SignalLamp/Lens");
+        engine::Transform* lens =
+            platform()->transform()->Find("OriginalPlatform/Signal/SignalLamp/Lens");
         EXPECT_NE(lens, nullptr);
-        return lens ? lens->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterial() : nullptr;
+        return lens ? lens->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterial()
+                    : nullptr;
     };
     const content::ContentData& data = content::Content();
     // The crossing zone sets the light as trains come and go: start from the other state.
@@ -274,7 +279,8 @@ TEST_F(PlayFeelTest, ALaterLevelHasTheSceneryOfItsBand) {
     EXPECT_EQ(look->band(), band);
     engine::Transform* deck = platform()->transform()->Find("OriginalPlatform/PlatformBody/Deck");
     ASSERT_NE(deck, nullptr);
-    EXPECT_EQ(deck->gameObject()->GetComponent<engine::MeshRenderer>()->mesh()->name(), "deck-" + band);
+    EXPECT_EQ(deck->gameObject()->GetComponent<engine::MeshRenderer>()->mesh()->name(),
+              "deck-" + band);
     // The stages to come take their sky from the band's set.
     const content::SkySet* sky = data.Sky(data.BandFor(6).sky);
     ASSERT_NE(sky, nullptr);

@@ -75,7 +75,8 @@ TEST(PromoCatalogueTest, EntryOfAKindIsTheFirstTypedOneOfThatKind) {
     EXPECT_EQ(inter->VideoUrl, "http://v/x.mp4");
     EXPECT_TRUE(inter->Title.empty());
 
-    EXPECT_FALSE(PromoCatalogue::FindEntry(Read(R"([[{"id":"0"}]])"), CROSS_TYPE::INTER, "EN", "d"));
+    EXPECT_FALSE(
+        PromoCatalogue::FindEntry(Read(R"([[{"id":"0"}]])"), CROSS_TYPE::INTER, "EN", "d"));
 }
 
 TEST(PromoCatalogueTest, RewriteSetsEveryEntryOfTheKindAndOnlyExistingTitles) {
@@ -102,9 +103,9 @@ TEST(PromoCatalogueTest, RewriteSetsEveryEntryOfTheKindAndOnlyExistingTitles) {
 
 TEST(PromoCatalogueTest, TextsThatAreNoCatalogueAreRefused) {
     std::string error;
-    for (const std::string& bad : {std::string("{\"EN\":"), std::string("not json"), std::string(),
-                                   std::string(65, '[') + std::string(65, ']'),
-                                   "{\"a\":" + std::string(100, '{')}) {
+    for (const std::string& bad :
+         {std::string("{\"EN\":"), std::string("not json"), std::string(),
+          std::string(65, '[') + std::string(65, ']'), "{\"a\":" + std::string(100, '{')}) {
         EXPECT_FALSE(PromoCatalogue::Read(bad, error)) << bad.substr(0, 30);
         EXPECT_FALSE(error.empty());
     }
@@ -115,9 +116,22 @@ TEST(PromoCatalogueTest, TextsThatAreNoCatalogueAreRefused) {
 
 TEST(PromoCatalogueTest, SafePartsAreFileNameComponentsAndStayDistinct) {
     const std::string nul("a\0b", 3);
-    const std::vector<std::string> parts = {
-        "7", "Rail Rush", "..", ".", "a/b", "a%2Fb", "a\\b", nul, "a b", std::string(300, 'x'),
-        std::string(300, 'x') + "y", std::string(299, 'x'), "\x01\x7f", "CON", "é", ""};
+    const std::vector<std::string> parts = {"7",
+                                            "Rail Rush",
+                                            "..",
+                                            ".",
+                                            "a/b",
+                                            "a%2Fb",
+                                            "a\\b",
+                                            nul,
+                                            "a b",
+                                            std::string(300, 'x'),
+                                            std::string(300, 'x') + "y",
+                                            std::string(299, 'x'),
+                                            "\x01\x7f",
+                                            "CON",
+                                            "é",
+                                            ""};
     std::set<std::string> seen;
     for (const std::string& p : parts) {
         const std::string safe = PromoCatalogue::SafePart(p);
@@ -166,10 +180,16 @@ TEST(HtmlColorTest, ThreeFourSixAndEightDigits) {
 }
 
 TEST(LanguageHelperTest, KnownLanguagesHaveTheirKeyOthersEnglish) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"German", "DE"},   {"Hebrew", "IW"},          {"Indonesian", "IN"},
-        {"Belarusian", "BY"}, {"SerboCroatian", "SH"}, {"Chinese", "ZH"},
-        {"ChineseSimplified", "EN"}, {"ChineseTraditional", "EN"}, {"Unknown", "EN"}, {"", "EN"}};
+    const std::pair<const char*, const char*> cases[] = {{"German", "DE"},
+                                                         {"Hebrew", "IW"},
+                                                         {"Indonesian", "IN"},
+                                                         {"Belarusian", "BY"},
+                                                         {"SerboCroatian", "SH"},
+                                                         {"Chinese", "ZH"},
+                                                         {"ChineseSimplified", "EN"},
+                                                         {"ChineseTraditional", "EN"},
+                                                         {"Unknown", "EN"},
+                                                         {"", "EN"}};
     for (const auto& [language, code] : cases)
         EXPECT_EQ(CrossPromoSystem::LanguageHelper::CodeFor(language), code) << language;
 }

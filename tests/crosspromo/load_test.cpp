@@ -72,7 +72,7 @@ TEST_F(LoadTest, FirstRequestOfEachKindComesBuiltInThenTheEndpointServes) {
         ASSERT_EQ(results.size(), type == CROSS_TYPE::INTER ? 1u : 2u);
         EXPECT_TRUE(results.back().success);
         EXPECT_EQ(log.lines, (std::vector<std::string>{"CROSS PROM: " + kind + ": LOADED",
-                                                        "CROSS PROM: " + kind + ": REQUEST"}));
+                                                       "CROSS PROM: " + kind + ": REQUEST"}));
         auto data = c->DataOf(type);
         ASSERT_TRUE(data);
         EXPECT_EQ(data->Name, "Tollbrook");
@@ -85,8 +85,8 @@ TEST_F(LoadTest, FirstRequestOfEachKindComesBuiltInThenTheEndpointServes) {
     // The next interstitial goes to the endpoint and downloads its video.
     ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
     ASSERT_EQ(server.CatalogueRequests(), 1u);
-    EXPECT_EQ(server.CatalogueTargets()[0], "/rest/games/getPromoList/1.2.3/com.tollbrook.game/" +
-                                                engine::Platform::DeviceId());
+    EXPECT_EQ(server.CatalogueTargets()[0],
+              "/rest/games/getPromoList/1.2.3/com.tollbrook.game/" + engine::Platform::DeviceId());
     auto data = c->InterstitialData;
     ASSERT_TRUE(data);
     EXPECT_EQ(data->Id, "7");
@@ -241,7 +241,7 @@ TEST_F(LoadTest, OfflineWithoutAnEndpointSaysSoAndStillServesBuiltInAndCache) {
     auto c = MakeController();
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("no promo endpoint set"), std::string::npos);
-    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);  // built in
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);   // built in
     ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), false);  // nothing cached yet
     EXPECT_EQ(server.CatalogueRequests(), 0u);
 }
@@ -251,8 +251,12 @@ TEST_F(LoadTest, HostileIdsAndNamesStayInsideTheCacheFolder) {
     const std::string nul("a\\u0000b");
     const std::string longName(300, 'n');
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"../../escape", "../../../tmp/x"}, {"a/b", "/etc/passwd"}, {"..", ".."},
-        {nul, nul}, {longName, longName}, {"C:\\\\x", "con"}};
+        {"../../escape", "../../../tmp/x"},
+        {"a/b", "/etc/passwd"},
+        {"..", ".."},
+        {nul, nul},
+        {longName, longName},
+        {"C:\\\\x", "con"}};
     PromoRun run(dir.path(), server.BaseUrl());
     CrossPromo::FirstPreloadLocal = false;
     auto c = MakeController();

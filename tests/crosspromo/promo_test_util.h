@@ -41,16 +41,16 @@ inline const std::string& ClipBytes() {
 class PromoServer {
 public:
     PromoServer() {
-        server_.Get("/rest/games/getPromoList/(.*)", [this](const httplib::Request& req,
-                                                              httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            catalogueTargets_.push_back(req.target);
-            if (catalogueStatus_ != 200) {
-                res.status = catalogueStatus_;
-                return;
-            }
-            res.set_content(catalogue_, "application/json");
-        });
+        server_.Get("/rest/games/getPromoList/(.*)",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        std::lock_guard lock(mutex_);
+                        catalogueTargets_.push_back(req.target);
+                        if (catalogueStatus_ != 200) {
+                            res.status = catalogueStatus_;
+                            return;
+                        }
+                        res.set_content(catalogue_, "application/json");
+                    });
         server_.Get("/video/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             ++videoRequests_[req.matches[1]];
@@ -61,13 +61,13 @@ public:
             if (cutVideo_) {
                 // Announces the whole length, sends half, then drops the connection.
                 auto bytes = std::make_shared<std::string>(video_);
-                res.set_content_provider(
-                    bytes->size(), "video/mp4",
-                    [bytes](size_t offset, size_t, httplib::DataSink& sink) {
-                        if (offset >= bytes->size() / 2) return false;
-                        sink.write(bytes->data() + offset, bytes->size() / 2 - offset);
-                        return true;
-                    });
+                res.set_content_provider(bytes->size(), "video/mp4",
+                                         [bytes](size_t offset, size_t, httplib::DataSink& sink) {
+                                             if (offset >= bytes->size() / 2) return false;
+                                             sink.write(bytes->data() + offset,
+                                                        bytes->size() / 2 - offset);
+                                             return true;
+                                         });
                 return;
             }
             res.set_content(video_, "video/mp4");
@@ -132,14 +132,18 @@ inline std::string Catalogue(const std::string& id, const std::string& videoUrl,
     std::string out = "{";
     for (size_t i = 0; i < languages.size(); ++i) {
         if (i) out += ",";
-        out += "\"" + languages[i] + "\":[[" +
-               "{\"type\":\"BIG\",\"id\":\"" + id + "\",\"name\":\"" + name +
-               "\",\"appUrl\":\"https://store.example/app?id=rr\",\"packageName\":\"com.example.rr\","
-               "\"videoUrl\":\"" + videoUrl + "\",\"callToAction\":\"INSTALL\",\"btnColor\":\"2E9E52\","
-               "\"btnTextColor\":\"FFFFFF\",\"title\":[\"Rush!\",\"Rails!\"]}," +
-               "{\"type\":\"small\",\"id\":\"" + id + "\",\"name\":\"" + name +
-               "\",\"appUrl\":\"https://store.example/app?id=rr\",\"packageName\":\"com.example.rr\","
-               "\"videoUrl\":\"" + videoUrl + "\",\"callToAction\":\"PLAY\",\"title\":[\"Go!\"]}]]";
+        out +=
+            "\"" + languages[i] + "\":[[" + "{\"type\":\"BIG\",\"id\":\"" + id + "\",\"name\":\"" +
+            name +
+            "\",\"appUrl\":\"https://store.example/app?id=rr\",\"packageName\":\"com.example.rr\","
+            "\"videoUrl\":\"" +
+            videoUrl +
+            "\",\"callToAction\":\"INSTALL\",\"btnColor\":\"2E9E52\","
+            "\"btnTextColor\":\"FFFFFF\",\"title\":[\"Rush!\",\"Rails!\"]}," +
+            "{\"type\":\"small\",\"id\":\"" + id + "\",\"name\":\"" + name +
+            "\",\"appUrl\":\"https://store.example/app?id=rr\",\"packageName\":\"com.example.rr\","
+            "\"videoUrl\":\"" +
+            videoUrl + "\",\"callToAction\":\"PLAY\",\"title\":[\"Go!\"]}]]";
     }
     return out + "}";
 }
@@ -153,8 +157,7 @@ public:
                       const std::string& extraConfig = "") {
         std::string error;
         const std::string defaults = ReadFile(std::string(TB_SOURCE_DIR) + "/assets/settings.toml");
-        const std::string config =
-            "[endpoints]\npromo = \"" + endpoint + "\"\n" + extraConfig;
+        const std::string config = "[endpoints]\npromo = \"" + endpoint + "\"\n" + extraConfig;
         EXPECT_TRUE(engine::Settings::Current().LoadText(defaults, config, error)) << error;
         engine::PlatformConfig pc;
         pc.kind = kind;

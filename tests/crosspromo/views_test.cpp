@@ -95,7 +95,7 @@ TEST_F(ViewsTest, ClickOnTheInterstitialOpensTheStoreLinkThenCloses) {
 
     Press(view->clickablePanel());
     EXPECT_EQ(log.lines, (std::vector<std::string>{"CROSS PROM: INTER: CLICKED: Tollbrook",
-                                                    "CROSS PROM: INTER: CLOSED: Tollbrook"}));
+                                                   "CROSS PROM: INTER: CLOSED: Tollbrook"}));
     EXPECT_EQ(events, (std::vector<std::string>{"InterClick", "InterClose"}));
     EXPECT_FALSE(CrossPromo::InterstitiaIsShown());
     EXPECT_EQ(Group(view)->alpha, 0);
@@ -106,7 +106,8 @@ TEST_F(ViewsTest, ClickOnTheInterstitialOpensTheStoreLinkThenCloses) {
     const std::string file = promotest::ReadFile(standin->EventsPath());
     EXPECT_NE(file.find("\"method\":\"OpenURL\""), std::string::npos) << file;
     EXPECT_NE(file.find("market://details?id=com.tollbrook.game&referrer=utm_source%3Dcrosspromo"
-                        "&device_id=" + engine::Platform::DeviceId()),
+                        "&device_id=" +
+                        engine::Platform::DeviceId()),
               std::string::npos)
         << file;
     engine::Platform::SetUrlRecorder(nullptr);
@@ -193,17 +194,16 @@ TEST_F(ViewsTest, WhatCannotBeShownIsIgnoredAndHidingTellsOnlyTheInCut) {
     ASSERT_TRUE(run.StepUntil([&] { return Has("InterShow") && Has("IncutShow"); }));
     run.Step(10);
     EXPECT_EQ(std::count(events.begin(), events.end(), "InterShow"), 1);
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
-                         "CROSS PROM: INTER: SHOWED: Tollbrook"),
-              1);
+    EXPECT_EQ(
+        std::count(log.lines.begin(), log.lines.end(), "CROSS PROM: INTER: SHOWED: Tollbrook"), 1);
 
     events.clear();
     log.lines.clear();
     CrossPromo::HideInterstitial();
     CrossPromo::HideVideoInCut();
     EXPECT_EQ(events, (std::vector<std::string>{"IncutClose"}));
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"CROSS PROM: INTER: HIDED",
-                                                    "CROSS PROM: INCUT: HIDED"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"CROSS PROM: INTER: HIDED", "CROSS PROM: INCUT: HIDED"}));
     EXPECT_FALSE(CrossPromo::InterstitiaIsShown());
     EXPECT_FALSE(CrossPromo::VideoIncutIsShown());
     CrossPromo::HideVideoInCut();  // not showing: nothing
@@ -226,8 +226,8 @@ TEST_F(ViewsTest, ClickOnTheInCutOpensTheLinkAndItStays) {
     EXPECT_EQ(view->playText()->text, "PLAY");
     EXPECT_TRUE(view->header()->IsShown);
     const auto& titles = view->header()->texts();
-    EXPECT_NE(std::find(titles.begin(), titles.end(), view->header()->gameObject()
-                                                          ->GetComponent<engine::Text>()->text),
+    EXPECT_NE(std::find(titles.begin(), titles.end(),
+                        view->header()->gameObject()->GetComponent<engine::Text>()->text),
               titles.end());
     log.lines.clear();
     events.clear();

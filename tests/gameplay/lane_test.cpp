@@ -136,9 +136,9 @@ TEST_P(LaneAfterLossTest, NoQueuedCarStandsOnTheCarReleasedBeforeTheLastCrash) {
                                     platform()->carStartQueuePositions[k]->position()),
                       1e-3f)
                 << "place " << k;
-        EXPECT_GT(static_cast<float>(justOut->currentRailSegmentIndex) +
-                      justOut->currentRailSegmentRatio,
-                  0.1f);
+        EXPECT_GT(
+            static_cast<float>(justOut->currentRailSegmentIndex) + justOut->currentRailSegmentRatio,
+            0.1f);
     } else {
         game()->RestartGame();
         ASSERT_TRUE(LaneClearFor(0.5));

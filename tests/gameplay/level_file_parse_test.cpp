@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, LevelFileParseTest,
     ::testing::Values(TextCase{"NewListAndValues", Reversed(), true},
                       TextCase{"CoinValuesOnly", "{\"Train_Coin_Value\": 12}", true},
-                      TextCase{"TooFewRecords", "{\"levels\": [], \"Train_Coin_Value\": 12}", false},
+                      TextCase{"TooFewRecords", "{\"levels\": [], \"Train_Coin_Value\": 12}",
+                               false},
                       TextCase{"NotJson", "{\"levels\": [", false},
                       TextCase{"WrongType", "{\"Parking_Coin_Value\": \"ten\"}", false}),
     [](const auto& tp) { return std::string(tp.param.name); });

@@ -146,8 +146,7 @@ TEST(LevelFileTest, RefusedTextsChangeNothing) {
         {"coin one over", "{\"Parking_Coin_Value\": 100001}", "must be 0 to 100000"},
         {"more coins than spaces", "{\"Leve_21_30_Coin_Park_Count\": [2, 21]}",
          "Leve_21_30_Coin_Park_Count must be [min, max] with 0 <= min <= max <= 20"},
-        {"coin count at the top", "{\"Leve_1_10_Coin_Park_Count\": [0, 2147483647]}",
-         "<= 20"},
+        {"coin count at the top", "{\"Leve_1_10_Coin_Park_Count\": [0, 2147483647]}", "<= 20"},
         // A fault late in the text must not leave the earlier keys applied.
         {"good keys before a bad one",
          "{\"Parking_Coin_Value\": 99, \"Leve_1_10_Coin_Park_Count\": [5, 1]}", "0 <= min <= max"},
@@ -183,16 +182,16 @@ TEST(LevelFileTest, LimitsThemselvesApply) {
                   return std::string();
               })},
         {"coin pair of zeros", "{\"Leve_1_10_Coin_Park_Count\": [0, 0]}"},
-        {"8 trains of 16 carts",
-         File(31,
-              [](int i) {
-                  if (i != 30) return std::string();
-                  std::string trains;
-                  for (int k = 0; k < 8; ++k)
-                      trains += std::string(k ? "," : "") +
-                                "{\"numberOfCarts\": 16, \"pickupType\": 0}";
-                  return "{\"trains\": [" + trains + "]}";
-              })},
+        {"8 trains of 16 carts", File(31,
+                                      [](int i) {
+                                          if (i != 30) return std::string();
+                                          std::string trains;
+                                          for (int k = 0; k < 8; ++k)
+                                              trains +=
+                                                  std::string(k ? "," : "") +
+                                                  "{\"numberOfCarts\": 16, \"pickupType\": 0}";
+                                          return "{\"trains\": [" + trains + "]}";
+                                      })},
         {"coin values at the limits",
          "{\"Parking_Coin_Value\": 0, \"Train_Coin_Value\": 100000, "
          "\"Leve_11_20_Coin_Park_Count\": [20, 20]}"},
@@ -335,8 +334,7 @@ TEST(LevelReviewTest, NotesContentThatCannotBePlayed) {
         {"speed 0", [&](LevelEntry& s) { train(s).trainSpeed = 0; },
          "levels[0].trains[0] never moves (trainSpeed 0, initialDelay 0)"},
         {"a lap of hours", [&](LevelEntry& s) { train(s).trainSpeed = 0.001f; }, "never moves"},
-        {"waits ten minutes", [&](LevelEntry& s) { train(s).initialDelay = 600; },
-         "never moves"},
+        {"waits ten minutes", [&](LevelEntry& s) { train(s).initialDelay = 600; }, "never moves"},
         {"backwards is moving", [&](LevelEntry& s) { train(s).trainSpeed = -0.4f; }, ""},
         {"a long train standing still",
          [&](LevelEntry& s) {

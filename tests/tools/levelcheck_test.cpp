@@ -111,7 +111,9 @@ TEST_F(LevelCheckTest, CarBudgetOfTheSceneCountsAgainstTheSpaces) {
     EXPECT_EQ(Check({"--strict", "--car-budget", "4", path}).code, 0);
     Result tight = Check({"--strict", "--car-budget", "3", path});
     EXPECT_EQ(tight.code, 1);
-    EXPECT_NE(tight.out.find("levels[0] opens 4 spaces but an attempt has only 3 cars"), std::string::npos) << tight.out;
+    EXPECT_NE(tight.out.find("levels[0] opens 4 spaces but an attempt has only 3 cars"),
+              std::string::npos)
+        << tight.out;
     EXPECT_EQ(Check({"--car-budget", "0", path}).code, 2);
 }
 

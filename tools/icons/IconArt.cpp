@@ -265,9 +265,11 @@ Picture Star(engine::Color fill, const char* name) {
         for (int x = 0; x < kStarPixels; ++x) {
             int hits = 0;
             for (int s = 0; s < 4; ++s)
-                hits += InsideStar(
-                    (static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(s % 2)) / kStarPixels,
-                    (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s / 2)) / kStarPixels);
+                hits +=
+                    InsideStar((static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(s % 2)) /
+                                   kStarPixels,
+                               (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s / 2)) /
+                                   kStarPixels);
             uint8_t* p = &rgba[(static_cast<size_t>(y) * kStarPixels + static_cast<size_t>(x)) * 4];
             p[0] = static_cast<uint8_t>(fill.r * 255);
             p[1] = static_cast<uint8_t>(fill.g * 255);

@@ -3,8 +3,8 @@
 // commit the pictures.
 //   icons                 (into assets/icons/)
 //   icons --data DIR
-#include <CLI/CLI.hpp>
 #include <stb_image_write.h>
+#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <iostream>

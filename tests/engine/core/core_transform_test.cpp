@@ -92,9 +92,10 @@ TEST_F(TransformTest, WorldValuesFollowAMovedAncestor) {
 // A position read alone, before anything asks for the matrix, is the matrix's own, and the
 // matrix is translation times rotation times scale under the parent's.
 TEST_F(TransformTest, APositionReadAloneMatchesTheWorldMatrix) {
-    const Pose parents[] = {
-        {{0, 0, 0}, {0, 0, 0}, 1}, {{5, -2, 3}, {0, 90, 0}, 1}, {{-4, 0, 7}, {30, 45, 60}, 2},
-        {{0.1f, 10, -0.3f}, {0, 181, 0}, 0.5f}};
+    const Pose parents[] = {{{0, 0, 0}, {0, 0, 0}, 1},
+                            {{5, -2, 3}, {0, 90, 0}, 1},
+                            {{-4, 0, 7}, {30, 45, 60}, 2},
+                            {{0.1f, 10, -0.3f}, {0, 181, 0}, 0.5f}};
     for (const Pose& pp : parents) {
         SCOPED_TRACE(testing::Message() << "parent scale " << pp.scale);
         GameObject* top = GameObject::Create("Top");
@@ -119,8 +120,8 @@ TEST_F(TransformTest, APositionReadAloneMatchesTheWorldMatrix) {
             return glm::translate(Mat4(1), t->localPosition()) * glm::toMat4(t->localRotation()) *
                    glm::scale(Mat4(1), t->localScale());
         };
-        const Mat4 expected = local(top->transform()) * local(parent->transform()) *
-                              local(matrix->transform());
+        const Mat4 expected =
+            local(top->transform()) * local(parent->transform()) * local(matrix->transform());
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r) EXPECT_NEAR(m[c][r], expected[c][r], 1e-5f);
         DestroyImmediate(top);

@@ -51,15 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MeetCase{"KinematicPairOfIgnoredLayers", Body::Kinematic, Body::Kinematic, false, 8, 9,
                  false},
-        MeetCase{"KinematicPairWithinAnIgnoredLayer", Body::Kinematic, Body::Kinematic, false, 9,
-                 9, false},
+        MeetCase{"KinematicPairWithinAnIgnoredLayer", Body::Kinematic, Body::Kinematic, false, 9, 9,
+                 false},
         MeetCase{"KinematicAndStaticOfIgnoredLayers", Body::Kinematic, Body::None, false, 9, 8,
                  false},
         MeetCase{"TriggerOfAnIgnoredLayer", Body::Kinematic, Body::None, true, 8, 9, false},
         MeetCase{"KinematicPairOfOtherLayers", Body::Kinematic, Body::Kinematic, false, 8, 10,
                  true},
-        MeetCase{"LayerThatIgnoresOnlyOthers", Body::Kinematic, Body::Kinematic, false, 8, 8,
-                 true},
+        MeetCase{"LayerThatIgnoresOnlyOthers", Body::Kinematic, Body::Kinematic, false, 8, 8, true},
         MeetCase{"DefaultLayers", Body::Kinematic, Body::None, false, 0, 0, true},
         MeetCase{"TriggerOfOtherLayers", Body::Kinematic, Body::None, true, 8, 0, true}),
     [](const auto& tp) { return std::string(tp.param.name); });
@@ -104,10 +103,10 @@ TEST_F(LayerTest, IgnoringWhileTouchingEndsTheTouch) {
 
 TEST_F(LayerTest, LayersOutOfRangeAreLoggedAndChangeNothing) {
     std::vector<std::string> warnings;
-    int id = engine::Log::AddCallback([&](const std::string& m, const std::string&,
-                                          engine::LogType t) {
-        if (t == engine::LogType::Warning) warnings.push_back(m);
-    });
+    int id =
+        engine::Log::AddCallback([&](const std::string& m, const std::string&, engine::LogType t) {
+            if (t == engine::LogType::Warning) warnings.push_back(m);
+        });
     GameObject* go = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, Body::Kinematic);
     go->SetLayer(4);
     for (int bad : {-1, 32, 1000}) go->SetLayer(bad);

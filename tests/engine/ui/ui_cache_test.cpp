@@ -43,7 +43,8 @@ protected:
     }
     std::vector<std::pair<std::string, float>> Drawn() {
         std::vector<std::pair<std::string, float>> out;
-        for (const auto& e : ui.Collect()) out.emplace_back(e.graphic->gameObject()->name(), e.alpha);
+        for (const auto& e : ui.Collect())
+            out.emplace_back(e.graphic->gameObject()->name(), e.alpha);
         return out;
     }
 };
@@ -197,39 +198,39 @@ void PrintTo(const GroupCase& c, std::ostream* os) {
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, ButtonGroupTest,
-    ::testing::Values(
-        GroupCase{"GroupAddedAbove",
-                  [](GameObject*, GameObject* p, GameObject*) {
-                      p->AddComponent<CanvasGroup>()->interactable = false;
-                  },
-                  false},
-        GroupCase{"GroupTurnedOff",
-                  [](GameObject* c, GameObject*, GameObject*) {
-                      auto* g = c->AddComponent<CanvasGroup>();
-                      g->interactable = false;
-                      g->SetEnabled(false);
-                  },
-                  true},
-        GroupCase{"GroupDestroyed",
-                  [](GameObject*, GameObject* p, GameObject*) {
-                      auto* g = p->AddComponent<CanvasGroup>();
-                      g->interactable = false;
-                      engine::DestroyImmediate(g);
-                  },
-                  true},
-        GroupCase{"IgnoringParentsStopsTheWalk",
-                  [](GameObject* c, GameObject* p, GameObject*) {
-                      c->AddComponent<CanvasGroup>()->interactable = false;
-                      p->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
-                  },
-                  true},
-        GroupCase{"MovedUnderALockedParent",
-                  [](GameObject* c, GameObject*, GameObject* b) {
-                      GameObject* locked = GameObject::Create("Locked", c->transform());
-                      locked->AddComponent<CanvasGroup>()->interactable = false;
-                      b->transform()->SetParent(locked->transform());
-                  },
-                  false}),
+    ::testing::Values(GroupCase{"GroupAddedAbove",
+                                [](GameObject*, GameObject* p, GameObject*) {
+                                    p->AddComponent<CanvasGroup>()->interactable = false;
+                                },
+                                false},
+                      GroupCase{"GroupTurnedOff",
+                                [](GameObject* c, GameObject*, GameObject*) {
+                                    auto* g = c->AddComponent<CanvasGroup>();
+                                    g->interactable = false;
+                                    g->SetEnabled(false);
+                                },
+                                true},
+                      GroupCase{"GroupDestroyed",
+                                [](GameObject*, GameObject* p, GameObject*) {
+                                    auto* g = p->AddComponent<CanvasGroup>();
+                                    g->interactable = false;
+                                    engine::DestroyImmediate(g);
+                                },
+                                true},
+                      GroupCase{"IgnoringParentsStopsTheWalk",
+                                [](GameObject* c, GameObject* p, GameObject*) {
+                                    c->AddComponent<CanvasGroup>()->interactable = false;
+                                    p->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+                                },
+                                true},
+                      GroupCase{"MovedUnderALockedParent",
+                                [](GameObject* c, GameObject*, GameObject* b) {
+                                    GameObject* locked =
+                                        GameObject::Create("Locked", c->transform());
+                                    locked->AddComponent<CanvasGroup>()->interactable = false;
+                                    b->transform()->SetParent(locked->transform());
+                                },
+                                false}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 }  // namespace

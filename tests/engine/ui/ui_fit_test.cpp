@@ -13,8 +13,10 @@ namespace {
 
 TEST_F(UiTest, ASlicedImageKeepsItsCornersAtAnySize) {
     GameObject* canvas = MakeCanvas();
-    Image* panel = MakeImage(canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 300}});
-    panel->sprite = Sprite::Whole(Texture::FromPixels(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255)));
+    Image* panel =
+        MakeImage(canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 300}});
+    panel->sprite =
+        Sprite::Whole(Texture::FromPixels(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255)));
     panel->type = Image::Type::Sliced;
     panel->sliceBorder = 16;
     engine.Step();
@@ -26,7 +28,7 @@ TEST_F(UiTest, ASlicedImageKeepsItsCornersAtAnySize) {
         UiDrawList list;
         ui.BuildDrawList(list);
         ASSERT_EQ(list.quads.size(), size.x > 32 ? 9u : 6u);  // no middle column when too narrow
-        const float scale = r.width / 800;                     // screen pixels per UI unit
+        const float scale = r.width / 800;                    // screen pixels per UI unit
         const UiQuad& corner = list.quads.front();
         const float side = std::min(16 * scale, size.x * scale * 0.5f);
         EXPECT_NEAR(corner.w, side, 0.01f);
@@ -42,7 +44,8 @@ TEST_F(UiTest, ASlicedImageKeepsItsCornersAtAnySize) {
 
 TEST_F(UiTest, AShrinkToFitTextStaysInsideItsRectangle) {
     GameObject* canvas = MakeCanvas();
-    RectTransform* rt = MakeRect(canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {220, 100}});
+    RectTransform* rt =
+        MakeRect(canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {220, 100}});
     Text* text = rt->gameObject()->AddComponent<Text>();
     text->fontSize = 50;
     text->wrap = false;
@@ -71,8 +74,8 @@ TEST_F(UiTest, TheSafeAreaFitterFollowsTheScreenInsets) {
     RectTransform* safe = MakeRect(canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     safe->gameObject()->AddComponent<SafeAreaFitter>();
     const float w = float(Screen::width()), h = float(Screen::height());
-    for (const SafeInsets in : {SafeInsets{0.05f, 0.03f, 0, 0}, SafeInsets{0, 0, 0.1f, 0.2f},
-                                SafeInsets{}}) {
+    for (const SafeInsets in :
+         {SafeInsets{0.05f, 0.03f, 0, 0}, SafeInsets{0, 0, 0.1f, 0.2f}, SafeInsets{}}) {
         Screen::SetSafeInsets(in);
         engine.Step();
         const UiRect r = safe->screenRect();

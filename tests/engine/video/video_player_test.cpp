@@ -111,8 +111,7 @@ TEST_F(VideoPlayerTest, WhatIsNoPlayableVideoFailsPreparationWithALine) {
     const std::string clip = engine::Files::ReadBytes(kClip).has_value() ? kClip : "";
     ASSERT_FALSE(clip.empty());
     auto bytes = *engine::Files::ReadBytes(kClip);
-    engine::Files::WriteBytes(dir / "half.mp4",
-                              std::span(bytes.data(), bytes.size() / 2));
+    engine::Files::WriteBytes(dir / "half.mp4", std::span(bytes.data(), bytes.size() / 2));
     engine::Files::WriteText(dir / "text.mp4", "this is not a video at all\n");
     engine::Files::WriteBytes(dir / "empty.mp4", std::vector<uint8_t>{});
     struct Case {
@@ -160,13 +159,15 @@ TEST_F(VideoPlayerTest, PlaysOnItsOwnClockAndEndsOrLoops) {
         EXPECT_TRUE(p->isPlaying());
         double lastTime = -1;
         int64_t lastCount = p->frameCount();
-        bool ok = StepUntil([&] {
-            EXPECT_GE(p->time(), lastTime);
-            lastTime = p->time();
-            EXPECT_GE(p->frameCount(), lastCount);
-            lastCount = p->frameCount();
-            return loop ? p->time() > 5.0 : !p->isPlaying();
-        }, 5000);
+        bool ok = StepUntil(
+            [&] {
+                EXPECT_GE(p->time(), lastTime);
+                lastTime = p->time();
+                EXPECT_GE(p->frameCount(), lastCount);
+                lastCount = p->frameCount();
+                return loop ? p->time() > 5.0 : !p->isPlaying();
+            },
+            5000);
         ASSERT_TRUE(ok) << "loop " << loop;
         if (loop) {
             EXPECT_TRUE(p->isPlaying());
