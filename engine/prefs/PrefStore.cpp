@@ -287,7 +287,9 @@ bool PrefStore::OpenReadOnlyAt(const std::string& path, std::string& error) {
     const std::string uri = FileUri(path);
     const SideFiles before = SideFiles::Of(path);
     bool ok = ReadFrom(uri, flags, error);
-    if (!ok && _verdictOk) {
+    // A store that another process holds locked is not out of reach, and is not copied mid-write.
+    const int rc = _db ? sqlite3_errcode(_db) : SQLITE_CANTOPEN;
+    if (!ok && _verdictOk && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) {
         Close();
         before.RemoveMadeSince(path);
         // Reading a store in WAL mode takes an index beside it, which a folder we cannot write
