@@ -222,4 +222,19 @@ std::string PromoCatalogue::CatalogueFileName(std::string_view id) {
     return SafePart(id) + "adinfo.json";
 }
 
+bool PromoCatalogue::IsCacheFileName(std::string_view name) {
+    auto safeParts = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
+                   c == '%' || c == '~';
+        });
+    };
+    for (const std::string& end : {CatalogueFileName(""), ToString(CROSS_TYPE::INTER) + ".mp4",
+                                   ToString(CROSS_TYPE::INCUT) + ".mp4"}) {
+        if (name.size() >= end.size() && name.substr(name.size() - end.size()) == end)
+            return safeParts(name.substr(0, name.size() - end.size()));
+    }
+    return false;
+}
+
 }  // namespace CrossPromoSystem

@@ -53,6 +53,9 @@ public:
     static std::string SafePart(std::string_view part);
     static std::string VideoFileName(const AdData& data);
     static std::string CatalogueFileName(std::string_view id);
+    // Whether a file name has the shape of one of the two above (the start-up sweep removes
+    // leftovers of those writes only).
+    static bool IsCacheFileName(std::string_view name);
 };
 
 }  // namespace CrossPromoSystem

@@ -41,7 +41,7 @@ void LevelLoader::OnDestroy() {
 std::string LevelLoader::CachePath() {
     // Never beside the shipped data: that is the shipped list itself (in a checkout, a tracked
     // file), and a download must not replace the defaults for good.
-    return engine::Platform::PersistentDataPath() + "/levels.json";
+    return engine::Platform::PersistentDataPath() + "/" + kCacheFile;
 }
 
 void LevelLoader::GetRemoveLevelsAtStart() {
@@ -139,7 +139,9 @@ engine::Routine LevelLoader::DownloadJson(bool save) {
     co_await untilArrived;
     if (!answer->error.empty()) {
         engine::Log::Warning("ERROR: " + answer->error);
-    } else if (!answer->body.empty()) {
+    } else if (answer->body.empty()) {
+        engine::Log::Warning("Error load levels: the level file was served empty; nothing changed");
+    } else {
         // A served file may hold thousands of stages: it is read on a worker, and this frame
         // only swaps the result in.
         LevelFileData base;

@@ -22,6 +22,8 @@ public:
 
     // The served path of the level file below the endpoint's base address.
     static constexpr const char* kPath = "/storage/Tollbrook/levels.json";
+    // The cached copy's name in the data folder.
+    static constexpr const char* kCacheFile = "levels.json";
     // The level-file endpoint (the setting [endpoints] levels) followed by kPath; empty while no
     // endpoint is set (offline).
     struct UrlTag;

@@ -2,12 +2,25 @@
 
 #include <ostream>
 
+#include "crosspromo/PromoCatalogue.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "gameplay/LevelLoader.h"
 #include "launcher/Launch.h"
 
 namespace launcher {
+namespace {
+
+// The files the game writes whole into the data folder, each through a temporary of its name.
+bool IsOwnFile(std::string_view name) {
+    return name == engine::PrefStore::kFileName || name == LevelLoader::kCacheFile ||
+           name == engine::Platform::kDeviceIdFile ||
+           CrossPromoSystem::PromoCatalogue::IsCacheFileName(name);
+}
+
+}  // namespace
 
 int OpenDataFolder(const std::string& folder, engine::FolderLock& lock, std::ostream& err,
                    std::future<void>& storeOpened) {
@@ -36,8 +49,9 @@ int OpenDataFolder(const std::string& folder, engine::FolderLock& lock, std::ost
         case engine::FolderLock::Result::Held:
             break;
     }
-    // Holding the lock, no write of ours runs here: any temporary of our naming is a leftover.
-    engine::Files::RemoveStaleTemps(folder);
+    // Holding the lock, no write of ours runs here: a temporary of one of our files is a
+    // leftover.
+    engine::Files::RemoveStaleTemps(folder, IsOwnFile);
     storeOpened = std::async(std::launch::async, [folder] { engine::Prefs::Open(folder); });
     return kExitOk;
 }

@@ -5,10 +5,13 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -19,6 +22,20 @@
 #include "launcher/Launch.h"
 
 namespace {
+
+// Refuses, naming it, a text that is not a whole T or whose value ok turns down.
+template <typename T, typename Ok>
+CLI::Validator WholeText(Ok ok, std::string must, std::string name) {
+    return CLI::Validator(
+        [ok, must](std::string& text) -> std::string {
+            T v{};
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, v);
+            if (ec != std::errc() || ptr != end || !ok(v)) return must + ", not '" + text + "'";
+            return {};
+        },
+        std::move(name));
+}
 
 int Main(int argc, char** argv) {
     const auto launch = std::chrono::steady_clock::now();
@@ -34,34 +51,22 @@ int Main(int argc, char** argv) {
     // "no limit" or "never".
     app.add_option("--seconds", opt.seconds,
                    "stop after S seconds of game time (real time while a popup stops it)")
-        ->check(CLI::Validator(
-            [](std::string& text) -> std::string {
-                double v = 0;
-                const char* end = text.data() + text.size();
-                auto [ptr, ec] = std::from_chars(text.data(), end, v);
-                if (ec != std::errc() || ptr != end || !std::isfinite(v) || v <= 0)
-                    return "must be a positive number of seconds, not '" + text + "'";
-                return {};
-            },
-            "SECONDS > 0"));
+        ->check(WholeText<double>([](double v) { return std::isfinite(v) && v > 0; },
+                                  "must be a positive number of seconds", "SECONDS > 0"));
     app.add_option("--frames", opt.frames, "stop after N frames")
-        ->check(CLI::Validator(
-            [](std::string& text) -> std::string {
-                int64_t v = 0;
-                const char* end = text.data() + text.size();
-                auto [ptr, ec] = std::from_chars(text.data(), end, v);
-                if (ec != std::errc() || ptr != end || v <= 0)
-                    return "must be a positive whole number of frames, not '" + text + "'";
-                return {};
-            },
-            "FRAMES > 0"));
+        ->check(WholeText<int64_t>([](int64_t v) { return v > 0; },
+                                   "must be a positive whole number of frames", "FRAMES > 0"));
     app.add_option("--screenshot", opt.screenshot, "write the last frame as a PNG");
     app.add_option("--data-dir", opt.dataDir, "the persistent data folder");
     app.add_option("--config", opt.config, "settings file (TOML) over the built-in defaults");
     app.add_option("--log-file", opt.logFile, "also write the engine log to FILE");
     app.add_option("--platform", opt.platform, "desktop, android or ios")
         ->check(CLI::IsMember({"desktop", "android", "ios"}));
-    app.add_option("--seed", opt.seed, "seed of every random generator");
+    // A negative seed would wrap to a huge one without a word.
+    app.add_option("--seed", opt.seed, "seed of every random generator")
+        ->check(WholeText<uint64_t>([](uint64_t) { return true; },
+                                    "must be a whole number from 0 to 18446744073709551615",
+                                    "SEED >= 0"));
     app.add_option("--autoplay", opt.autoplayStyle,
                    "a bot plays: careful (the default), eager (loses often) or first-time (menu, "
                    "shop and popups as a new player); every panel is answered")
@@ -84,12 +89,15 @@ int Main(int argc, char** argv) {
                                          "inspect and edit the preference store: list | get KEY | "
                                          "set KEY int|float|string VALUE | delete KEY | clear");
     prefs->add_option("args", prefsArgs, "the prefs command and its arguments")->required();
+    bool prefsForce = false;
+    prefs->add_flag("--force", prefsForce, "with set: change the type of a key already stored");
     prefs->fallthrough();  // --data-dir may stand after "prefs" too
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help is a success; every refused argument exits as the launcher's codes say.
+        return app.exit(e) == 0 ? 0 : launcher::kExitSettings;
     }
 
     opt.autoplay = app.count("--autoplay") > 0;
@@ -99,7 +107,7 @@ int Main(int argc, char** argv) {
         // The inspector creates nothing in the folder it looks at.
         const std::string dir =
             opt.dataDir.empty() ? engine::Platform::DefaultPersistentDataPath() : opt.dataDir;
-        return engine::RunPrefsCommand(prefsArgs, dir, std::cout, std::cerr);
+        return engine::RunPrefsCommand(prefsArgs, dir, std::cout, std::cerr, prefsForce);
     }
     return launcher::Run(opt);
 }

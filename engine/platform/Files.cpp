@@ -42,9 +42,7 @@ bool ReadAll(const std::string& path, std::string& out) {
 }
 
 bool WriteAll(const std::string& path, const char* data, size_t size) {
-    static std::atomic<unsigned> counter{0};
-    std::string temp =
-        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    const std::string temp = Files::TempPathFor(path);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::Error("Cannot write " + path + ": " + std::strerror(errno));
@@ -119,6 +117,11 @@ bool Files::Delete(const std::string& path) {
     return !ec;
 }
 
+std::string Files::TempPathFor(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+
 bool Files::IsTempName(std::string_view name) {
     const size_t at = name.rfind(".tmp-");
     if (at == std::string_view::npos || at == 0) return false;
@@ -132,13 +135,19 @@ bool Files::IsTempName(std::string_view name) {
     return digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
 }
 
-int Files::RemoveStaleTemps(const std::string& folder) {
+int Files::RemoveStaleTemps(const std::string& folder,
+                            const std::function<bool(std::string_view)>& ownFile) {
     int removed = 0;
     std::error_code ec;
-    fs::recursive_directory_iterator it(folder, ec), end;
+    // Only the folder itself: the game writes nothing below it, and a data folder given on the
+    // command line may be a home folder full of the user's own files.
+    fs::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
         std::error_code fileEc;
-        if (!it->is_regular_file(fileEc) || !IsTempName(it->path().filename().string())) continue;
+        if (!IsTempName(name) || !ownFile(std::string_view(name).substr(0, name.rfind(".tmp-"))) ||
+            it->symlink_status(fileEc).type() != fs::file_type::regular)
+            continue;
         if (fs::remove(it->path(), fileEc))
             ++removed;
         else if (fileEc)

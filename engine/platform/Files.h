@@ -2,6 +2,7 @@
 // Whole-file reads and writes. A write goes to a temporary file beside the target and is renamed
 // over it, so a crash leaves either the old file or the new one, never half of one.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,11 +29,15 @@ public:
 
     static bool Delete(const std::string& path);
 
-    // Whether a file name is one of the temporary names a write uses ("NAME.tmp-PID-N").
+    // A fresh temporary name beside path, as a whole-file write uses ("NAME.tmp-PID-N").
+    static std::string TempPathFor(const std::string& path);
+    // Whether a file name is one of the temporary names a write uses.
     static bool IsTempName(std::string_view fileName);
-    // Removes the temporary files a killed write left anywhere under folder; the caller makes
-    // sure that no write of its own is running there. Returns how many went.
-    static int RemoveStaleTemps(const std::string& folder);
+    // Removes the temporaries that killed writes of ownFile's files left in folder itself (not
+    // below it): ownFile answers whether a target file name is one the caller writes there. The
+    // caller makes sure that no write of its own is running there. Returns how many went.
+    static int RemoveStaleTemps(const std::string& folder,
+                                const std::function<bool(std::string_view)>& ownFile);
 
     // base + "/" + relative when relative stays inside base (no absolute path, no "..", no NUL);
     // empty otherwise. For names that come from outside (catalogue ids, resource paths).

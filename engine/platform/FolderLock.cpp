@@ -23,10 +23,14 @@ FolderLock::Result FolderLock::Acquire(const std::string& folder, std::string& e
     Release();
     const std::string path = folder + "/" + FileName();
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // a lock needs no write
     if (fd < 0) {
-        error = std::strerror(errno);
-        return Result::Unwritable;
+        // Why the file could not be made is the reason; the second try only fails for want of it.
+        const int why = errno;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // a lock needs no write
+        if (fd < 0) {
+            error = std::strerror(why);
+            return Result::Unwritable;
+        }
     }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;

@@ -109,7 +109,7 @@ bool IsDeviceId(const std::string& s) {
 }
 
 std::string LoadOrMakeDeviceId(const std::string& dataPath) {
-    std::string path = (fs::path(dataPath) / "device_id").string();
+    std::string path = (fs::path(dataPath) / Platform::kDeviceIdFile).string();
     if (auto text = Files::ReadText(path)) {
         std::string id = Trim(*text);
         if (IsDeviceId(id)) return id;

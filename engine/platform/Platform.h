@@ -51,6 +51,9 @@ PlatformConfig PlatformConfigFromSettings(const Settings& settings);
 
 class Platform {
 public:
+    // The file in the data folder that keeps the device id.
+    static constexpr const char* kDeviceIdFile = "device_id";
+
     static void SetIdentity(AppIdentity identity);
     static const AppIdentity& Identity();
     // Sets the facts up: creates the data folder, finds the assets, reads or makes the device id.

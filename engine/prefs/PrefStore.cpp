@@ -1,10 +1,13 @@
 #include "engine/prefs/PrefStore.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -12,6 +15,8 @@
 #include <thread>
 
 #include "engine/log/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Checkpointer.h"
 
 namespace engine {
@@ -73,6 +78,36 @@ bool Damaged(int rc) {
     }
 }
 
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+    "WITHOUT ROWID";
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+bool EmptyOrAbsent(const std::string& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    return ec || size == 0;
+}
+
+// Which of the store's log and index exist before an open, so that a failed open can take away
+// what it made: on a full disk an open still makes an empty log and a stub of the index, and
+// those would stand in the way of the next reader.
+struct SideFiles {
+    bool log = false, index = false;
+    static SideFiles Of(const std::string& path) {
+        std::error_code ec;
+        return {fs::exists(path + "-wal", ec), fs::exists(path + "-shm", ec)};
+    }
+    void RemoveMadeSince(const std::string& path) const {
+        std::error_code ec;
+        if (!log && EmptyOrAbsent(path + "-wal")) fs::remove(path + "-wal", ec);
+        if (!index) fs::remove(path + "-shm", ec);
+    }
+};
+
 // SQLite reads a path given as a URI with its own escapes.
 std::string FileUri(const std::string& path) {
     std::string out = "file:";
@@ -119,27 +154,36 @@ PrefStore::PrefStore(const std::string& path, PrefAccess access) {
             Close();
             _problem = error.empty() ? std::string("cannot be read") : error;
         }
-        if (!_db) OpenMemory();
+        if (_path.empty()) OpenMemory();
         _readOnly = true;
         return;
     }
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
+    if (!fs::exists(path, ec) && !CreateFresh(path, error)) {
+        Log::Error("Preference store " + path + " cannot be made (" + error +
+                   "); using a memory store for this run");
+        OpenMemory();
+        return;
+    }
+    const SideFiles before = SideFiles::Of(path);
     if (OpenAt(path, error)) return;
     bool damaged = Damaged(_db ? sqlite3_errcode(_db) : SQLITE_CANTOPEN) || !_verdictOk;
     Close();
+    before.RemoveMadeSince(path);
     if (damaged && fs::exists(path, ec)) {
+        const std::string what = _foreign ? " is not a preference store (" : " is unreadable (";
         _setAside = SetAside(path);
         if (_setAside.empty()) {
-            Log::Error("Preference store " + path + " is unreadable (" + error +
+            Log::Error("Preference store " + path + what + error +
                        ") and could not be moved aside; using a memory store for this run");
             OpenMemory();
             return;
         }
-        Log::Error("Preference store " + path + " is unreadable (" + error + "); moved to " +
-                   _setAside + " and starting a fresh store");
-        if (OpenAt(path, error)) return;
+        Log::Error("Preference store " + path + what + error + "); moved to " + _setAside +
+                   " and starting a fresh store");
+        if (CreateFresh(path, error) && OpenAt(path, error)) return;
         Close();
     } else if (fs::exists(path, ec)) {
         // Intact but not writable: the saved progress still plays.
@@ -156,12 +200,41 @@ PrefStore::PrefStore(const std::string& path, PrefAccess access) {
     OpenMemory();
 }
 
+// A new store is made whole under a temporary name and renamed into place, so that a file at the
+// store's name always holds the table: a killed first start or a full disk leaves no empty store
+// behind, and a file without the table is someone else's.
+bool PrefStore::CreateFresh(const std::string& path, std::string& error) {
+    const std::string temp = Files::TempPathFor(path);
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(temp.c_str(), &db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                              nullptr) == SQLITE_OK;
+    char* message = nullptr;
+    // No journal: a half-made file is thrown away.
+    const std::string sql = std::string("PRAGMA journal_mode=OFF; ") + kCreateTable;
+    ok = ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok) error = message ? message : ErrorOf(db);
+    sqlite3_free(message);
+    if (sqlite3_close(db) != SQLITE_OK && ok) {
+        error = ErrorOf(db);
+        ok = false;
+    }
+    std::error_code ec;
+    if (ok) fs::rename(temp, path, ec);
+    if (ec) {
+        error = ec.message();
+        ok = false;
+    }
+    if (!ok) fs::remove(temp, ec);
+    return ok;
+}
+
 PrefStore::~PrefStore() {
     Close();
 }
 
 bool PrefStore::OpenAt(const std::string& path, std::string& error) {
-    _verdictOk = true;
+    if (!HasContent(path, error)) return false;
     int rc =
         sqlite3_open_v2(path.c_str(), &_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -182,31 +255,81 @@ bool PrefStore::OpenAt(const std::string& path, std::string& error) {
     return true;
 }
 
-bool PrefStore::OpenReadOnlyAt(const std::string& path, std::string& error) {
-    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
-    auto attempt = [&](const std::string& name) {
-        _verdictOk = true;
-        if (sqlite3_open_v2(name.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
-            error = ErrorOf(_db);
-            return false;
-        }
-        sqlite3_busy_timeout(_db, 100);
-        sqlite3_extended_result_codes(_db, 1);
-        return Check(error) && Load(error);
-    };
-    const std::string uri = FileUri(path);
-    bool ok = attempt(uri);
+bool PrefStore::HasContent(const std::string& path, std::string& error) {
+    _verdictOk = true;
+    _foreign = false;
     std::error_code ec;
-    if (!ok && _verdictOk && !fs::exists(path + "-wal", ec)) {
-        // In a folder we cannot write, SQLite cannot make the index a WAL store is read
-        // through; with no log beside it, the file alone holds every value.
+    if (fs::file_size(path, ec) != 0 || ec) return true;
+    // SQLite would take it for a new database and write into it.
+    _verdictOk = false;
+    _foreign = true;
+    error = "the file is empty";
+    return false;
+}
+
+bool PrefStore::ReadFrom(const std::string& name, int flags, std::string& error) {
+    if (sqlite3_open_v2(name.c_str(), &_db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        error = ErrorOf(_db);
+        return false;
+    }
+    // A reader leaves the log as it found it.
+    sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(_db, 100);
+    sqlite3_extended_result_codes(_db, 1);
+    if (Check(error) && Load(error)) return true;
+    if (Damaged(sqlite3_errcode(_db))) _verdictOk = false;
+    return false;
+}
+
+bool PrefStore::OpenReadOnlyAt(const std::string& path, std::string& error) {
+    if (!HasContent(path, error)) return false;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    const std::string uri = FileUri(path);
+    const SideFiles before = SideFiles::Of(path);
+    bool ok = ReadFrom(uri, flags, error);
+    // A store that another process holds locked is not out of reach, and is not copied mid-write.
+    const int rc = _db ? sqlite3_errcode(_db) : SQLITE_CANTOPEN;
+    if (!ok && _verdictOk && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) {
         Close();
-        ok = attempt(uri + "?immutable=1");
+        before.RemoveMadeSince(path);
+        // Reading a store in WAL mode takes an index beside it, which a folder we cannot write
+        // (or a full disk) cannot hold. With no log, or an empty one, the file alone holds every
+        // value; a log is read through a copy.
+        ok = EmptyOrAbsent(path + "-wal") ? ReadFrom(uri + "?immutable=1", flags, error)
+                                          : ReadThroughCopy(path, error);
     }
     if (!ok) return false;
     _readOnly = true;
     _path = path;
     return true;
+}
+
+// The store and its log, copied into a private temporary folder where SQLite can make the index,
+// are read there; the copies go at once, and the store is left exactly as it was.
+bool PrefStore::ReadThroughCopy(const std::string& path, std::string& error) {
+    std::error_code ec;
+    const fs::path tempRoot = fs::temp_directory_path(ec);
+    std::string folder = (tempRoot / (Platform::Identity().fileName + "-prefs-XXXXXX")).string();
+    if (ec || !::mkdtemp(folder.data())) {
+        error = std::string("its log cannot be read: no temporary folder (") +
+                (ec ? ec.message() : std::strerror(errno)) + ")";
+        return false;
+    }
+    const std::string copy = (fs::path(folder) / kFileName).string();
+    constexpr auto kOwner = fs::perms::owner_read | fs::perms::owner_write;
+    bool ok = fs::copy_file(path, copy, ec) && fs::copy_file(path + "-wal", copy + "-wal", ec);
+    if (ok) {
+        fs::permissions(copy, kOwner, ec);
+        fs::permissions(copy + "-wal", kOwner, ec);
+        ok = ReadFrom(copy, SQLITE_OPEN_READWRITE, error);
+    } else {
+        error = "its log cannot be read: copying it failed (" + ec.message() + ")";
+    }
+    // The values are in the cache; the connection to the copy is not needed.
+    if (_db) sqlite3_close_v2(_db);
+    _db = nullptr;
+    fs::remove_all(folder, ec);
+    return ok;
 }
 
 bool PrefStore::Check(std::string& error) {
@@ -228,15 +351,22 @@ bool PrefStore::Check(std::string& error) {
         error = "integrity check: " + verdict;
         return false;
     }
-    return true;
+    // Another program's database holds no table of ours, or one of another shape (the write
+    // needs its columns and its key), and nothing is written into it. Preparing writes nothing.
+    sqlite3_stmt* shape = nullptr;
+    rc = sqlite3_prepare_v2(_db, kUpsert, -1, &shape, nullptr);
+    sqlite3_finalize(shape);
+    if (rc == SQLITE_OK) return true;
+    error = ErrorOf(_db);
+    if ((rc & 0xff) == SQLITE_ERROR) {
+        _verdictOk = false;
+        _foreign = true;
+    }
+    return false;
 }
 
 bool PrefStore::SetupWritable(std::string& error) {
     return Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
-           Exec(
-               "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-               "type INTEGER NOT NULL, value) WITHOUT ROWID",
-               error) &&
            Prepare(error) && Load(error);
 }
 
@@ -279,11 +409,7 @@ void PrefStore::StopCheckpointer() {
 bool PrefStore::OpenMemory() {
     std::string error;
     _path.clear();
-    if (sqlite3_open(":memory:", &_db) == SQLITE_OK &&
-        Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
-             "WITHOUT ROWID",
-             error) &&
-        Prepare(error))
+    if (sqlite3_open(":memory:", &_db) == SQLITE_OK && Exec(kCreateTable, error) && Prepare(error))
         return true;
     // Without SQLite at all the cache still answers reads; writes then fail and say so.
     Log::Error("Preference store: no memory database either: " + error);
@@ -311,10 +437,7 @@ bool PrefStore::Exec(const char* sql, std::string& error) {
 }
 
 bool PrefStore::Prepare(std::string& error) {
-    const char* upsert =
-        "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
-    if (sqlite3_prepare_v3(_db, upsert, -1, SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr) !=
+    if (sqlite3_prepare_v3(_db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr) !=
             SQLITE_OK ||
         sqlite3_prepare_v3(_db, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
                            &_delete, nullptr) != SQLITE_OK ||

@@ -25,8 +25,9 @@ const char* PrefTypeName(PrefType type);
 
 using PrefValue = std::variant<int, float, std::string>;
 
-// ReadWrite creates the store, and sets a damaged one aside. ReadOnly changes nothing on disk: a
-// missing store reads as empty, a damaged one is reported (Problem()) and reads as empty.
+// ReadWrite creates the store, and sets aside a damaged file or one that is not a preference store
+// (empty, or without the store's table). ReadOnly changes nothing on disk: a missing store reads
+// as empty, one that cannot be read is reported (Problem()) and reads as empty.
 enum class PrefAccess { ReadWrite, ReadOnly };
 
 struct PrefEntry {
@@ -40,10 +41,11 @@ public:
     static constexpr const char* kFileName = "prefs.db";
     static std::string PathIn(const std::string& dataDir);
 
-    // Opens or creates the store at path. A file that SQLite cannot make sense of is renamed
-    // aside (kept for inspection) and a fresh store is created. A readable store that cannot be
-    // written (read-only folder, full disk) is opened read-only, so the saved values still play.
-    // When nothing works the store lives in memory for this run. Never fails.
+    // Opens or creates the store at path. A file that SQLite cannot make sense of, or that is not
+    // a preference store, is renamed aside (kept for inspection) and a fresh store is created. A
+    // readable store that cannot be written (read-only folder, full disk) is opened read-only, so
+    // the saved values still play, those in its log too. When nothing works the store lives in
+    // memory for this run. Never fails.
     explicit PrefStore(const std::string& path, PrefAccess access = PrefAccess::ReadWrite);
     // An in-memory store that writes nothing.
     PrefStore();
@@ -85,6 +87,9 @@ public:
     bool ReadOnly() const { return _readOnly; }
     // Why a store opened read-only by request could not be read; empty when it was read.
     const std::string& Problem() const { return _problem; }
+    // Whether that is the file itself, damaged or not a preference store (a read-write open sets
+    // such a file aside), rather than a file out of reach.
+    bool ProblemIsTheFile() const { return !_problem.empty() && !_verdictOk; }
     // Where a damaged store was moved at open; empty when none was.
     const std::string& SetAsidePath() const { return _setAside; }
 
@@ -95,8 +100,12 @@ private:
     };
     using Cache = std::unordered_map<std::string, PrefValue, Hash, std::equal_to<>>;
 
+    bool CreateFresh(const std::string& path, std::string& error);
+    bool HasContent(const std::string& path, std::string& error);
     bool OpenAt(const std::string& path, std::string& error);
+    bool ReadFrom(const std::string& name, int flags, std::string& error);
     bool OpenReadOnlyAt(const std::string& path, std::string& error);
+    bool ReadThroughCopy(const std::string& path, std::string& error);
     bool Check(std::string& error);
     bool SetupWritable(std::string& error);
     void LoadRow(sqlite3_stmt* select);
@@ -113,7 +122,8 @@ private:
     std::string _path;
     std::string _setAside;
     std::string _problem;
-    bool _verdictOk = true;
+    bool _verdictOk = true;  // false: the file is damaged or not a preference store
+    bool _foreign = false;   // not a preference store
     bool _readOnly = false;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _upsert = nullptr;

@@ -1,7 +1,11 @@
 #include "engine/prefs/PrefsCommand.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 #include "engine/platform/FolderLock.h"
@@ -32,7 +36,15 @@ bool Parse(const std::string& type, const std::string& text, PrefValue& out) {
 }
 
 constexpr const char* kUsage =
-    "usage: prefs list | get KEY | set KEY int|float|string VALUE | delete KEY | clear";
+    "usage: prefs list | get KEY | set [--force] KEY int|float|string VALUE | delete KEY | clear";
+
+// Why the data folder cannot be looked into; empty when it can, or when it does not exist yet
+// (then nothing is stored there).
+std::string FolderProblem(const std::string& dataDir) {
+    struct stat st {};
+    if (::stat(dataDir.c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+    return S_ISDIR(st.st_mode) ? "" : "it is not a folder";
+}
 
 }  // namespace
 
@@ -84,31 +96,44 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dat
 }
 
 int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir,
-                    std::ostream& out, std::ostream& err) {
+                    std::ostream& out, std::ostream& err, bool force) {
     const std::string verb = args.empty() ? std::string() : args[0];
     const size_t n = args.size();
     bool shapeOk = (verb == "list" && n == 1) || (verb == "get" && n == 2) ||
                    (verb == "set" && n == 4) || (verb == "delete" && n == 2) ||
                    (verb == "clear" && n == 1);
-    if (!shapeOk) {
+    if (!shapeOk || (force && verb != "set")) {
         err << kUsage << '\n';
         return 2;
     }
     PrefValue parsed;
     if (verb == "set") {
+        if (args[1].empty()) {
+            err << "prefs set: the key must not be empty\n";
+            return 2;
+        }
         if (!Parse(args[2], args[3], parsed)) {
             err << "prefs set: \"" << args[3] << "\" is not a valid " << args[2]
                 << " (types: int, float, string)\n";
             return 2;
         }
     }
+    if (const std::string why = FolderProblem(dataDir); !why.empty()) {
+        err << "prefs: the data folder " << dataDir << " cannot be used (" << why << ")\n";
+        return 3;
+    }
 
     const std::string path = PrefStore::PathIn(dataDir);
     {
         // The inspector looks before it touches: a damaged store is reported, never set aside.
         PrefStore look(path, PrefAccess::ReadOnly);
+        if (look.ProblemIsTheFile()) {
+            err << "prefs: the store " << path << " is damaged or not a preference store ("
+                << look.Problem() << "); it was left as it is (the game sets such a file aside)\n";
+            return 3;
+        }
         if (!look.Problem().empty()) {
-            err << "prefs: the store " << path << " is damaged or unreadable (" << look.Problem()
+            err << "prefs: the store " << path << " cannot be read (" << look.Problem()
                 << "); it was left as it is\n";
             return 3;
         }
@@ -135,6 +160,15 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dat
     PrefStore store(path);
     if (store.InMemory() || store.ReadOnly()) {
         err << "prefs: the store " << path << " cannot be written\n";
+        return 2;
+    }
+    if (const PrefValue* stored = verb == "set" ? store.Find(args[1]) : nullptr;
+        stored && stored->index() != parsed.index() && !force) {
+        // The game reads a key as one type; another one reads as absent and hides the value.
+        err << "prefs set: " << args[1] << " is stored as "
+            << PrefTypeName(static_cast<PrefType>(stored->index())) << ", not "
+            << PrefTypeName(static_cast<PrefType>(parsed.index()))
+            << "; add --force to change its type\n";
         return 2;
     }
     bool ok = verb == "set"      ? store.Set(args[1], std::move(parsed))

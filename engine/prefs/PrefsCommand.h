@@ -10,12 +10,13 @@
 namespace engine {
 
 // args: list | get KEY | set KEY int|float|string VALUE | delete KEY | clear.
-// Returns the exit code: 0 done, 1 `get` of an absent key (nothing printed), 2 bad arguments or
-// a store that cannot be written, 3 a damaged or unreadable store (reported, left as it is), 4 a
-// change asked while a running game holds the data folder. Results go to out, complaints to err.
-// Only a change opens the store for writing.
+// Returns the exit code: 0 done, 1 `get` of an absent key (nothing printed), 2 bad arguments, a
+// set that would change the type of a stored key (unless force), or a store that cannot be
+// written, 3 a data folder that cannot be used or a store that is damaged, unreadable or not a
+// preference store (reported, left as it is), 4 a change asked while a running game holds the
+// data folder. Results go to out, complaints to err. Only a change opens the store for writing.
 int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir,
-                    std::ostream& out, std::ostream& err);
+                    std::ostream& out, std::ostream& err, bool force = false);
 int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir,
                     std::ostream& out);
 

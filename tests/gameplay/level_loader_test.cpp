@@ -143,6 +143,20 @@ TEST_F(LevelLoaderTest, ServerErrorIsLoggedAndChangesNothing) {
     EXPECT_EQ(gptest::ReadFile(PhoneCache()), Marked(6, 14));
 }
 
+TEST_F(LevelLoaderTest, EmptyAnswerIsLoggedAndChangesNothing) {
+    AsPhone();
+    gptest::WriteFile(PhoneCache(), Marked(6, 14));
+    gptest::LogRecorder log;
+    body_ = "";
+    Start();
+    AwaitDownload();
+    ASSERT_EQ(requests_, 1);
+    ASSERT_EQ(log.Starting("Error load levels: ").size(), 1u);
+    EXPECT_NE(log.Starting("Error load levels: ")[0].find("served empty"), std::string::npos);
+    EXPECT_EQ(settings()->Parking_Coin_Value, 14);
+    EXPECT_EQ(gptest::ReadFile(PhoneCache()), Marked(6, 14));
+}
+
 TEST_F(LevelLoaderTest, RefreshAppliesButKeepsAnExistingCache) {
     AsPhone();
     gptest::WriteFile(PhoneCache(), Marked(6, 14));

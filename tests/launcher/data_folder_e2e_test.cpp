@@ -1,4 +1,5 @@
-// The game itself on a data folder it cannot write, and two games on one folder.
+// The game itself on a data folder it cannot write or on a full disk, two games on one folder,
+// and the command line's refusals.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/FullDisk.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -78,9 +80,45 @@ TEST(DataFolderRunTest, ReadOnlyFolderPlaysTheSavedLevelAndWritesNothing) {
     chmod(data.c_str(), 0755);
     const std::string said = Slurp(log);
     EXPECT_NE(said.find("progress will not be saved"), std::string::npos) << said;
+    // Why the lock file could not be made, not why a second try to open it found none.
+    EXPECT_NE(said.find("cannot be written (Permission denied)"), std::string::npos) << said;
+    EXPECT_EQ(said.find("No such file or directory"), std::string::npos) << said;
     EXPECT_NE(said.find("NUMBER OF LEVEL = 48"), std::string::npos) << said;
     EXPECT_EQ(said.find("memory store"), std::string::npos);
     EXPECT_EQ(Slurp(data + "/prefs.db"), before);
+}
+
+// Needs a real full file system, which only a mount gives the game's process; the engine's tests
+// cover a full disk through SQLite where none can be mounted.
+TEST(DataFolderRunTest, FullDiskPlaysTheSavedLevelAndTheInspectorListsIt) {
+    tbtest::TempDir scratch;
+    const std::string data = scratch / "data";
+    fs::create_directories(data);
+    const std::string out = scratch / "out.txt", log = scratch / "log.txt";
+    const std::string report = tbtest::InChild([&]() -> std::string {
+        std::string why;
+        if (!tbtest::MountSmallTmpfs(data, 512, why)) return "skip: " + why;
+        if (RunGame({"prefs", "set", "Level", "int", "21", "--data-dir", data}, out) != 0)
+            return "seed: " + Slurp(out);
+        if (!tbtest::FillToTheLastBlock(data)) return "the disk never filled";
+        std::string failed;
+        if (RunGame({"--headless", "--frames", "120", "--data-dir", data, "--log-file", log},
+                    out) != 0)
+            failed += "the run failed: " + Slurp(out);
+        const std::string said = Slurp(log);
+        if (said.find("progress will not be saved") == std::string::npos ||
+            said.find("NUMBER OF LEVEL = 21") == std::string::npos ||
+            said.find("memory store") != std::string::npos)
+            failed += "the saved level did not play read-only: " + said;
+        if (RunGame({"prefs", "list", "--data-dir", data}, out) != 0 ||
+            Slurp(out) != "Level\tint\t21\n")
+            failed += "the inspector: " + Slurp(out);
+        return failed;
+    });
+    if (report.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (" << report << ")";
+    std::cout << "[ full disk  ] a 512 KiB tmpfs, filled to the last block\n";
+    EXPECT_EQ(report, "");
 }
 
 TEST(DataFolderRunTest, SecondGameOnTheFolderIsRefusedNamingIt) {
@@ -110,40 +148,101 @@ TEST(DataFolderRunTest, SecondGameOnTheFolderIsRefusedNamingIt) {
         << Slurp(out);
 }
 
-TEST(DataFolderRunTest, LeftoverOfAKilledCacheWriteGoesAtStart) {
+// A data folder given on the command line may be a home folder: the sweep takes only the
+// temporaries of the files the game writes, and only from the folder itself.
+TEST(DataFolderRunTest, StartRemovesLeftoversOfOurWritesAndNothingOfTheUsers) {
     tbtest::TempDir scratch;
-    const std::string data = scratch / "data";
-    fs::create_directories(data);
-    const std::string leftover = data + "/levels.json.tmp-4242-0";
-    std::ofstream(leftover) << std::string(2 << 20, '{');
-    std::ofstream(data + "/keep.tmp") << "not ours";
+    const std::string data = scratch / "home";
+    fs::create_directories(data + "/Documents");
+    struct Row {
+        const char* name;
+        bool goes;
+    };
+    const Row rows[] = {
+        {"levels.json.tmp-4242-0", true},
+        {"prefs.db.tmp-4242-1", true},
+        {"device_id.tmp-4242-2", true},
+        {"p1enadinfo.json.tmp-4242-3", true},
+        {"p1enDrift%20RaceINCUT.mp4.tmp-4242-4", true},
+        {"report.tmp-2026-12", false},
+        {"Documents/report.tmp-2026-12", false},
+        {"Documents/levels.json.tmp-4242-0", false},
+        {"holiday.mp4.tmp-2026-12", false},
+        {"keep.tmp", false},
+    };
+    for (const Row& r : rows) std::ofstream(data + "/" + r.name) << std::string(4096, '{');
     const std::string out = scratch / "out.txt";
     EXPECT_EQ(RunGame({"--headless", "--frames", "5", "--data-dir", data}, out), 0) << Slurp(out);
-    EXPECT_FALSE(fs::exists(leftover));
-    EXPECT_TRUE(fs::exists(data + "/keep.tmp"));
-    EXPECT_NE(Slurp(out).find("Removed 1 stale temporary file from " + data), std::string::npos);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(fs::exists(data + "/" + r.name), !r.goes);
+    }
+    EXPECT_NE(Slurp(out).find("Removed 5 stale temporary files from " + data), std::string::npos)
+        << Slurp(out);
 }
 
 TEST(DataFolderRunTest, FileSystemFaultsEndInOneLineAndACode) {
     tbtest::TempDir scratch;
     const std::string tooLong = scratch / std::string(300, 'a');
+    const std::string aFile = scratch / "a-file";
+    std::ofstream(aFile) << "x";
     const std::string out = scratch / "out.txt";
     struct Row {
         std::vector<std::string> args;
         int code;
-        const char* line;
+        std::string line;
     };
     const std::string folder = scratch.path();
     for (const Row& r :
          {Row{{"--headless", "--frames", "5", "--data-dir", tooLong}, 3, "cannot be used"},
-          Row{{"prefs", "list", "--data-dir", tooLong}, 0, ""},
-          Row{{"prefs", "set", "Level", "int", "1", "--data-dir", tooLong}, 2, "cannot be written"},
+          Row{{"--headless", "--frames", "5", "--data-dir", aFile}, 3, "cannot be used"},
+          Row{{"prefs", "list", "--data-dir", tooLong},
+              3,
+              "the data folder " + tooLong + " cannot be used (File name too long)"},
+          Row{{"prefs", "list", "--data-dir", aFile},
+              3,
+              "the data folder " + aFile + " cannot be used (it is not a folder)"},
+          Row{{"prefs", "set", "Level", "int", "1", "--data-dir", tooLong}, 3, "cannot be used"},
           Row{{"--headless", "--frames", "5", "--config", folder}, 2, "is a folder"}}) {
         SCOPED_TRACE(r.args[0] + " " + r.args[r.args.size() - 1].substr(0, 20));
         EXPECT_EQ(RunGame(r.args, out), r.code) << Slurp(out);
         const std::string said = Slurp(out);
         EXPECT_EQ(said.find("terminate called"), std::string::npos) << said;
         EXPECT_NE(said.find(r.line), std::string::npos) << said;
+    }
+    EXPECT_EQ(Slurp(aFile), "x");
+}
+
+TEST(CommandLineTest, RefusedArgumentsExitTwoAndForceChangesAStoredType) {
+    tbtest::TempDir scratch;
+    const std::string data = scratch / "data";
+    const std::string out = scratch / "out.txt";
+    ASSERT_EQ(RunGame({"prefs", "set", "Money", "int", "380", "--data-dir", data}, out), 0)
+        << Slurp(out);
+    struct Row {
+        std::vector<std::string> args;
+        int code;
+        const char* said;
+    };
+    const Row rows[] = {
+        {{"--headless", "--frames", "5", "--data-dir", data, "--seed", "-1"},
+         2,
+         "--seed: must be a whole number from 0 to 18446744073709551615, not '-1'"},
+        {{"--headless", "--frames", "5", "--data-dir", data, "--seed", "18446744073709551616"},
+         2,
+         "not '18446744073709551616'"},
+        {{"prefs", "set", "Money", "string", "abc", "--data-dir", data}, 2, "add --force"},
+        {{"prefs", "get", "Money", "--data-dir", data}, 0, "380\n"},
+        {{"prefs", "set", "Money", "string", "abc", "--force", "--data-dir", data}, 0, ""},
+        {{"prefs", "list", "--data-dir", data}, 0, "Money\tstring\tabc\n"},
+        {{"--headless", "--frames", "5", "--data-dir", data, "--seed", "18446744073709551615"},
+         0,
+         ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.args[r.args.size() - 1] + " " + r.args[1]);
+        EXPECT_EQ(RunGame(r.args, out), r.code) << Slurp(out);
+        EXPECT_NE(Slurp(out).find(r.said), std::string::npos) << Slurp(out);
     }
 }
 

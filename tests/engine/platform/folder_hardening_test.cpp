@@ -50,28 +50,40 @@ TEST(FolderLockTest, OneHolderAtATimeAndAKilledHolderLetsGo) {
     EXPECT_EQ(mine.Acquire(dir.path(), why), FolderLock::Result::Held);
 }
 
-TEST(StaleTempsTest, OnlyOurLeftoversGo) {
+TEST(StaleTempsTest, OnlyLeftoversOfOurFilesInTheFolderItselfGo) {
     struct Row {
         const char* name;
-        bool ours;
+        bool ours;  // a temporary of one of our files, where we write them
     };
     const Row rows[] = {{"levels.json.tmp-4242-0", true},
-                        {"promo/clip.mp4.tmp-7-12", true},
+                        {"prefs.db.tmp-7-12", true},
                         {"levels.json", false},
-                        {"notes.tmp-abc-1", false},
-                        {"x.tmp-1-", false},
-                        {".tmp-1-2", false},
                         {"prefs.db", false},
+                        // Temporary names, but of files that are not ours or not where ours are.
+                        {"report.tmp-2026-12", false},
+                        {"notes/levels.json.tmp-7-12", false},
+                        {"notes/report.tmp-2026-12", false},
+                        // Not temporary names at all.
+                        {"levels.json.tmp-abc-1", false},
+                        {"levels.json.tmp-1-", false},
+                        {".tmp-1-2", false},
                         {"shot.png.tmp", false}};
     tbtest::TempDir dir;
-    fs::create_directories(dir / "promo");
+    fs::create_directories(dir / "notes");
     for (const Row& r : rows) std::ofstream(dir / r.name) << std::string(2048, 'x');
-    EXPECT_EQ(engine::Files::RemoveStaleTemps(dir.path()), 2);
+    // A link of our naming is none of our writes, and what it points at stays too.
+    fs::create_symlink(dir / "levels.json", dir / "levels.json.tmp-1-1");
+    auto ours = [](std::string_view target) {
+        return target == "levels.json" || target == "prefs.db";
+    };
+    EXPECT_EQ(engine::Files::RemoveStaleTemps(dir.path(), ours), 2);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(engine::Files::IsTempName(fs::path(r.name).filename().string()), r.ours);
         EXPECT_EQ(fs::exists(dir / r.name), !r.ours);
     }
+    EXPECT_TRUE(fs::is_symlink(dir / "levels.json.tmp-1-1"));
+    EXPECT_TRUE(engine::Files::IsTempName("report.tmp-2026-12"));
+    EXPECT_FALSE(engine::Files::IsTempName("levels.json.tmp-abc-1"));
 }
 
 TEST(FolderPathTest, OverlongNameIsALoggedFailureNotAThrow) {
@@ -80,7 +92,7 @@ TEST(FolderPathTest, OverlongNameIsALoggedFailureNotAThrow) {
     tbtest::LogRecorder log;
     EXPECT_FALSE(engine::Files::CreateFolder(deep));
     EXPECT_TRUE(log.Has(engine::LogType::Error, "Cannot create folder"));
-    EXPECT_EQ(engine::Files::RemoveStaleTemps(deep), 0);
+    EXPECT_EQ(engine::Files::RemoveStaleTemps(deep, [](std::string_view) { return true; }), 0);
 }
 
 TEST(SettingsFileTest, AFolderGivenAsTheConfigIsRefusedNamingIt) {

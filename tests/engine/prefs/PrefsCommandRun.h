@@ -13,9 +13,10 @@ struct CommandResult {
     std::string out, err;
 };
 
-inline CommandResult RunPrefsCommand(const std::vector<std::string>& args, const std::string& dir) {
+inline CommandResult RunPrefsCommand(const std::vector<std::string>& args, const std::string& dir,
+                                     bool force = false) {
     std::ostringstream out, err;
-    const int code = engine::RunPrefsCommand(args, dir, out, err);
+    const int code = engine::RunPrefsCommand(args, dir, out, err, force);
     return {code, out.str(), err.str()};
 }
 

@@ -27,8 +27,9 @@ TEST_F(PrefsCommandTest, SetThenGetPrintsTheValueAlone) {
                                          {"string", "two words", "two words\n"},
                                          {"string", "", "\n"}}) {
         SCOPED_TRACE(r.type + " " + r.value);
-        EXPECT_EQ(Run({"set", "K", r.type, r.value}).code, 0);
-        prefstest::CommandResult got = Run({"get", "K"});
+        // One key per type: a stored key keeps its type.
+        EXPECT_EQ(Run({"set", r.type, r.type, r.value}).code, 0);
+        prefstest::CommandResult got = Run({"get", r.type});
         EXPECT_EQ(got.code, 0);
         EXPECT_EQ(got.out, r.printed);
     }
@@ -79,4 +80,33 @@ TEST_F(PrefsCommandTest, BadArgumentsChangeNothingAndExitTwo) {
     EXPECT_EQ(Run({"get", "Level"}).out, "3\n");
 }
 
+// The game reads each key as one type: a stored key given another reads as absent, and the
+// player's coins would show as the starting amount.
+TEST_F(PrefsCommandTest, SetKeepsAStoredKeysTypeUnlessForcedAndRefusesAnEmptyKey) {
+    ASSERT_EQ(Run({"set", "Money", "int", "380"}).code, 0);
+    struct Row {
+        std::vector<std::string> args;
+        bool force;
+        int code;
+        const char* listed;  // the listing afterwards
+        const char* said;    // part of what it said on err
+    };
+    const Row rows[] = {
+        {{"set", "Money", "string", "abc"}, false, 2, "Money\tint\t380\n", "--force"},
+        {{"set", "Money", "float", "380.5"}, false, 2, "Money\tint\t380\n", "stored as int"},
+        {{"set", "", "int", "1"}, false, 2, "Money\tint\t380\n", "key must not be empty"},
+        {{"list"}, true, 2, "Money\tint\t380\n", "usage"},
+        {{"set", "Money", "int", "400"}, false, 0, "Money\tint\t400\n", ""},
+        {{"set", "Name", "string", "x"}, false, 0, "Money\tint\t400\nName\tstring\tx\n", ""},
+        {{"set", "Money", "string", "abc"}, true, 0, "Money\tstring\tabc\nName\tstring\tx\n", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.args) + (r.force ? " --force" : ""));
+        const prefstest::CommandResult got =
+            prefstest::RunPrefsCommand(r.args, dir.path(), r.force);
+        EXPECT_EQ(got.code, r.code) << got.err;
+        EXPECT_NE(got.err.find(r.said), std::string::npos) << got.err;
+        EXPECT_EQ(Run({"list"}).out, r.listed);
+    }
+}
 }  // namespace
