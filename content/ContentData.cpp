@@ -247,12 +247,28 @@ bool ReadCars(In root, ContentData& out) {
         }
         out.randomBuy = std::move(offers);
     }
-    // A set named by index must fit the list, even when only the cars changed.
-    for (const RandomBuySpec& offer : out.randomBuy)
-        for (int index : offer.cars)
+    // A set named by index must fit the list, even when only the cars changed; and its button
+    // shows one price for whichever car it draws, so the cars it sells share one.
+    for (size_t i = 0; i < out.randomBuy.size(); ++i) {
+        const RandomBuySpec& offer = out.randomBuy[i];
+        auto failSet = [&](const std::string& what) {
+            return root.Has("randomBuy") ? root.At("randomBuy").Item(i).At("cars").Fail(what)
+                                         : root.Fail(what);
+        };
+        int price = 0;
+        for (int index : offer.cars) {
             if (index >= static_cast<int>(out.cars.size()))
-                return root.Fail("a random-buy set names car " + std::to_string(index) +
-                                 ", beyond the list");
+                return failSet("a random-buy set names car " + std::to_string(index) +
+                               ", beyond the list");
+            const int cost = out.cars[static_cast<size_t>(index)].cost;
+            if (cost == 0) continue;  // given, never drawn for coins
+            if (price != 0 && cost != price)
+                return failSet("the set \"" + offer.caption + "\" mixes prices " +
+                               std::to_string(price) + " and " + std::to_string(cost) +
+                               "; its button shows one price");
+            price = cost;
+        }
+    }
     return true;
 }
 

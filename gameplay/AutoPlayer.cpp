@@ -121,11 +121,12 @@ bool AutoPlayer::Chance(double p) {
 std::string AutoPlayer::Summary() const {
     const AutoplayStats& s = stats_;
     return std::string("Autoplay ") + AutoStyleName(style_) + " (seed " + std::to_string(seed_) +
-           "): " + std::to_string(s.stagesWon) + " stages won, " + std::to_string(s.attemptsLost) +
-           " lost, " + std::to_string(s.crashes) + " crashes, " + std::to_string(s.carsParked) +
-           " cars parked, " + std::to_string(s.coinsEarned) + " coins earned, " +
-           std::to_string(s.coinsSpent) + " spent, " + std::to_string(s.carsBought) +
-           " cars bought, " + std::to_string(s.rateUsAnswered) + " rate-us answered, level " +
+           "): " + std::to_string(s.stagesWon) + " stages won (" + std::to_string(s.wins) +
+           " wins), " + std::to_string(s.attemptsLost) + " lost, " + std::to_string(s.crashes) +
+           " crashes, " + std::to_string(s.carsParked) + " cars parked, " +
+           std::to_string(s.coinsEarned) + " coins earned, " + std::to_string(s.coinsSpent) +
+           " spent, " + std::to_string(s.carsBought) + " cars bought, " +
+           std::to_string(s.rateUsAnswered) + " rate-us answered, level " +
            std::to_string(s.levelReached) + " reached, " +
            std::to_string(std::llround(engine::Time::timeAsDouble())) + " s of game time";
 }
@@ -193,7 +194,10 @@ void AutoPlayer::Count(GameManager& game) {
         for (const CarDefinition& car : cars->avaialableCars) owned += car.wasBought;
     if (seen_) {
         // A stage index only grows by a win; a restart takes it back to the level's first.
-        if (game.activeLevel > lastStage_) stats_.stagesWon += game.activeLevel - lastStage_;
+        for (int stage = lastStage_; stage < game.activeLevel; ++stage) {
+            ++stats_.wins;
+            if (wonStages_.insert(stage).second) ++stats_.stagesWon;
+        }
         if (game.parkingsSecured > lastParked_)
             stats_.carsParked += game.parkingsSecured - lastParked_;
         // The budget is refilled at each stage start and on continue; only drops are crashes.

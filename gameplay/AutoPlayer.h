@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,8 @@ const char* AutoStyleName(AutoStyle style);
 
 // What a bot's run came to, counted from what the screen shows.
 struct AutoplayStats {
-    int stagesWon = 0;
+    int stagesWon = 0;  // distinct stages
+    int wins = 0;       // every won attempt, replays included
     int attemptsLost = 0;
     int crashes = 0;
     int carsParked = 0;
@@ -121,6 +123,7 @@ private:
     // What was on screen last frame, to count changes.
     bool seen_ = false;
     int32_t lastStage_ = 0, lastParked_ = 0, lastBudget_ = 0;
+    std::set<int32_t> wonStages_;
     int64_t lastCoins_ = 0;
     size_t lastOwned_ = 0;
     AutoplayStats stats_;

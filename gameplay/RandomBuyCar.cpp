@@ -20,11 +20,17 @@ void RandomBuyCar::Awake() {
 
 void RandomBuyCar::OnEnable() {
     CurrentCarManager* cars = CurrentCarManager::Instance();
-    // Every car of the set is expected to cost the same; the second one stands for them all.
-    if (_priceTxt && cars && _indexes.size() > 1 && _indexes[1] >= 0 &&
-        static_cast<size_t>(_indexes[1]) < cars->avaialableCars.size())
-        _priceTxt->text =
-            std::to_string(cars->avaialableCars[static_cast<size_t>(_indexes[1])].cost) + " Coins";
+    // The cars of a set that are sold share one price (the content reader holds sets to it), so
+    // the first that costs anything shows what a draw charges; a free car in the set is given.
+    if (_priceTxt && cars) {
+        const CarDefinition* shown = nullptr;
+        for (int32_t index : _indexes) {
+            if (index < 0 || static_cast<size_t>(index) >= cars->avaialableCars.size()) continue;
+            const CarDefinition& car = cars->avaialableCars[static_cast<size_t>(index)];
+            if (!shown || (shown->cost == 0 && car.cost > 0)) shown = &car;
+        }
+        if (shown) _priceTxt->text = std::to_string(shown->cost) + " Coins";
+    }
     CheekAvaialableBtn();
 }
 

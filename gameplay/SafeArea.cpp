@@ -14,8 +14,14 @@ bool IsTrain(const engine::Collider& c) {
 
 }  // namespace
 
+void SafeArea::FixedUpdate() {
+    // The hooks of this step's contacts follow it, before the frame's Update.
+    stepped_ = true;
+    SetTicks(kTickUpdate);
+}
+
 void SafeArea::Update() {
-    if (_triggers.empty() && !_wayFree) SetWayFree();
+    if (stepped_ && _triggers.empty() && !_wayFree) SetWayFree();
 }
 
 void SafeArea::OnTriggerEnter(engine::Collider& other) {

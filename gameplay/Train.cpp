@@ -84,7 +84,19 @@ std::vector<engine::GameObject*> Train::InitializeTrain(
 
 void Train::FixedUpdate() {
     GameManager* game = GameManager::Instance();
-    if (game && game->gamePaused) return;
+    // Frozen trains fall silent (a lost attempt, the lose panel) and rumble on when they move.
+    auto* sound = gameObject()->GetComponent<engine::AudioSource>();
+    if (game && game->gamePaused) {
+        if (sound && sound->isPlaying()) {
+            sound->Stop();
+            soundHeld_ = true;
+        }
+        return;
+    }
+    if (soundHeld_) {
+        soundHeld_ = false;
+        if (sound) sound->Play();
+    }
     if (engine::Time::time() > startTime + initialDelay) {
         const float dt = engine::Time::fixedDeltaTime();
         movementTime += reversedDirection ? -dt : dt;

@@ -57,4 +57,6 @@ private:
     void SmashCart(engine::Weak<engine::GameObject> target);
     void Place(engine::Transform* part, const engine::Vec3& centre, float angle) const;
     float TangentYaw(const engine::Vec3& outward) const;
+
+    bool soundHeld_ = false;  // its loop was stopped while the train stood frozen
 };

@@ -62,6 +62,9 @@ TEST(ContentFile, ABadFileIsRefusedNamingTheKeyAndChangesNothing) {
         {"random set beyond the list", "cars.json",
          ShippedWith("cars.json", "\"cars\": [0, 5, 6, 7]", "\"cars\": [0, 5, 6, 70]"),
          "key \"randomBuy[1].cars[3]\""},
+        {"random set of mixed prices", "cars.json",
+         ShippedWith("cars.json", "\"cars\": [0, 5, 6, 7]", "\"cars\": [0, 1, 6, 7]"),
+         "key \"randomBuy[1].cars\": the set \"RANDOM SPECIAL\" mixes prices 500 and 1500"},
         {"picture outside the data folder", "cars.json",
          ShippedWith("cars.json", "\"cars/teal.png\"", "\"../../etc/passwd\""),
          "key \"cars[0].picture\""},
@@ -166,8 +169,11 @@ TEST_F(ContentFolder, AMissingFolderLeavesTheBuiltInContent) {
 }
 
 TEST_F(ContentFolder, ADesignersChangeShowsAtTheNextStart) {
-    Write("cars.json", Replace(ShippedWith("cars.json", "\"cost\": 500", "\"cost\": 750"),
-                               "\"name\": \"Sunny Cab\"", "\"name\": \"Lemon Cab\""));
+    // The cars of a random-buy set share one price: all of them go up.
+    std::string carsFile = Shipped("cars.json");
+    for (size_t at; (at = carsFile.find("\"cost\": 500")) != std::string::npos;)
+        carsFile.replace(at, 11, "\"cost\": 750");
+    Write("cars.json", Replace(carsFile, "\"name\": \"Sunny Cab\"", "\"name\": \"Lemon Cab\""));
     std::string ui = ShippedWith("ui.json", "\"position\": [0.0, 470.0]", "\"position\": [0, 900]");
     Write("ui.json", Replace(ui, "\"text\": \"PLAY\"", "\"text\": \"GO!\""));
 

@@ -44,12 +44,13 @@ Outcome RunGame(const std::string& args) {
 // The numbers of the bot's summary line, by their label.
 struct Summary {
     bool found = false;
-    int won = 0, lost = 0, rateUs = 0, level = 0, seconds = 0;
+    int won = 0, wins = 0, lost = 0, rateUs = 0, level = 0, seconds = 0;
 };
 
 Summary ReadSummary(const std::string& log) {
     static const std::regex line(
-        R"(Autoplay [a-z-]+ \(seed \d+\): (\d+) stages won, (\d+) lost, \d+ crashes, \d+ cars )"
+        R"(Autoplay [a-z-]+ \(seed \d+\): (\d+) stages won \((\d+) wins\), (\d+) lost, \d+ crashes, )"
+        R"(\d+ cars )"
         R"(parked, \d+ coins earned, \d+ spent, \d+ cars bought, (\d+) rate-us answered, level )"
         R"((\d+) reached, (\d+) s of game time)");
     Summary s;
@@ -57,10 +58,11 @@ Summary ReadSummary(const std::string& log) {
     if (!std::regex_search(log, m, line)) return s;
     s.found = true;
     s.won = std::stoi(m[1]);
-    s.lost = std::stoi(m[2]);
-    s.rateUs = std::stoi(m[3]);
-    s.level = std::stoi(m[4]);
-    s.seconds = std::stoi(m[5]);
+    s.wins = std::stoi(m[2]);
+    s.lost = std::stoi(m[3]);
+    s.rateUs = std::stoi(m[4]);
+    s.level = std::stoi(m[5]);
+    s.seconds = std::stoi(m[6]);
     return s;
 }
 
@@ -94,6 +96,8 @@ TEST(AutoplayRunTest, EagerTenMinutesLosesAndRestarts) {
     EXPECT_GE(s.lost, 1);
     EXPECT_NE(out.log.find("GAME LEVEL: RESTART"), std::string::npos);
     EXPECT_GE(s.won, 1);
+    // A restart replays the displayed level's stages: they count as wins, not as new stages.
+    EXPECT_GT(s.wins, s.won);
     EXPECT_EQ(s.seconds, 600);
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Settings.h"
@@ -92,6 +93,30 @@ TEST_F(LoseTest, ContinueKeepsTheParkedCarsAndRefillsTheBudget) {
     // The next loss finds the watch-video control pressable again.
     LoseAndWait();
     EXPECT_TRUE(WatchButton()->interactable);
+}
+
+// The heard train's loop stops while the trains stand frozen under the lose panel, and runs again
+// when a continue sets them moving.
+TEST_F(LoseTest, TheTrainLoopIsSilentWhileTheTrainsAreFrozen) {
+    Play();
+    auto heard = [this] {
+        int playing = 0;
+        for (auto& part : settings()->currentTrains)
+            if (engine::GameObject* go = part.get())
+                if (auto* sound = go->GetComponent<engine::AudioSource>())
+                    playing += sound->isPlaying();
+        return playing;
+    };
+    ASSERT_EQ(heard(), 1) << "the first train of a stage is heard";
+    LoseAndWait();
+    EXPECT_EQ(heard(), 0);
+    ads_->rewardReady = true;
+    game()->WhatchVideo();
+    ASSERT_TRUE(ads_->rewarded);
+    ads_->rewarded();
+    Run(0.3);
+    ASSERT_FALSE(game()->gamePaused);
+    EXPECT_EQ(heard(), 1);
 }
 
 // A rewarded video closed without the reward counts as a replay.

@@ -62,9 +62,38 @@ TEST_F(SafeAreaTest, AnEmptyZoneTurnsTheLightGreenOnItsFirstFrame) {
     // Red, as at every stage start; the platform's own zone is empty and already free.
     game()->SetLight(0);
     EXPECT_FALSE(area_->_wayFree);
-    Step();
+    Run(0.05);
     EXPECT_TRUE(area_->_wayFree);
     EXPECT_TRUE(Green());
+}
+
+TEST_F(SafeAreaTest, ANewZoneWithATrainInsideNeverShowsGreen) {
+    // Frames of 1/60 s and steps of 1/50 s: one frame in six has no physics step. A zone made
+    // just before such a frame used to call itself free there, a frame before the train inside
+    // it was reported: a one-frame green blink and two signal sounds.
+    engine::Destroy(area_->gameObject());
+    Step();
+    for (int phase = 0; phase < 6; ++phase) {
+        SCOPED_TRACE("phase " + std::to_string(phase));
+        game()->SetLight(0);
+        Step();
+        engine::GameObject* zone = engine::GameObject::Create("Zone");
+        zone->transform()->SetPosition(kZone);
+        zone->AddComponent<SafeArea>();
+        auto* box = zone->AddComponent<engine::BoxCollider>();
+        box->SetSize({3, 2, 3});
+        box->SetIsTrigger(true);
+        engine::GameObject* train = Part("Train", {0, 0, 0});
+        for (int frame = 0; frame < 8; ++frame) {
+            Step();
+            ASSERT_FALSE(Green()) << "frame " << frame;
+        }
+        engine::Destroy(zone);
+        engine::Destroy(train);
+        // Eleven frames a round: each round starts at another of the six phases.
+        Step();
+        Step();
+    }
 }
 
 TEST_F(SafeAreaTest, TwoTrainsInTheZoneKeepItRedUntilTheSecondLeaves) {

@@ -205,6 +205,24 @@ TEST_F(ShopTest, RandomPurchaseOffersItsSetUntilEveryCarOfItIsOwned) {
     for (int32_t i : offered) EXPECT_TRUE(car(static_cast<size_t>(i)).used);
 }
 
+// The button shows what a draw charges, wherever the given car stands in its set.
+TEST_F(ShopTest, RandomPurchaseShowsThePriceItCharges) {
+    Start();
+    cars()->SetPoints(100000);
+    OpenShop();
+    RandomBuyCar* random = RandomButtons().front();
+    const int32_t sold = random->_indexes.back();
+    const int32_t price = car(static_cast<size_t>(sold)).cost;
+    ASSERT_GT(price, 0);
+    random->_indexes = {sold, 0};
+    random->gameObject()->SetActive(false);
+    random->gameObject()->SetActive(true);
+    EXPECT_EQ(random->_priceTxt->text, std::to_string(price) + " Coins");
+    random->BuyRandom();
+    EXPECT_TRUE(car(static_cast<size_t>(sold)).wasBought);
+    EXPECT_EQ(cars()->points(), 100000 - price);
+}
+
 TEST_F(ShopTest, EveryTwentySixthLogoPressGivesTenThousandCoins) {
     Start();
     gptest::LogRecorder log;

@@ -1,4 +1,4 @@
 tb_test(tools_levelcheck_tests LABEL tools
   SOURCES ${TB_TEST_DIR}/levelcheck_test.cpp
-  LIBS)
+  LIBS nlohmann_json::nlohmann_json)
 add_dependencies(tools_levelcheck_tests levelcheck)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 extern char** environ;
 
 namespace {
@@ -120,6 +122,57 @@ TEST_F(LevelCheckTest, CarBudgetOfTheSceneCountsAgainstTheSpaces) {
 TEST_F(LevelCheckTest, UsageErrors) {
     EXPECT_EQ(Check({}).code, 2);
     EXPECT_EQ(Check({dir_ + "/absent.json"}).code, 2);
+    const std::string ok = Write("ok.json", Records(31, "[]"));
+    EXPECT_EQ(Check({"--play", ok, ok}).code, 2);
+    EXPECT_EQ(Check({"--play", "--styles", "reckless", ok}).code, 2);
+    EXPECT_EQ(Check({"--play", "--first", "40", ok}).code, 2);
+}
+
+// Stages of a small file played by the bots: one short, slow train lets every style win, the
+// careful one without a loss; a ring crowded with long, fast trains stops the bot that races them.
+TEST_F(LevelCheckTest, PlayMeasuresEachStageForEachStyle) {
+    nlohmann::json file =
+        nlohmann::json::parse(Records(31, R"([{"numberOfCarts": 2, "trainSpeed": 0.32}])"));
+    file["levels"][1]["numberOfParkings"] = 15;
+    file["levels"][1]["trains"] = nlohmann::json::parse(
+        R"([{"numberOfCarts": 6, "trainSpeed": 0.45, "normalDirection": true}])");
+    const std::string text = file.dump();
+    const std::string path = Write("play.json", text), chart = dir_ + "/chart.svg";
+    Result r = Check({"--play", "--json", "--styles", "careful,eager", "--runs", "2", "--last", "1",
+                      "--limit", "200", "--chart", chart, path});
+    ASSERT_EQ(r.code, 0) << r.out;
+    const nlohmann::json out = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(out.is_discarded()) << r.out;
+    ASSERT_EQ(out["stages"].size(), 2u) << r.out;
+
+    const nlohmann::json& open = out["stages"][0]["styles"];
+    for (const char* style : {"careful", "eager"}) {
+        SCOPED_TRACE(style);
+        EXPECT_EQ(open[style]["runs"], 2);
+        EXPECT_EQ(open[style]["won"], 2);
+        EXPECT_GT(open[style]["secondsToWin"], 1.0);
+        EXPECT_GT(open[style]["coinsPerMinuteWon"], 0.0);
+    }
+    EXPECT_EQ(open["careful"]["carsLost"], 0.0);
+    const nlohmann::json& eager = out["stages"][1]["styles"]["eager"];
+    EXPECT_EQ(eager["won"], 0) << r.out;
+    EXPECT_EQ(eager["lost"], 2);
+    // Every car of the budget went under a train.
+    EXPECT_EQ(eager["carsLost"], 40.0);
+
+    std::ifstream in(chart);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+    size_t lines = 0;
+    for (size_t p = svg.find("<polyline"); p != std::string::npos; p = svg.find("<polyline", p + 1))
+        ++lines;
+    EXPECT_EQ(lines, 4u) << "two panels of two styles";
+}
+
+TEST_F(LevelCheckTest, PlayRefusesAFileTheGameRefuses) {
+    Result r = Check({"--play", Write("short.json", Records(30, "[]"))});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("Error load levels"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -1,15 +1,7 @@
-// carpictures: renders each car of the content's car list offscreen with the game's own renderer
-// and writes its shop picture (a PNG with a clear background) where the car list points, under
-// the data folder. Run it again after changing a car's model or colours; commit the pictures.
-//   carpictures                      (every car, into assets/)
-//   carpictures --data assets --size 256
-#include <stb_image_write.h>
-#include <CLI/CLI.hpp>
+#include "tools/carpictures/CarPictures.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <iostream>
 
 #include "content/CarContent.h"
 #include "content/ContentData.h"
@@ -17,8 +9,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/platform/Platform.h"
-#include "engine/platform/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -27,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Video.h"
 
+namespace carpictures {
 namespace {
 
 using engine::Color;
@@ -60,19 +51,8 @@ std::vector<uint8_t> Unblend(const std::vector<uint8_t>& onBlack,
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    CLI::App app{"Renders the shop pictures of the cars from their models."};
-    std::string data = std::string(TB_SOURCE_DIR) + "/assets";
-    int size = 256;
-    app.add_option("--data", data, "the data folder the car list and its pictures live in");
-    app.add_option("--size", size, "picture width in pixels (the height is three quarters)")
-        ->check(CLI::Range(64, 1024));
-    CLI11_PARSE(app, argc, argv);
-
-    engine::Resources::SetRoot(data);
-    content::SetContent(content::LoadContent());
+std::vector<Picture> RenderAll(int size) {
     const int width = size, height = size * 3 / 4;
-
     engine::EngineConfig ec;
     engine::Engine eng(ec);
     engine::VideoConfig vc;
@@ -81,10 +61,7 @@ int main(int argc, char** argv) {
     vc.height = height;
     vc.msaaSamples = 8;
     engine::Renderer* renderer = engine::CreateVideo(vc);
-    if (!renderer) {
-        std::cerr << "carpictures: no offscreen context\n";
-        return 1;
-    }
+    if (!renderer) return {};
     engine::RenderSettings::ambientSkyColor = content::Hex(0xD8E6F5);
     engine::RenderSettings::ambientGroundColor = content::Hex(0xA89A8E);
     engine::RenderSettings::ambientIntensity = 0.8f;
@@ -103,29 +80,22 @@ int main(int argc, char** argv) {
 
     auto material =
         engine::Material::Create(engine::ShaderKind::Lit, Color::White(), "car-picture");
-    int code = 0;
+    std::vector<Picture> out;
     for (const content::CarSpec& car : content::Content().cars) {
         if (car.picture.empty()) continue;
         GameObject* model = GameObject::Create("Model");
         model->AddComponent<engine::MeshRenderer>(content::CarModel(car).Build("car"), material);
-        int w = 0, h = 0;
-        const std::vector<uint8_t> black = Frame(eng, *renderer, *cam, Color(0, 0, 0, 1), w, h);
-        const std::vector<uint8_t> white = Frame(eng, *renderer, *cam, Color(1, 1, 1, 1), w, h);
-        engine::Destroy(model);
-        if (black.empty() || black.size() != white.size()) {
-            std::cerr << "carpictures: no frame for " << car.name << "\n";
-            code = 1;
-            continue;
-        }
-        const std::vector<uint8_t> rgba = Unblend(black, white);
-        const std::filesystem::path out = std::filesystem::path(data) / car.picture;
-        std::filesystem::create_directories(out.parent_path());
-        if (!stbi_write_png(out.string().c_str(), w, h, 4, rgba.data(), w * 4)) {
-            std::cerr << "carpictures: cannot write " << out << "\n";
-            code = 1;
-            continue;
-        }
-        std::cout << out.string() << "\n";
+        Picture p{car.name, car.picture, 0, 0, {}};
+        const std::vector<uint8_t> black =
+            Frame(eng, *renderer, *cam, Color(0, 0, 0, 1), p.width, p.height);
+        const std::vector<uint8_t> white =
+            Frame(eng, *renderer, *cam, Color(1, 1, 1, 1), p.width, p.height);
+        // A deferred destroy would leave this car in the next car's first frame.
+        engine::DestroyImmediate(model);
+        if (!black.empty() && black.size() == white.size()) p.rgba = Unblend(black, white);
+        out.push_back(std::move(p));
     }
-    return code;
+    return out;
 }
+
+}  // namespace carpictures
