@@ -3,7 +3,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/net/HttpClient.h"
@@ -85,6 +89,74 @@ TEST(HttpsClient, CertificatesAreVerifiedAndTheSettingsCaFileIsTrusted) {
         HttpResponse got = Fetch(client, url);
         EXPECT_TRUE(got.Ok()) << got.error;
         EXPECT_EQ(got.body, "secure");
+    }
+    server.stop();
+    thread.join();
+}
+
+// Each TLS connection costs the server a handshake and, while it stays open, a thread: a burst
+// of requests has to share a few kept connections, whose handshakes happen once.
+TEST(HttpsClient, ABurstSharesAFewKeptConnectionsPerHost) {
+    tbtest::TempDir dir;
+    std::string cert = dir / "cert.pem", key = dir / "key.pem";
+    ASSERT_TRUE(MakeCertificate(cert, key));
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    ASSERT_TRUE(server.is_valid());
+    server.set_keep_alive_max_count(1000);
+    std::mutex mutex;
+    std::set<int> ports;  // one client port per connection
+    std::atomic<int> active{0}, mostActive{0};
+    server.Get("/n", [&](const httplib::Request& req, httplib::Response& res) {
+        const int now = ++active;
+        int seen = mostActive;
+        while (now > seen && !mostActive.compare_exchange_weak(seen, now)) {
+        }
+        {
+            std::lock_guard lock(mutex);
+            ports.insert(req.remote_port);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        --active;
+        res.set_content("ok", "text/plain");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/n";
+
+    for (long cap : {1L, 4L}) {
+        SCOPED_TRACE(cap);
+        {
+            std::lock_guard lock(mutex);
+            ports.clear();
+        }
+        mostActive = 0;
+        HttpOptions options;
+        options.caFile = cert;
+        options.maxHostConnections = cap;
+        HttpClient client(options);
+        // Two bursts, the second after the first has landed: it finds the connections kept.
+        for (int burst = 0; burst < 2; ++burst) {
+            int ok = 0, done = 0;
+            for (int i = 0; i < 40; ++i)
+                client.GetText(url, [&](const HttpResponse& r) {
+                    ++done;
+                    ok += r.Ok();
+                    EXPECT_TRUE(r.Ok()) << r.error;
+                });
+            for (int i = 0; i < 2000 && done < 40; ++i) {
+                client.Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ(ok, 40);
+        }
+        std::lock_guard lock(mutex);
+        EXPECT_GE(ports.size(), 1u);
+        EXPECT_LE(ports.size(), static_cast<std::size_t>(cap));
+        EXPECT_LE(mostActive, cap);
+        if (cap > 1) {
+            EXPECT_GT(mostActive, 1) << "transfers to one host still run side by side";
+        }
     }
     server.stop();
     thread.join();
