@@ -32,6 +32,7 @@
 #include "gameplay/LevelLoader.h"
 #include "launcher/DataFolder.h"
 #include "sdk/MetricApi.h"
+#include "sdk/ZelvaneMetricLogger.h"
 #include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
 
@@ -189,6 +190,7 @@ int Run(const Options& opt) {
             eng.Run(opt.frames, opt.seconds);
             if (bot) engine::Log::Info(bot->Summary());
             LetRequestsLand(eng);
+            ZelvaneSDK::ZelvaneMetricLogger::LogExitSummary();
             if (!opt.screenshot.empty() && !renderer->SaveScreenshot(opt.screenshot)) {
                 std::cerr << "tollbrook: cannot write the screenshot " << opt.screenshot << "\n";
                 code = 1;
