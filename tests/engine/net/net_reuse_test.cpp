@@ -22,6 +22,7 @@ using engine::HttpOptions;
 using engine::HttpResponse;
 using nettest::BindLoopback;
 using nettest::Clock;
+using nettest::Fetch;
 
 // What the server does with one request on a connection.
 enum class Act {
@@ -126,19 +127,6 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
 };
-
-HttpResponse Fetch(HttpClient& client, const std::string& url) {
-    HttpResponse got;
-    bool done = false;
-    client.GetText(url, [&](const HttpResponse& r) {
-        got = r;
-        done = true;
-    });
-    nettest::Frames(
-        client, [&] { return done; }, std::chrono::seconds(20));
-    EXPECT_TRUE(done) << url;
-    return got;
-}
 
 TEST(HttpReuse, OnlyAKeptConnectionThatGaveNoAnswerIsTriedAgain) {
     using A = Act;
