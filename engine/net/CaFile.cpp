@@ -82,10 +82,10 @@ bool LooksLikeCertificate(const std::vector<std::uint8_t>& der) {
 std::string CaFileProblem(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return "names a file that does not exist";
-    if (std::filesystem::file_size(path, ec) > kMaxCaFileBytes || ec)
-        return "names a file larger than 16 MiB";
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "names a file that cannot be read";
+    if (ec || !in) return "names a file that cannot be read";
+    if (size > kMaxCaFileBytes) return "names a file larger than 16 MiB";
     std::string line, label, body;
     bool inBlock = false;
     int certificates = 0;

@@ -4,7 +4,8 @@
 // frame), so callers never wait and never see a worker thread. libcurl is loaded by the worker,
 // not linked; without it every request completes with an error naming the cause.
 // Connections are kept alive and shared by all requests of a client, a few per host at most:
-// requests beyond that wait for a free connection instead of opening more.
+// requests beyond that wait for a free connection instead of opening more. A request that fails
+// on a kept connection before any answer came is tried once more on a new one.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
