@@ -1,7 +1,6 @@
 #include "launcher/Launch.h"
 
 #include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -20,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FrameStats.h"
 #include "engine/log/Log.h"
+#include "engine/net/CaFile.h"
 #include "engine/net/WebGet.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
@@ -32,6 +32,7 @@
 #include "gameplay/LevelLoader.h"
 #include "launcher/DataFolder.h"
 #include "sdk/MetricApi.h"
+#include "sdk/ZelvaneMetricLogger.h"
 #include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
 
@@ -67,9 +68,9 @@ void AddSettingsChecks(engine::Settings& settings) {
         }
         if (s.TypeOf("endpoints.ca_file") == engine::SettingType::String) {
             const std::string ca = s.GetString("endpoints.ca_file");
-            std::error_code ec;
-            if (!ca.empty() && !std::filesystem::is_regular_file(ca, ec)) {
-                error = "Setting endpoints.ca_file names a file that does not exist: " + ca;
+            const std::string problem = ca.empty() ? "" : engine::CaFileProblem(ca);
+            if (!problem.empty()) {
+                error = "Setting endpoints.ca_file " + problem + ": " + ca;
                 return false;
             }
         }
@@ -189,6 +190,7 @@ int Run(const Options& opt) {
             eng.Run(opt.frames, opt.seconds);
             if (bot) engine::Log::Info(bot->Summary());
             LetRequestsLand(eng);
+            ZelvaneSDK::ZelvaneMetricLogger::LogExitSummary();
             if (!opt.screenshot.empty() && !renderer->SaveScreenshot(opt.screenshot)) {
                 std::cerr << "tollbrook: cannot write the screenshot " << opt.screenshot << "\n";
                 code = 1;

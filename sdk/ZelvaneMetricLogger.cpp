@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/RunScoped.h"
+#include "engine/core/Saturating.h"
 #include "engine/log/Log.h"
 #include "engine/net/UrlEncode.h"
 #include "engine/net/WebGet.h"
@@ -15,8 +16,14 @@ namespace {
 
 using K = AnalyticsKeys;
 
+// The endpoint answers "OK"; nothing of the answer is read, so a few KiB of it is plenty, and
+// a server that answers without end costs no more than that.
+constexpr std::size_t kAnswerCap = 4 * 1024;
+
 struct MetricState {
     bool toldOffline = false;
+    // Requests started, and of those answered and failed; the rest are still under way.
+    int32_t started = 0, sent = 0, failed = 0;
 };
 
 // The endpoint plus path, or empty (said once per run) while no endpoint is configured.
@@ -157,15 +164,36 @@ void ZelvaneMetricLogger::LogCrashEvent(const std::string& error, const std::str
 }
 
 void ZelvaneMetricLogger::GetHttps(const std::string& url) {
+    MetricState& s = RunScoped<MetricState>::Get();
     try {
         engine::WebGet::Get(
-            url, [](const std::string&) {},
+            url,
+            [](const std::string&) {
+                MetricState& done = RunScoped<MetricState>::Get();
+                done.sent = engine::SaturatingAdd(done.sent, 1);
+            },
             // Warnings: an error would come back through the error tracker as a crash metric,
             // and a failing endpoint would report its own failures.
-            [](const std::string& error) { engine::Log::Warning("Error send event: " + error); });
+            [](const std::string& error) {
+                MetricState& done = RunScoped<MetricState>::Get();
+                done.failed = engine::SaturatingAdd(done.failed, 1);
+                engine::Log::Warning("Error send event: " + error);
+            },
+            kAnswerCap);
+        s.started = engine::SaturatingAdd(s.started, 1);
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("Error Send Event!") + e.what());
     }
+}
+
+void ZelvaneMetricLogger::LogExitSummary() {
+    const MetricState* s = RunScoped<MetricState>::Find();
+    if (!s || s->started == 0) return;
+    const int32_t unanswered = s->started - s->sent - s->failed;
+    std::string line = "Metrics: " + std::to_string(s->sent) + " event(s) sent, " +
+                       std::to_string(s->failed) + " failed";
+    if (unanswered > 0) line += ", " + std::to_string(unanswered) + " unanswered at exit";
+    engine::Log::Info(line);
 }
 
 }  // namespace ZelvaneSDK

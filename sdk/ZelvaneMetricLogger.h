@@ -1,6 +1,7 @@
 #pragma once
 // Metric events over HTTP, where the native plug-in is not available: one GET per event with
-// every value in the query string, fire and forget. Nothing is queued, stored or retried.
+// every value in the query string, fire and forget. Nothing is queued or stored; the only retry
+// is the HTTP client's, when a kept connection turns out dead.
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,10 @@ public:
 
     // Sends one request; a failure only ever reaches the engine log.
     static void GetHttps(const std::string& url);
+
+    // One log line: how many events of this run the endpoint took, how many failed and how
+    // many were still unanswered. Nothing when the run sent none.
+    static void LogExitSummary();
 };
 
 }  // namespace ZelvaneSDK

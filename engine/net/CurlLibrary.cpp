@@ -53,12 +53,16 @@ void LoadInto(const std::string& file, Entry& e) {
     Take(handle, "curl_easy_strerror", a.easy_strerror, missing);
     Take(handle, "curl_multi_init", a.multi_init, missing);
     Take(handle, "curl_multi_cleanup", a.multi_cleanup, missing);
+    Take(handle, "curl_multi_setopt", a.multi_setopt, missing);
     Take(handle, "curl_multi_add_handle", a.multi_add_handle, missing);
     Take(handle, "curl_multi_remove_handle", a.multi_remove_handle, missing);
     Take(handle, "curl_multi_perform", a.multi_perform, missing);
     Take(handle, "curl_multi_info_read", a.multi_info_read, missing);
     Take(handle, "curl_multi_poll", a.multi_poll, missing);
     Take(handle, "curl_multi_wakeup", a.multi_wakeup, missing);
+    Take(handle, "curl_share_init", a.share_init, missing);
+    Take(handle, "curl_share_setopt", a.share_setopt, missing);
+    Take(handle, "curl_share_cleanup", a.share_cleanup, missing);
     if (!missing.empty()) {
         // Kept loaded: unloading a library that may have started threads is not worth the risk.
         e.result.error = "HTTP unavailable: " + file + " lacks " + missing;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <exception>
 #include <fstream>
 #include <mutex>
@@ -13,6 +14,11 @@
 namespace engine {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Kept open for later requests, over all hosts; each host is capped by maxHostConnections.
+constexpr long kKeptConnections = 16;
 
 bool IsHttpUrl(const std::string& url) {
     auto lower = [&](size_t n) {
@@ -47,6 +53,12 @@ struct HttpClient::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     HttpResponse text;
     HttpBytesResponse data;
+    Clock::time_point started;  // when the first attempt was queued
+    bool retried = false;
+    // Of the attempt under way: a connection was ready for the request, and the attempt opened
+    // it itself (else it was kept from an earlier transfer).
+    bool connected = false;
+    bool openedConnection = false;
 
     ~Transfer() {
         if (easy) api->easy_cleanup(easy);
@@ -75,6 +87,16 @@ struct HttpClient::Transfer {
             t->statusLine = Printable(line, 120);
         }
         return n;
+    }
+
+    static int OnSocket(void* self, curl_socket_t, curlsocktype purpose) {
+        if (purpose == CURLSOCKTYPE_IPCXN) static_cast<Transfer*>(self)->openedConnection = true;
+        return CURL_SOCKOPT_OK;
+    }
+
+    static int OnConnected(void* self, char*, char*, int, int) {
+        static_cast<Transfer*>(self)->connected = true;
+        return CURL_PREREQFUNC_OK;
     }
 };
 
@@ -230,6 +252,12 @@ void HttpClient::Run() {
         return;
     }
     LoadCaBundle(api);
+    api.multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS,
+                     std::max(1L, _defaults.maxHostConnections));
+    api.multi_setopt(multi, CURLMOPT_MAXCONNECTS, kKeptConnections);
+    // New connections resume an earlier TLS session instead of a full handshake.
+    CURLSH* share = api.share_init();
+    if (share) api.share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     {
         // From here on callers wake the worker; whatever they queued before is taken below.
         std::lock_guard lock(_mutex);
@@ -238,7 +266,7 @@ void HttpClient::Run() {
     }
     std::unordered_map<RequestId, std::unique_ptr<Transfer>> active;
 
-    auto setup = [&api](Transfer* t) {
+    auto setup = [&api, share](Transfer* t) {
         CURL* e = api.easy_init();
         if (!e) return false;
         t->api = &api;
@@ -266,6 +294,37 @@ void HttpClient::Run() {
         set(e, CURLOPT_WRITEDATA, t);
         set(e, CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(&Transfer::OnHeader));
         set(e, CURLOPT_HEADERDATA, t);
+        if (share) set(e, CURLOPT_SHARE, share);
+        // A kept connection whose peer vanished is found out, not waited on for good.
+        set(e, CURLOPT_TCP_KEEPALIVE, 1L);
+        set(e, CURLOPT_SOCKOPTFUNCTION, static_cast<curl_sockopt_callback>(&Transfer::OnSocket));
+        set(e, CURLOPT_SOCKOPTDATA, t);
+        set(e, CURLOPT_PREREQFUNCTION, static_cast<curl_prereq_callback>(&Transfer::OnConnected));
+        set(e, CURLOPT_PREREQDATA, t);
+        return true;
+    };
+
+    // A kept connection may have died unseen (the server's idle close, a phone that lost its
+    // route). A request that fails on one before any answer came says nothing about the
+    // request, so it gets one more try on a connection of its own, within what is left of its
+    // time. An answer, even one cut short, means the connection was alive: that is final.
+    auto retry = [&api, multi](Transfer* t, CURLcode code) {
+        if (code == CURLE_OK || t->retried || !t->connected || t->openedConnection) return false;
+        long status = 0;
+        api.easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status != 0) return false;
+        const auto left =
+            std::chrono::seconds(t->options.totalTimeoutSeconds) - (Clock::now() - t->started);
+        if (left < std::chrono::seconds(1)) return false;
+        api.easy_setopt(t->easy, CURLOPT_FRESH_CONNECT, 1L);
+        api.easy_setopt(
+            t->easy, CURLOPT_TIMEOUT_MS,
+            static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+        if (api.multi_add_handle(multi, t->easy) != CURLM_OK) return false;
+        t->retried = true;
+        t->connected = t->openedConnection = false;
+        t->statusLine.clear();
+        t->errorBuffer[0] = '\0';
         return true;
     };
 
@@ -288,6 +347,7 @@ void HttpClient::Run() {
                 curl_blob blob{_caBundle.data(), _caBundle.size(), CURL_BLOB_NOCOPY};
                 api.easy_setopt(t->easy, CURLOPT_CAINFO_BLOB, &blob);
             }
+            t->started = Clock::now();
             api.multi_add_handle(multi, t->easy);
             RequestId id = t->id;
             active.emplace(id, std::move(t));
@@ -306,9 +366,12 @@ void HttpClient::Run() {
             if (msg->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
             api.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            // msg is gone once its handle leaves the queue.
+            const CURLcode code = msg->data.result;
             api.multi_remove_handle(multi, msg->easy_handle);
+            if (retry(t, code)) continue;
             auto it = active.find(t->id);
-            Finish(t, msg->data.result);
+            Finish(t, code);
             std::unique_ptr<Transfer> owned = std::move(it->second);
             active.erase(it);
             std::lock_guard lock(_mutex);
@@ -326,6 +389,7 @@ void HttpClient::Run() {
     _abandoned = active.size();
     active.clear();
     api.multi_cleanup(multi);
+    if (share) api.share_cleanup(share);  // after every handle that used it
 }
 
 void HttpClient::Finish(Transfer* t, int code) {

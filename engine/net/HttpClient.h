@@ -3,6 +3,9 @@
 // queued and run by Poll() on the thread that calls it (the engine polls at the start of each
 // frame), so callers never wait and never see a worker thread. libcurl is loaded by the worker,
 // not linked; without it every request completes with an error naming the cause.
+// Connections are kept alive and shared by all requests of a client, a few per host at most:
+// requests beyond that wait for a free connection instead of opening more. A request that fails
+// on a kept connection before any answer came is tried once more on a new one.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +31,10 @@ struct HttpOptions {
     // A transfer still running after this long is abandoned, however steadily it drips.
     long totalTimeoutSeconds = 120;
     std::size_t maxBytes = 16u * 1024u * 1024u;
-    // Extra trusted certificates (PEM), on top of the system's. Empty for none.
+    // Of the client (taken from its defaults, not per request): extra trusted certificates
+    // (PEM) on top of the system's, empty for none; and the most connections open to one host.
     std::string caFile;
+    long maxHostConnections = 4;
 };
 
 struct HttpResponse {

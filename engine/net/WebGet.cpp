@@ -1,5 +1,7 @@
 #include "engine/net/WebGet.h"
 
+#include <algorithm>
+
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -50,10 +52,14 @@ Started Fetch(const std::string& url, std::function<void(const Payload&)> onSucc
 
 WebRequestHandle WebGet::Get(const std::string& url,
                              std::function<void(const std::string& body)> onSuccess,
-                             Failure onError) {
+                             Failure onError, std::size_t maxBytes) {
     auto [client, id] = Fetch<std::string>(
         url, std::move(onSuccess), std::move(onError),
-        [](HttpClient& c, const std::string& u, auto done) { return c.GetText(u, done); },
+        [maxBytes](HttpClient& c, const std::string& u, auto done) {
+            HttpOptions options = c.Defaults();
+            if (maxBytes > 0) options.maxBytes = std::min(options.maxBytes, maxBytes);
+            return c.GetText(u, options, done);
+        },
         [](const HttpResponse& r) -> const std::string& { return r.body; });
     return WebRequestHandle(client, id);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The web GET the services use: success and failure handlers run on the main thread at the start
 // of a frame. Backed by one HttpClient that the engine polls each frame.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,10 +32,11 @@ public:
     using Failure = std::function<void(const std::string& error)>;
 
     // A transport failure or an error status goes to onError with a readable text. Without a
-    // running engine nothing is sent and onError runs at once.
+    // running engine nothing is sent and onError runs at once. maxBytes, when not 0, caps the
+    // answer below the client's own cap: a longer one is cut off and fails.
     static WebRequestHandle Get(const std::string& url,
                                 std::function<void(const std::string& body)> onSuccess,
-                                Failure onError);
+                                Failure onError, std::size_t maxBytes = 0);
     static WebRequestHandle GetBytes(
         const std::string& url, std::function<void(const std::vector<std::uint8_t>&)> onSuccess,
         Failure onError);

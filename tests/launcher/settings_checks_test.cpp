@@ -65,6 +65,50 @@ TEST(SettingsChecksTest, EachOwnersKeyIsCheckedBeforeAnythingIsWritten) {
     }
 }
 
+// libcurl reads the extra certificates and the system's as one bundle and refuses all of it over
+// one bad block: a file that holds no certificate is refused at start, by its name.
+TEST(SettingsChecksTest, ACaFileIsRefusedUnlessItHoldsCertificatesOnly) {
+    tbtest::TempDir dir;
+    const std::string made = dir / "made.pem";
+    const std::string key = dir / "key.pem";
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                           "-keyout " +
+                           key + " -out " + made + " 2>/dev/null")
+                              .c_str()),
+              0);
+    const std::string cert = tbtest::ReadFile(made);
+    const std::string garbled = "-----BEGIN CERTIFICATE-----\nQUJD\n-----END CERTIFICATE-----\n";
+    struct Row {
+        std::string name, text, message;  // message empty: the game starts
+    };
+    for (const Row& row : std::vector<Row>{
+             {"empty", "", "holds no PEM certificate"},
+             {"prose", "trust me\n", "holds no PEM certificate"},
+             {"a key alone", tbtest::ReadFile(key), "holds no PEM certificate"},
+             {"not base64", "-----BEGIN CERTIFICATE-----\nnot base64!\n-----END CERTIFICATE-----\n",
+              "holds a certificate that does not decode (block 1)"},
+             {"a good one and a garbled one", cert + garbled,
+              "holds a certificate that does not decode (block 2)"},
+             {"cut off", cert.substr(0, cert.size() / 2),
+              "holds a certificate without its END line"},
+             {"a certificate", cert, ""},
+             {"two, with words around", "Issuer: ours\n" + cert + "\n" + cert + "the end\n", ""},
+         }) {
+        SCOPED_TRACE(row.name);
+        const std::string ca = dir / "ca.pem";
+        std::ofstream(ca, std::ios::binary) << row.text;
+        const GameRun r = RunWithConfig(dir, "[endpoints]\nca_file = \"" + ca + "\"\n");
+        if (row.message.empty()) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("Setting endpoints.ca_file " + row.message + ": " + ca),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 TEST(SettingsChecksTest, GoodValuesOfTheSameKeysStart) {
     tbtest::TempDir dir;
     const GameRun r =

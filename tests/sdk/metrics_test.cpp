@@ -1,7 +1,8 @@
 // Metric events over HTTP: the request format, each event's parameters, what is dropped off the
-// phones, and failures that stay in the engine log.
+// phones, failures that stay in the engine log, the answer's cap and the count said at exit.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <regex>
 
 #include "ads/AdsLogger.h"
@@ -9,6 +10,7 @@
 #include "rateus/RateUsLogger.h"
 #include "sdk/GameLog.h"
 #include "sdk/Zelvane.h"
+#include "sdk/ZelvaneMetricLogger.h"
 #include "sdk_test_util.h"
 #include "session/SessionLogger.h"
 
@@ -215,6 +217,91 @@ TEST_F(MetricsTest, AFailedRequestIsLoggedAndTheOtherSubscribersCarryOn) {
     EXPECT_EQ(log.Count("Error send event: ", engine::LogType::Warning), 1u);
     EXPECT_EQ(log.Count("Error send event: ", engine::LogType::Error), 0u);
     AdsLogger::OnLogEventWithPlacement().Remove(id);
+}
+
+// A metrics endpoint on loopback whose answers depend on the metric: crash reports are refused,
+// session reports wait until released, an "endless" level event is answered without end.
+class SortingServer {
+public:
+    SortingServer() {
+        _server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string metric = req.get_param_value("metric");
+            if (metric == "crashes") {
+                res.status = 500;
+                return;
+            }
+            if (metric == "SESSIONS_15")
+                for (int i = 0; i < 1000 && !_release; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (req.get_param_value("event") != "ENDLESS") {
+                res.set_content("OK\n", "text/plain");
+                return;
+            }
+            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+                const std::string block(1024, 'z');
+                while (!_release && sink.write(block.data(), block.size())) {
+                }
+                return false;
+            });
+        });
+        _port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+        while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~SortingServer() {
+        _release = true;
+        _server.stop();
+        _thread.join();
+    }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
+    void Release() { _release = true; }
+
+private:
+    httplib::Server _server;
+    int _port = 0;
+    std::thread _thread;
+    std::atomic<bool> _release{false};
+};
+
+TEST_F(MetricsTest, AtExitOneLineSaysWhatWasSentFailedAndStillUnanswered) {
+    SortingServer sorting;
+    Start(PlatformKind::Desktop, sorting.BaseUrl());
+    engine::HttpClient& client = run->engine().GetSystem<engine::HttpSystem>().client();
+    sdktest::LogRecorder log;
+    GameAnalytics::GameLog::LogLevelEvent(GameAnalytics::GAME_EVENT::PASSLEVEL, 2);
+    GameAnalytics::GameLog::LogLevelEvent(GameAnalytics::GAME_EVENT::PASSLEVEL, 3);
+    engine::Log::Write(engine::LogType::Error, "Oops", "at Car.Park()");
+    SessionSystem::SessionLogger::LogTimeEvent(1, 1, 1);
+    run->Frames(1);
+    for (int i = 0; i < 2000 && client.Pending() > 1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        run->Frames(1);
+    }
+    ASSERT_EQ(client.Pending(), 1u) << "only the session report is held";
+    ZelvaneSDK::ZelvaneMetricLogger::LogExitSummary();
+    EXPECT_TRUE(log.HasLine("Metrics: 2 event(s) sent, 1 failed, 1 unanswered at exit"));
+
+    sorting.Release();
+    run->DrainHttp();
+    ZelvaneSDK::ZelvaneMetricLogger::LogExitSummary();
+    EXPECT_TRUE(log.HasLine("Metrics: 3 event(s) sent, 1 failed"));
+
+    // A run that sent nothing has nothing to say.
+    Start(PlatformKind::Desktop, sorting.BaseUrl());
+    sdktest::LogRecorder quiet;
+    ZelvaneSDK::ZelvaneMetricLogger::LogExitSummary();
+    EXPECT_EQ(quiet.Count("Metrics:", engine::LogType::Log), 0u);
+}
+
+TEST_F(MetricsTest, AnEndlessAnswerIsCutOffAfterAFewKiB) {
+    SortingServer sorting;
+    Start(PlatformKind::Desktop, sorting.BaseUrl());
+    sdktest::LogRecorder log;
+    GameAnalytics::GameLog::LogLevelEvent("ENDLESS", 2);
+    run->DrainHttp();
+    EXPECT_EQ(
+        log.Count("Error send event: Response larger than 4096 bytes", engine::LogType::Warning),
+        1u);
 }
 
 TEST_F(MetricsTest, WithoutAnEndpointNothingIsSent) {

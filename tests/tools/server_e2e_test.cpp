@@ -1,10 +1,10 @@
 // The whole system on one machine: the game plays itself headless for ten minutes of game time
-// against the server over HTTPS, and the server's query shows the sessions, play intervals,
-// passed levels and ad events that the game's own log says it reported.
+// against the server over HTTPS, and the server's query shows every session, play interval,
+// passed level and ad event that the game's own log says it reported, none lost at exit.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
-#include <set>
 
 #include "server_test_util.h"
 
@@ -43,55 +43,52 @@ TEST(ServerEndToEnd, TenMinutesOfAutoplayShowUpInTheQuery) {
     std::string line;
     int sessionReports = 0;
     std::vector<std::string> passed;
-    std::set<std::string> adLines;
+    std::map<std::string, int> adLines;  // network/format/event: lines
     bool adForwarded = false;
     std::regex session(R"(sessionAll=\d+&sessionDay=\d+&numberDay=\d+)");
     std::regex ad(R"(([A-Z]+): ([A-Z]+) : ([A-Z_0-9]+)( = .*)?)");
-    // The game runs far faster than real time, so its last requests may not have gone out when
-    // it quits; it says how many it dropped.
-    std::regex dropped(R"(HTTP: (\d+) request\(s\) still under way at exit dropped)");
-    int inFlight = 0;
+    // The game runs far faster than real time: its last events go out during the exit wait, and
+    // then it says what became of them.
+    std::regex summary(R"(Metrics: (\d+) event\(s\) sent, (\d+) failed(.*))");
+    int sent = -1;
     std::smatch m;
     while (std::getline(lines, line)) {
         sessionReports += std::regex_match(line, session);
         if (line.rfind("GAME LEVEL: PASSLEVEL: ", 0) == 0) passed.push_back(line.substr(23));
         if (std::regex_match(line, m, ad)) {
-            adLines.insert(m[1].str() + "/" + m[2].str() + "/" + m[3].str());
+            ++adLines[m[1].str() + "/" + m[2].str() + "/" + m[3].str()];
             // Events without a placement are not forwarded to the metrics.
             adForwarded = adForwarded || (m[3] != "DISABLE" && m[3] != "DISPOSED");
         }
-        if (std::regex_match(line, m, dropped)) inFlight += std::stoi(m[1].str());
+        if (std::regex_match(line, m, summary)) {
+            sent = std::stoi(m[1].str());
+            EXPECT_EQ(m[2], "0") << line;
+            EXPECT_EQ(m[3], "") << line;
+        }
         EXPECT_EQ(line.find("Error send event"), std::string::npos) << line;
+        EXPECT_EQ(line.find("still under way at exit dropped"), std::string::npos) << line;
     }
     ASSERT_GE(sessionReports, 30) << "ten minutes make a report every 15 s";
     ASSERT_GE(passed.size(), 2u) << "the bot passes levels in ten minutes";
 
+    ASSERT_GE(sent, 0) << "the game wrote no metrics line at exit";
+
     json s = srvtest::Query(server.db, dir);
     EXPECT_EQ(s["devices"], 1);
     EXPECT_EQ(s["sessions"], 1);
-    // Every report that went out is counted once; only those dropped at exit may be missing.
-    const int sessionsStored = s["metrics"]["SESSIONS_15"].get<int>();
-    EXPECT_LE(sessionsStored, sessionReports);
-    EXPECT_EQ(s["intervals"], sessionsStored - 1);
+    // Every event the game sent is stored, once.
+    EXPECT_EQ(s["requests"], sent);
+    EXPECT_EQ(s["metrics"]["SESSIONS_15"], sessionReports);
+    EXPECT_EQ(s["intervals"], sessionReports - 1);
     EXPECT_GE(s["served"]["levels"], 1);
-    int levelsMissing = 0;
-    for (const std::string& level : passed) {
-        if (!s["levels_passed"].contains(level)) {
-            ++levelsMissing;
-            continue;
-        }
-        EXPECT_EQ(s["levels_passed"][level], 1) << level;
-    }
-    EXPECT_EQ(s["levels_passed"].size(), passed.size() - static_cast<size_t>(levelsMissing))
-        << s["levels_passed"].dump();
-    EXPECT_LE(sessionReports - sessionsStored + levelsMissing, inFlight)
-        << sessionsStored << " of " << sessionReports << " session reports and "
-        << passed.size() - static_cast<size_t>(levelsMissing) << " of " << passed.size()
-        << " passed levels stored";
+    for (const std::string& level : passed) EXPECT_EQ(s["levels_passed"][level], 1) << level;
+    EXPECT_EQ(s["levels_passed"].size(), passed.size()) << s["levels_passed"].dump();
     for (auto& a : s["ad_events"]) {
         std::string triple = a["network"].get<std::string>() + "/" +
                              a["format"].get<std::string>() + "/" + a["event"].get<std::string>();
-        EXPECT_TRUE(adLines.count(triple)) << triple << " was recorded but never logged";
+        // Some ad events go out without a placement and stay on the device.
+        EXPECT_LE(a["count"].get<int>(), adLines[triple])
+            << triple << " recorded more often than logged";
     }
     if (adForwarded) {
         EXPECT_FALSE(s["ad_events"].empty());

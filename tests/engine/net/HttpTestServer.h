@@ -1,6 +1,7 @@
 #pragma once
 // The loopback server and the frame-like polling the HTTP client tests share.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -116,6 +117,20 @@ int Frames(HttpClient& client, Done done, std::chrono::seconds limit = std::chro
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     return frames;
+}
+
+// One GET, polled like a frame loop until it completes.
+inline engine::HttpResponse Fetch(HttpClient& client, const std::string& url) {
+    engine::HttpResponse got;
+    bool done = false;
+    client.GetText(url, [&](const engine::HttpResponse& r) {
+        got = r;
+        done = true;
+    });
+    Frames(
+        client, [&] { return done; }, std::chrono::seconds(20));
+    EXPECT_TRUE(done) << url;
+    return got;
 }
 
 }  // namespace nettest

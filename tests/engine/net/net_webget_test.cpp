@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -21,6 +22,9 @@ protected:
         });
         server_.Get("/video", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string("\x00\x01", 2), "video/mp4");
+        });
+        server_.Get("/8k", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(8192, 'k'), "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -72,6 +76,35 @@ TEST_F(WebGetTest, HandlersRunInsideAFrame) {
     EXPECT_NE(error.find("404"), std::string::npos) << error;
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0, 1}));
     EXPECT_EQ(bytesError, "");
+}
+
+TEST_F(WebGetTest, AnAnswerCapHoldsForItsOwnRequestOnly) {
+    Engine engine;
+    struct Row {
+        std::size_t cap;
+        std::string outcome;
+    };
+    const std::vector<Row> rows = {
+        {1024, "Response larger than 1024 bytes"},
+        {0, "8192 bytes"},
+        {8192, "8192 bytes"},
+    };
+    std::vector<std::string> outcomes(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        WebGet::Get(
+            Url("/8k"),
+            [&outcomes, i](const std::string& b) {
+                outcomes[i] = std::to_string(b.size()) + " bytes";
+            },
+            [&outcomes, i](const std::string& e) { outcomes[i] = e; }, rows[i].cap);
+    Frames(engine, [&] {
+        return std::all_of(outcomes.begin(), outcomes.end(),
+                           [](const std::string& o) { return !o.empty(); });
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].cap);
+        EXPECT_NE(outcomes[i].find(rows[i].outcome), std::string::npos) << outcomes[i];
+    }
 }
 
 TEST_F(WebGetTest, CancelledOrOrphanedRequestsRunNoHandler) {
