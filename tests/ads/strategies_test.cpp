@@ -111,6 +111,36 @@ TEST_F(SplashTest, ASplashThatLoadsAfterEightSecondsIsNotShown) {
     EXPECT_FALSE(hub().Screen().showing);
 }
 
+// On the machine's own clock, as the game runs: a headless run's engine clock runs far ahead of
+// it, and the eight seconds are the engine's, the ones the ad's load takes.
+using SplashClockTest = adstest::AdsTest;
+
+TEST_F(SplashClockTest, TheLoadLimitIsTimedOnTheEnginesClock) {
+    struct Case {
+        double latency;
+        bool shown;
+    };
+    for (const Case c : {Case{1, true}, Case{9, false}}) {
+        SCOPED_TRACE(c.latency);
+        Begin();
+        engine::Prefs::DeleteAll();  // a first start each time
+        auto s = adstest::Quick();
+        s.latency = c.latency;
+        Net(standins::AdNetwork::AdMob, s);
+        auto splash = std::make_shared<SplashAdInter>();
+        ZelvaneSDK::ConnectAds();
+        GlobalAds::Init(splash);
+        const double until = engine::Time::unscaledTimeAsDouble() + c.latency + 0.5;
+        bool shown = false;
+        while (engine::Time::unscaledTimeAsDouble() < until) {
+            Step();
+            shown = shown || hub().Screen().showing;
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(splash->WillShowInter, c.shown);
+    }
+}
+
 TEST_F(SplashTest, ADamagedStoredTimeCountsAsEndedWithOneLine) {
     Start();
     Run(1);
@@ -243,6 +273,24 @@ TEST_F(DayPlacementTest, AnUnusableDataFileChangesNoIdAndTheServiceDoesNotStart)
         EXPECT_FALSE(DayPlacementService::Init());
         EXPECT_EQ(AdsSystem::AdsConfig::AdMob().InterstitialPlatformID.IosId(), shipped);
     }
+}
+
+// A placement file beyond its cap is refused before it is read, as an unusable one is.
+TEST_F(DayPlacementTest, AnOversizedDataFileIsRefusedUnread) {
+    const std::string shipped = AdsSystem::AdsConfig::AdMob().InterstitialPlatformID.IosId();
+    std::string good =
+        adstest::ReadFile(std::string(TB_SOURCE_DIR) + "/assets/day_placements.json");
+    const std::string path = temp_.path() + "/day.json";
+    // Still valid JSON: the cap alone refuses it.
+    good.insert(good.find('{') + 1,
+                "\"padding\": \"" + std::string(DayPlacementService::kMaxBytes, 'x') + "\",");
+    ASSERT_TRUE(engine::Files::WriteText(path, good));
+    adstest::LogRecorder log;
+    EXPECT_FALSE(DayPlacementService::SetDayPlacement(path));
+    EXPECT_EQ(log.CountContaining("bytes, more than the"), 1u);
+    At(2019, 9, 5);
+    EXPECT_FALSE(DayPlacementService::Init());
+    EXPECT_EQ(AdsSystem::AdsConfig::AdMob().InterstitialPlatformID.IosId(), shipped);
 }
 
 TEST_F(DayPlacementTest, TheDefaultsOfTheTablesAreTheShippedIosIds) {
