@@ -205,4 +205,24 @@ TEST_F(PlatformTest, DesktopHandsTheUrlToTheOpenerUntouched) {
     EXPECT_TRUE(log.Has(LogType::Error, "Cannot open URL"));
 }
 
+// A run that starts no programs (headless, a bot playing) logs the link; the opener never runs.
+TEST_F(PlatformTest, ARunThatStartsNoProgramsOnlyLogsTheLink) {
+    std::string opener = dir / "opener.sh";
+    std::string out = dir / "opened.txt";
+    engine::Files::WriteText(opener, "#!/bin/sh\ntouch \"" + out + "\"\n");
+    chmod(opener.c_str(), 0755);
+    PlatformConfig c = Config();
+    c.urlOpener = opener;
+    c.startPrograms = false;
+    Platform::Configure(c);
+    tbtest::LogRecorder log;
+    const std::string url = "market://details?id=com.example.game";
+    EXPECT_TRUE(Platform::OpenURL(url));
+    EXPECT_TRUE(log.Has(LogType::Log, "Open URL: " + url + " (logged only"));
+    // What it must refuse it still refuses.
+    EXPECT_FALSE(Platform::OpenURL("file:///etc/passwd"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(engine::Files::Exists(out));
+}
+
 }  // namespace
