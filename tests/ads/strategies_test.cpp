@@ -264,7 +264,10 @@ TEST_F(DayPlacementTest, AnUnusableDataFileChangesNoIdAndTheServiceDoesNotStart)
           std::string("{\"tables\":{\"fb_inter\":{\"x\":\"1\"}}}"),
           // an id that is not a short printable text
           good.substr(0, good.find("\"20_08_19_inter\"")) + "\"20_08_19_inter\": 5,\n" +
-              good.substr(good.find("\"21_08_19_inter\""))}) {
+              good.substr(good.find("\"21_08_19_inter\"")),
+          // beyond the cap, though still valid: refused unread
+          "{\"padding\": \"" + std::string(DayPlacementService::kMaxBytes, 'x') + "\"," +
+              good.substr(good.find('{') + 1)}) {
         ASSERT_TRUE(engine::Files::WriteText(path, text));
         adstest::LogRecorder log;
         EXPECT_FALSE(DayPlacementService::SetDayPlacement(path));
@@ -273,24 +276,6 @@ TEST_F(DayPlacementTest, AnUnusableDataFileChangesNoIdAndTheServiceDoesNotStart)
         EXPECT_FALSE(DayPlacementService::Init());
         EXPECT_EQ(AdsSystem::AdsConfig::AdMob().InterstitialPlatformID.IosId(), shipped);
     }
-}
-
-// A placement file beyond its cap is refused before it is read, as an unusable one is.
-TEST_F(DayPlacementTest, AnOversizedDataFileIsRefusedUnread) {
-    const std::string shipped = AdsSystem::AdsConfig::AdMob().InterstitialPlatformID.IosId();
-    std::string good =
-        adstest::ReadFile(std::string(TB_SOURCE_DIR) + "/assets/day_placements.json");
-    const std::string path = temp_.path() + "/day.json";
-    // Still valid JSON: the cap alone refuses it.
-    good.insert(good.find('{') + 1,
-                "\"padding\": \"" + std::string(DayPlacementService::kMaxBytes, 'x') + "\",");
-    ASSERT_TRUE(engine::Files::WriteText(path, good));
-    adstest::LogRecorder log;
-    EXPECT_FALSE(DayPlacementService::SetDayPlacement(path));
-    EXPECT_EQ(log.CountContaining("bytes, more than the"), 1u);
-    At(2019, 9, 5);
-    EXPECT_FALSE(DayPlacementService::Init());
-    EXPECT_EQ(AdsSystem::AdsConfig::AdMob().InterstitialPlatformID.IosId(), shipped);
 }
 
 TEST_F(DayPlacementTest, TheDefaultsOfTheTablesAreTheShippedIosIds) {

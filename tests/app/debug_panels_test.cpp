@@ -47,6 +47,22 @@ protected:
     C* Find() {
         return engine::FindObjectOfType<C>(true);
     }
+    // The panels open, with the built-in promo ready for the promo panel.
+    TestAd* OpenWithThePromo() {
+        engine::Resources::SetRoot(std::string(TB_SOURCE_DIR) + "/assets");
+        RegisterPromoTemplates();
+        CrossPromoSystem::CrossPromo::FirstPreloadLocal = true;
+        DebugPanels::Install(true);
+        Step(2);
+        return Find<TestAd>();
+    }
+    // The game scene with a default controller, as the start-up leaves it.
+    void PlayTheGameScene() {
+        RegisterGameScene();
+        ZelvaneSDK::ConnectAds();
+        GlobalAds::Init(std::make_shared<GlobalAdsService::DefauldGlobalAdController>());
+        engine::SceneService::LoadScene("Game");
+    }
 };
 
 TEST_F(DebugPanelsTest, NothingOfThemExistsUntilTheKeyOpensThemAndTheSameKeyClosesThem) {
@@ -190,12 +206,7 @@ TEST_F(DebugPanelsTest, TheIdentifierFieldKeepsEachNonEmptyTextAndStartsFromTheS
 }
 
 TEST_F(DebugPanelsTest, ShowInterShowsThePromoOnTheFirstPressAndOnlyOnce) {
-    engine::Resources::SetRoot(std::string(TB_SOURCE_DIR) + "/assets");
-    RegisterPromoTemplates();
-    CrossPromoSystem::CrossPromo::FirstPreloadLocal = true;
-    DebugPanels::Install(true);
-    Step(2);
-    TestAd* panel = Find<TestAd>();
+    TestAd* panel = OpenWithThePromo();
     ASSERT_NE(panel, nullptr);
     const size_t listeners = CrossPromoSystem::CrossPromo::OnInterstitialLoaded.size();
     panel->ShowInterBtn.get()->onClick.Invoke();
@@ -210,10 +221,7 @@ TEST_F(DebugPanelsTest, ShowInterShowsThePromoOnTheFirstPressAndOnlyOnce) {
 }
 
 TEST_F(DebugPanelsTest, ResetAllLeavesNoPreferenceEntrySoTheNextRunIsAFirstRun) {
-    RegisterGameScene();
-    ZelvaneSDK::ConnectAds();
-    GlobalAds::Init(std::make_shared<GlobalAdsService::DefauldGlobalAdController>());
-    engine::SceneService::LoadScene("Game");
+    PlayTheGameScene();
     Run(1);
     engine::Prefs::SetInt("Level", 9);
     engine::Prefs::SetInt("IS_FIRST_START", 0);
@@ -241,12 +249,7 @@ TEST_F(DebugPanelsTest, ResetAllLeavesNoPreferenceEntrySoTheNextRunIsAFirstRun) 
 // The panels draw over a promo interstitial, whichever came up first, and a long app identifier
 // stays inside its field.
 TEST_F(DebugPanelsTest, ThePanelsDrawOverAPromoAndALongIdentifierInItsField) {
-    engine::Resources::SetRoot(std::string(TB_SOURCE_DIR) + "/assets");
-    RegisterPromoTemplates();
-    CrossPromoSystem::CrossPromo::FirstPreloadLocal = true;
-    DebugPanels::Install(true);
-    Step(2);
-    TestAd* panel = Find<TestAd>();
+    TestAd* panel = OpenWithThePromo();
     ASSERT_NE(panel, nullptr);
     panel->ShowInterBtn.get()->onClick.Invoke();
     ASSERT_TRUE(CrossPromoSystem::CrossPromo::InterstitiaIsShown());
@@ -284,10 +287,7 @@ TEST_F(DebugPanelsTest, ThePanelsDrawOverAPromoAndALongIdentifierInItsField) {
 // The session tracker goes on counting the run after a reset; nothing of it may come back into
 // the emptied store, not at the next interval and not at a pause.
 TEST_F(DebugPanelsTest, ResetAllIsNotUndoneByTheRunningSessionTracker) {
-    RegisterGameScene();
-    ZelvaneSDK::ConnectAds();
-    GlobalAds::Init(std::make_shared<GlobalAdsService::DefauldGlobalAdController>());
-    engine::SceneService::LoadScene("Game");
+    PlayTheGameScene();
     SessionSystem::SessionContoller::Init();
     SessionSystem::SessionContoller::StartTrackGamePlayEvent();
     Run(20);

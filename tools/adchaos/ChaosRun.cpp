@@ -38,27 +38,6 @@ using standins::AdNetwork;
 using standins::AdNetworkSettings;
 using standins::AdStandinHub;
 
-// A plug-in that trusts the client and has nothing to say: requests go out as on a phone, in
-// the request order the schedule draws, with the ids the ad layer holds.
-class ChaosSdk : public GlobalAdsService::IAdsSdk {
-public:
-    void Init() override {}
-    void SetUpAdIds() override {}
-    std::string GetPlacementByKey(const std::string&) override { return {}; }
-    bool HasInternet() override { return true; }
-    bool IsClientTrust() override { return true; }
-    engine::JavaRef CurrentActivity() override { return {}; }
-    std::optional<engine::JavaValue> Call(const engine::JavaRef&, const std::string&,
-                                          const engine::JavaArgs&) override {
-        return std::nullopt;
-    }
-    engine::JavaRef NewProxy(const std::string&, engine::JavaProxyHandler) override { return {}; }
-    std::optional<bool> AsBool(const std::optional<engine::JavaValue>&,
-                               const std::string&) override {
-        return std::nullopt;
-    }
-};
-
 constexpr double kFrame = 1.0 / 30;  // a coarse frame: reports still land between actions
 constexpr double kActing = 14;       // seconds of requests, shows and the rest
 constexpr double kQuiet = 2;         // seconds with nothing on screen that end the settling
@@ -567,46 +546,35 @@ private:
     double _planStart = 0, _planAt = 0, _readySince = -1;
 };
 
+struct RuleName {
+    Rule rule;
+    const char* id;
+    const char* text;
+};
+constexpr RuleName kRules[] = {
+    {Rule::OneOutcome, "one-outcome", "every Show ends in exactly one of watched or closed"},
+    {Rule::Reward, "reward", "a reward only for a video seen to its end or confirmed"},
+    {Rule::OneOnScreen, "one-on-screen", "never two full-screen ads or two banners on screen"},
+    {Rule::BannerHidden, "banner-hidden", "a hidden banner leaves the screen"},
+    {Rule::Fallback, "fallback", "a failed first network always asks the second"},
+    {Rule::CallerGone, "caller-gone", "no callback after its caller is gone"},
+    {Rule::Unpaused, "unpaused", "the game is never left paused"},
+};
+
+const RuleName& NameOf(Rule rule) {
+    for (const RuleName& r : kRules)
+        if (r.rule == rule) return r;
+    return kRules[0];
+}
+
 }  // namespace
 
 const char* RuleId(Rule rule) {
-    switch (rule) {
-        case Rule::OneOutcome:
-            return "one-outcome";
-        case Rule::Reward:
-            return "reward";
-        case Rule::OneOnScreen:
-            return "one-on-screen";
-        case Rule::BannerHidden:
-            return "banner-hidden";
-        case Rule::Fallback:
-            return "fallback";
-        case Rule::CallerGone:
-            return "caller-gone";
-        case Rule::Unpaused:
-            break;
-    }
-    return "unpaused";
+    return NameOf(rule).id;
 }
 
 const char* RuleText(Rule rule) {
-    switch (rule) {
-        case Rule::OneOutcome:
-            return "every Show ends in exactly one of watched or closed";
-        case Rule::Reward:
-            return "a reward only for a video seen to its end or confirmed";
-        case Rule::OneOnScreen:
-            return "never two full-screen ads or two banners on screen";
-        case Rule::BannerHidden:
-            return "a hidden banner leaves the screen";
-        case Rule::Fallback:
-            return "a failed first network always asks the second";
-        case Rule::CallerGone:
-            return "no callback after its caller is gone";
-        case Rule::Unpaused:
-            break;
-    }
-    return "the game is never left paused";
+    return NameOf(rule).text;
 }
 
 Environment::Environment() {
@@ -619,7 +587,9 @@ Environment::Environment() {
     pc.dataDir = _folder;
     pc.startPrograms = false;
     engine::Platform::Configure(pc);
-    GlobalAdsService::AdsSdk::Connect(std::make_shared<ChaosSdk>());
+    // The maker's SDK is not under test: a quiet one that trusts the client lets requests go out
+    // as on a phone, in the request order the schedule draws.
+    GlobalAdsService::AdsSdk::Connect(std::make_shared<GlobalAdsService::QuietSdk>(true, true));
 }
 
 Environment::~Environment() {

@@ -78,6 +78,13 @@ protected:
         return c;
     }
     void TearDown() override { Platform::Configure(Config()); }
+    // An opener program that runs the given shell line.
+    std::string Opener(const std::string& line) {
+        const std::string opener = dir / "opener.sh";
+        engine::Files::WriteText(opener, "#!/bin/sh\n" + line + "\n");
+        chmod(opener.c_str(), 0755);
+        return opener;
+    }
 };
 
 TEST_F(PlatformTest, InjectedFactsAreReported) {
@@ -183,12 +190,9 @@ TEST_F(PlatformTest, OnlyStoreAndWebLinksAreOpened) {
 
 // On desktop the URL goes to the opener as one argument: no shell ever sees it.
 TEST_F(PlatformTest, DesktopHandsTheUrlToTheOpenerUntouched) {
-    std::string opener = dir / "opener.sh";
     std::string out = dir / "opened.txt";
-    engine::Files::WriteText(opener, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + out + "\"\n");
-    chmod(opener.c_str(), 0755);
     PlatformConfig c = Config();
-    c.urlOpener = opener;
+    c.urlOpener = Opener("printf '%s|%s' \"$#\" \"$1\" > \"" + out + "\"");
     Platform::Configure(c);
     std::string url = "https://example.com/a?b=1&c=$(touch${IFS}x);d='e'";
     ASSERT_TRUE(Platform::OpenURL(url));
@@ -207,12 +211,9 @@ TEST_F(PlatformTest, DesktopHandsTheUrlToTheOpenerUntouched) {
 
 // A run that starts no programs (headless, a bot playing) logs the link; the opener never runs.
 TEST_F(PlatformTest, ARunThatStartsNoProgramsOnlyLogsTheLink) {
-    std::string opener = dir / "opener.sh";
     std::string out = dir / "opened.txt";
-    engine::Files::WriteText(opener, "#!/bin/sh\ntouch \"" + out + "\"\n");
-    chmod(opener.c_str(), 0755);
     PlatformConfig c = Config();
-    c.urlOpener = opener;
+    c.urlOpener = Opener("touch \"" + out + "\"");
     c.startPrograms = false;
     Platform::Configure(c);
     tbtest::LogRecorder log;
