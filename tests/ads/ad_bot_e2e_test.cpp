@@ -85,10 +85,13 @@ TEST_F(AdFlowsTest, EveryStyleClosesTheFirstStartPromoByItsCloseControl) {
         style_ = style;
         CrossPromoSystem::CrossPromo::Shutdown();
         Start(PlatformKind::Desktop, 1, "", "[ads]\nstrategy = \"splash_cross\"\n");
-        ASSERT_TRUE(
-            RunUntil([] { return CrossPromoSystem::CrossPromo::InterstitiaIsShown(); }, 20));
-        ASSERT_TRUE(
-            RunUntil([] { return !CrossPromoSystem::CrossPromo::InterstitiaIsShown(); }, 20));
+        // The promo's video decodes on a worker in real time: the frames give it a moment.
+        auto promoShown = [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return CrossPromoSystem::CrossPromo::InterstitiaIsShown();
+        };
+        ASSERT_TRUE(RunUntil(promoShown, 20));
+        ASSERT_TRUE(RunUntil([&] { return !promoShown(); }, 20));
         EXPECT_TRUE(RunUntil([&] { return InPlay(); }, 20)) << "the bot played on";
         EXPECT_EQ(log_.CountContaining("CLICKED"), 0u);
         EXPECT_EQ(log_.CountContaining("Open URL"), 0u);
