@@ -1,11 +1,14 @@
 #include "ads/AdMobAdapters.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "ads/AdapterRequest.h"
 #include "ads/Ads.h"
 #include "ads/AdsLogger.h"
 #include "ads/MainThreadReport.h"
+#include "base/RunScoped.h"
 #include "engine/log/Log.h"
 #include "standins/AdMobStandin.h"
 
@@ -53,6 +56,26 @@ auto Alive(const std::shared_ptr<int>& life) {
 
 constexpr AD_SOURCE kAdMob = AD_SOURCE::ADMOB;
 
+// The interstitials on screen, each kept until its close: the controller may have put another
+// adapter in its place meanwhile (the ads-disabled mode), and the caller waits for that close.
+struct ShowingInterstitials {
+    std::vector<std::shared_ptr<AdMobInterstitial>> ads;
+};
+
+std::vector<std::shared_ptr<AdMobInterstitial>>& Showing() {
+    return RunScoped<ShowingInterstitials>::Get().ads;
+}
+
+std::shared_ptr<AdMobInterstitial> LetGo(const AdMobInterstitial* adapter) {
+    auto& ads = Showing();
+    auto it = std::find_if(ads.begin(), ads.end(),
+                           [adapter](const auto& a) { return a.get() == adapter; });
+    if (it == ads.end()) return nullptr;
+    std::shared_ptr<AdMobInterstitial> kept = std::move(*it);
+    ads.erase(it);
+    return kept;
+}
+
 }  // namespace
 
 // Banner.
@@ -99,8 +122,9 @@ void AdMobBanner::Loaded() {
 }
 
 void AdMobBanner::Failed(const std::string& message) {
-    _isLoaded = false;
-    _isShown = false;
+    // A failed refresh of the banner on screen leaves the last ad up, as the SDK does: it stays
+    // loaded and shown, so that hiding still takes it down.
+    if (!_isShown) _isLoaded = false;
     _inRequesting = false;
     AdsLogger::LogEvent(kAdMob, AD_TYPE::BANNER, AD_EVENT::FAILED, message, _id);
     AdLoadCallback cb = OnLoaded;
@@ -146,6 +170,7 @@ void AdMobBanner::Unsubscribe() {
 
 AdMobInterstitial::~AdMobInterstitial() {
     if (interstitial) interstitial->Destroy();
+    if (_onScreen) _onScreen->Destroy();
 }
 
 bool AdMobInterstitial::IsLoaded() const {
@@ -159,9 +184,19 @@ void AdMobInterstitial::Request(const std::string& id, AdLoadCallback loadedCall
     _id = id;
     _inRequesting = true;
     AdsLogger::LogEvent(kAdMob, AD_TYPE::INTER, AD_EVENT::REQUEST, _id);
-    if (interstitial) interstitial->Destroy();
+    // The ad on screen lives on until its close report, which its caller waits for.
+    if (_showing && !_onScreen)
+        _onScreen = std::move(interstitial);
+    else if (interstitial)
+        interstitial->Destroy();
     interstitial = std::make_shared<standins::AdMobSimInterstitial>(id);
-    auto guard = Guard(_life, interstitial, &interstitial);
+    std::weak_ptr<int> life = _life;
+    std::weak_ptr<standins::AdMobSimInterstitial> self = interstitial;
+    auto guard = [life, self, this] {
+        if (life.expired()) return false;
+        auto object = self.lock();
+        return object && (object == interstitial || object == _onScreen);
+    };
     auto& r = interstitial->reports;
     r.loaded = Main(guard, [this] {
         _inRequesting = false;
@@ -177,8 +212,15 @@ void AdMobInterstitial::Request(const std::string& id, AdLoadCallback loadedCall
     });
     r.opening = Main(
         guard, [this] { AdsLogger::LogEvent(kAdMob, AD_TYPE::INTER, AD_EVENT::IMPRESSION, _id); });
-    r.closed = Main(guard, [this] {
+    r.closed = Main(guard, [this, self] {
+        // This adapter lives to the end of its close, even if nothing else holds it now.
+        std::shared_ptr<AdMobInterstitial> keep = LetGo(this);
         AdsLogger::LogEvent(kAdMob, AD_TYPE::INTER, AD_EVENT::CLOSED, _id);
+        if (_onScreen && _onScreen == self.lock()) {
+            _onScreen->Destroy();
+            _onScreen.reset();
+        }
+        _showing = false;
         AdCallback cb = OnClosed;
         Fire(cb);
     });
@@ -188,9 +230,12 @@ void AdMobInterstitial::Request(const std::string& id, AdLoadCallback loadedCall
 }
 
 void AdMobInterstitial::Show(AdCallback shownCalback, AdCallback hidedCalback) {
-    if (!IsLoaded()) return;
+    // One on screen at a time: a second show would take the first one's close callback.
+    if (!IsLoaded() || _showing) return;
     OnOpened = std::move(shownCalback);
     OnClosed = std::move(hidedCalback);
+    _showing = true;
+    if (auto self = weak_from_this().lock()) Showing().push_back(std::move(self));
     AdsLogger::LogEvent(kAdMob, AD_TYPE::INTER, AD_EVENT::SHOW, _id);
     interstitial->Show();
     AdCallback cb = OnOpened;
@@ -199,6 +244,8 @@ void AdMobInterstitial::Show(AdCallback shownCalback, AdCallback hidedCalback) {
 
 void AdMobInterstitial::Unsubscribe() {
     OnLoaded = nullptr;
+    // The ad on screen still tells its caller when it closes.
+    if (_showing) return;
     OnOpened = nullptr;
     OnClosed = nullptr;
 }
@@ -248,8 +295,9 @@ void AdMobReward::Request(const std::string& id, AdLoadCallback loadedCallback) 
     if (!BeginRequest(OnLoaded, std::move(loadedCallback), _disabled, rewardVideo().IsLoaded(),
                       _inRequesting, kAdMob, AD_TYPE::REWARDED))
         return;
+    // A video still on screen keeps its shown flag: its close is the outcome its caller waits
+    // for, whatever loads meanwhile.
     _id = id;
-    _isShown = false;
     _inRequesting = true;
     AdsLogger::LogEvent(kAdMob, AD_TYPE::REWARDED, AD_EVENT::REQUEST, _id);
     rewardVideo().Load(standins::AdMobSimRequest{}, id);

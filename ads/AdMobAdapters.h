@@ -46,7 +46,8 @@ private:
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 
-class AdMobInterstitial : public IAdInterstitial {
+class AdMobInterstitial : public IAdInterstitial,
+                          public std::enable_shared_from_this<AdMobInterstitial> {
 public:
     AdMobInterstitial() = default;
     ~AdMobInterstitial() override;
@@ -56,8 +57,10 @@ public:
     bool Disabled() const override { return _disabled; }
     void SetDisabled(bool disabled) override { _disabled = disabled; }
     bool InRequesting() const override { return _inRequesting; }
+    // One on screen at a time; the adapter then lives until that ad closes.
     void Show(AdCallback shownCalback, AdCallback hidedCalback) override;
     void Request(const std::string& id, AdLoadCallback loadedCallback) override;
+    // Forgets the callbacks, but an ad on screen still reports its close.
     void Unsubscribe() override;
 
 private:
@@ -67,6 +70,9 @@ private:
     std::shared_ptr<standins::AdMobSimInterstitial> interstitial;
     bool _inRequesting = false;
     std::string _id;
+    // Shown and not closed yet; the ad on screen once a new load has replaced it.
+    bool _showing = false;
+    std::shared_ptr<standins::AdMobSimInterstitial> _onScreen;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 

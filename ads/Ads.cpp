@@ -18,6 +18,7 @@ struct AdsState {
     DefauldInterstitialRequester _interstitialRequester;
     DefauldRewardRequester _rewardRequester;
     AdsRequestType RequestType = AdsRequestType::FACEBOOK_ADMOB;
+    Ads::ControllerWrapper wrapper;
 };
 
 AdsState& S() {
@@ -52,6 +53,9 @@ AdsRequestType Ads::RequestType() {
 }
 void Ads::SetRequestType(AdsRequestType type) {
     S().RequestType = type;
+}
+void Ads::SetControllerWrapper(ControllerWrapper wrapper) {
+    S().wrapper = std::move(wrapper);
 }
 
 bool Ads::Inited() {
@@ -105,6 +109,10 @@ void Ads::Init() {
     s.AdMob->Init(&AdsConfig::AdMob());
     s.Facebook->Init(&AdsConfig::Facebook());
     s.Unity->Init(&AdsConfig::Unity());
+    if (s.wrapper) {
+        s.AdMob = s.wrapper(s.AdMob);
+        s.Facebook = s.wrapper(s.Facebook);
+    }
     RequestTypeController::SetRequest(s.RequestType, s._bannerRequester, s._interstitialRequester,
                                       s._rewardRequester, s.AdMob, s.Facebook);
     s._inited = true;

@@ -3,6 +3,7 @@
 // request type into the request order, shows what is loaded, rebuilds the banner around
 // full-screen ads and owns the ads-disabled mode ("AdsDisabled" in the preference store).
 // Its state lives with the run. Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,13 @@ public:
     // Read by Init only: the sequences keep the value present then.
     static AdsRequestType RequestType();
     static void SetRequestType(AdsRequestType type);
+
+    // Wraps the AdMob and Facebook controllers as Init makes them, before the request order is
+    // built from them: a tool that swaps in adapters of its own (adchaos) sets one before Init.
+    // Per run; none by default.
+    using ControllerWrapper =
+        std::function<std::shared_ptr<IAdController>(std::shared_ptr<IAdController>)>;
+    static void SetControllerWrapper(ControllerWrapper wrapper);
 
     static IAdController* CurrentInterstitialController();
     static IAdController* CurrentRewardedController();

@@ -7,23 +7,10 @@
 namespace GlobalAdsService {
 namespace {
 
-class NoSdk final : public IAdsSdk {
+class NoSdk final : public QuietSdk {
 public:
+    NoSdk() : QuietSdk(false, false) {}
     void Init() override { engine::Log::Error("Ads: no SDK is connected; the SDK does not boot"); }
-    void SetUpAdIds() override {}
-    std::string GetPlacementByKey(const std::string&) override { return {}; }
-    bool HasInternet() override { return false; }
-    bool IsClientTrust() override { return false; }
-    engine::JavaRef CurrentActivity() override { return {}; }
-    std::optional<engine::JavaValue> Call(const engine::JavaRef&, const std::string&,
-                                          const engine::JavaArgs&) override {
-        return std::nullopt;
-    }
-    engine::JavaRef NewProxy(const std::string&, engine::JavaProxyHandler) override { return {}; }
-    std::optional<bool> AsBool(const std::optional<engine::JavaValue>&,
-                               const std::string&) override {
-        return std::nullopt;
-    }
 };
 
 std::shared_ptr<IAdsSdk>& Current() {

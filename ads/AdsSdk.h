@@ -35,6 +35,33 @@ public:
                                        const std::string& method) = 0;
 };
 
+// An SDK with nothing to tell: no placements, no bridge to a plug-in, client trust and
+// connectivity as given. Unconnected, the ad layer has one that trusts nobody; a tool that plays
+// the ad layer by itself (adchaos) connects one that trusts the client.
+class QuietSdk : public IAdsSdk {
+public:
+    QuietSdk(bool clientTrust, bool internet) : _clientTrust(clientTrust), _internet(internet) {}
+
+    void Init() override {}
+    void SetUpAdIds() override {}
+    std::string GetPlacementByKey(const std::string&) override { return {}; }
+    bool HasInternet() override { return _internet; }
+    bool IsClientTrust() override { return _clientTrust; }
+    engine::JavaRef CurrentActivity() override { return {}; }
+    std::optional<engine::JavaValue> Call(const engine::JavaRef&, const std::string&,
+                                          const engine::JavaArgs&) override {
+        return std::nullopt;
+    }
+    engine::JavaRef NewProxy(const std::string&, engine::JavaProxyHandler) override { return {}; }
+    std::optional<bool> AsBool(const std::optional<engine::JavaValue>&,
+                               const std::string&) override {
+        return std::nullopt;
+    }
+
+private:
+    bool _clientTrust, _internet;
+};
+
 class AdsSdk {
 public:
     // Process-wide: the SDK is one for the process, like the static services around it.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -107,9 +108,21 @@ bool DayPlacementService::SetDayPlacement() {
 bool DayPlacementService::SetDayPlacement(const std::string& path) {
     Tables& t = T();
     t.tried = true;
-    std::optional<std::string> text = engine::Files::ReadText(path);
     std::string error = "cannot be read";
-    if (text && Parse(*text, t, error)) return true;
+    std::optional<std::string> text;
+    // Looked at before it is read: the boot must not stall on a file of any size.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxBytes)
+        error = "is " + std::to_string(size) + " bytes, more than the " +
+                std::to_string(kMaxBytes) + " a placement file may have";
+    else
+        text = engine::Files::ReadText(path);
+    if (text && text->size() > kMaxBytes)
+        error =
+            "is more than the " + std::to_string(kMaxBytes) + " bytes a placement file may have";
+    else if (text && Parse(*text, t, error))
+        return true;
     engine::Log::Error("Day placements: " + path + " " + error + "; the ad ids stay as they are");
     return false;
 }

@@ -2,6 +2,7 @@
 // Date-keyed placement tables that put the ids assigned to today in place of the iOS AdMob and
 // Facebook ids. The tables come from the shipped data file "day_placements.json"; a day missing
 // from a table falls back to its "default" entry.
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -11,6 +12,8 @@ class DayPlacementService {
 public:
     using Table = std::map<std::string, std::string>;
     static constexpr const char* kDataFile = "day_placements.json";
+    // Six tables of a month's days are a few kilobytes; a larger file is refused unread.
+    static constexpr std::size_t kMaxBytes = 256 * 1024;
 
     // Builds today's key and sets the six iOS ids from it. False (after one line) when the
     // tables could not be read, and nothing is changed.

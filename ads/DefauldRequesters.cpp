@@ -7,6 +7,14 @@
 #include "engine/prefs/Prefs.h"
 
 namespace AdsSystem {
+
+struct PendingLoad {
+    std::vector<AdLoadCallback> callers;
+    // A false answer moves the callers on to the second network.
+    bool fallback = false;
+    bool answered = false;
+};
+
 namespace {
 
 std::string IdOf(const IAdController& c, AD_TYPE type) {
@@ -24,48 +32,145 @@ std::string IdOf(const IAdController& c, AD_TYPE type) {
 
 // One pass along the sequence: every network already loaded or loading is asked (and the last
 // of them ends up current); otherwise the first, and on its false the second, whose answer goes
-// straight to the caller.
-template <class I, class Slot, class Ask>
-void RequestAlong(const ControllerList& sequence, bool hasSequence, AD_TYPE type,
-                  std::shared_ptr<IAdController>& current, AdapterSlot<I>& currentSlot,
-                  const std::shared_ptr<int>& life, Slot slotOf, Ask ask,
-                  AdLoadCallback loadedCallback) {
-    if (!hasSequence) return;
-    bool any = false;
-    for (const auto& c : sequence) {
-        I* adapter = c ? slotOf(*c).get() : nullptr;
-        if (!adapter || !(adapter->IsLoaded() || adapter->InRequesting())) continue;
-        current = c;
-        currentSlot = slotOf(*c);
-        ask(*adapter, IdOf(*c, type), loadedCallback);
-        any = true;
+// to the caller. A caller who asks while a load is under way waits on that load with those
+// before it, and a false from the first network moves all of them on to the second; a network
+// without an adapter answers false. Each load answers its callers once: a later report of the
+// same ad (a refresh, a failure on screen) is not a new answer.
+template <class I, class SlotOf, class Ask>
+class Along {
+public:
+    Along(const ControllerList& sequence, AD_TYPE type, std::shared_ptr<IAdController>& current,
+          AdapterSlot<I>& currentSlot, PendingLoads& pending, const std::shared_ptr<int>& life,
+          SlotOf slotOf, Ask ask)
+        : _sequence(&sequence),
+          _type(type),
+          _current(&current),
+          _currentSlot(&currentSlot),
+          _pending(&pending),
+          _alive(life),
+          _slotOf(slotOf),
+          _ask(ask) {}
+
+    void Request(AdLoadCallback loadedCallback) {
+        bool any = false;
+        const ControllerList& sequence = *_sequence;
+        for (size_t i = 0; i < sequence.size(); ++i) {
+            const auto& c = sequence[i];
+            I* adapter = c ? _slotOf(*c).get() : nullptr;
+            if (!adapter || !(adapter->IsLoaded() || adapter->InRequesting())) continue;
+            any = true;
+            MakeCurrent(c);
+            if (adapter->IsLoaded() || i >= 2) {
+                _ask(*adapter, IdOf(*c, _type), Once(loadedCallback));
+                continue;
+            }
+            std::shared_ptr<PendingLoad>& p = (*_pending)[i];
+            if (!p) p = Fresh(i, {});
+            p->callers.push_back(loadedCallback);
+            _ask(*adapter, IdOf(*c, _type), AnswerOf(i, p));
+        }
+        if (any || (sequence.size() != 1 && sequence.size() != 2)) return;
+        // Callers of a load whose answer was taken by someone else wait on this one.
+        std::vector<AdLoadCallback> callers = Take((*_pending)[0]);
+        callers.push_back(std::move(loadedCallback));
+        AskNetwork(0, std::move(callers));
     }
-    if (any) return;
-    auto askOne = [&](const std::shared_ptr<IAdController>& c, AdLoadCallback cb) {
-        current = c;
-        currentSlot = slotOf(*c);
-        if (I* adapter = currentSlot.get()) ask(*adapter, IdOf(*c, type), std::move(cb));
-    };
-    if (sequence.size() == 1) {
-        askOne(sequence[0], std::move(loadedCallback));
-    } else if (sequence.size() == 2) {
-        std::weak_ptr<int> alive = life;
-        std::shared_ptr<IAdController> second = sequence[1];
-        // The requester's fields outlive the callback only while the requester does.
-        auto* currentPtr = &current;
-        auto* slotPtr = &currentSlot;
-        askOne(sequence[0], [alive, second, currentPtr, slotPtr, slotOf, ask, type,
-                             loadedCallback](bool result) {
-            if (result) {
-                Fire(loadedCallback, true);
+
+private:
+    std::shared_ptr<PendingLoad> Fresh(size_t index, std::vector<AdLoadCallback> callers) const {
+        auto p = std::make_shared<PendingLoad>();
+        p->callers = std::move(callers);
+        p->fallback = index == 0 && _sequence->size() == 2;
+        return p;
+    }
+
+    // The adapter keeps the callback it was given and may fire it again on a later report of
+    // the same ad; the caller hears the first answer only.
+    static AdLoadCallback Once(AdLoadCallback cb) {
+        if (!cb) return cb;
+        auto fired = std::make_shared<bool>(false);
+        return [cb = std::move(cb), fired](bool result) {
+            if (*fired) return;
+            *fired = true;
+            cb(result);
+        };
+    }
+
+    static std::vector<AdLoadCallback> Take(std::shared_ptr<PendingLoad>& p) {
+        std::vector<AdLoadCallback> callers;
+        if (p) {
+            callers = std::move(p->callers);
+            p->answered = true;
+            p.reset();
+        }
+        return callers;
+    }
+
+    void MakeCurrent(const std::shared_ptr<IAdController>& c) {
+        *_current = c;
+        *_currentSlot = _slotOf(*c);
+    }
+
+    void AskNetwork(size_t index, std::vector<AdLoadCallback> callers) {
+        // The sequence may have been set anew while a load was under way.
+        if (index >= _sequence->size() || !(*_sequence)[index]) {
+            for (const auto& cb : callers) Fire(cb, false);
+            return;
+        }
+        const std::shared_ptr<IAdController> c = (*_sequence)[index];
+        MakeCurrent(c);
+        I* adapter = _currentSlot->get();
+        std::shared_ptr<PendingLoad>& p = (*_pending)[index];
+        if (p && adapter && adapter->InRequesting()) {
+            for (auto& cb : callers) p->callers.push_back(std::move(cb));
+        } else {
+            for (auto& cb : Take(p)) callers.push_back(std::move(cb));
+            p = Fresh(index, std::move(callers));
+        }
+        const std::shared_ptr<PendingLoad> waiting = p;
+        AdLoadCallback answer = AnswerOf(index, waiting);
+        if (adapter)
+            _ask(*adapter, IdOf(*c, _type), std::move(answer));
+        else
+            answer(false);
+    }
+
+    // The requester outlives the callback only while its life token does.
+    AdLoadCallback AnswerOf(size_t index, const std::shared_ptr<PendingLoad>& load) const {
+        std::weak_ptr<int> alive = _alive;
+        Along self = *this;
+        return [self, alive, index, load](bool result) mutable {
+            if (alive.expired() || load->answered) return;
+            load->answered = true;
+            std::vector<AdLoadCallback> callers = std::move(load->callers);
+            if ((*self._pending)[index] == load) (*self._pending)[index].reset();
+            if (result || !load->fallback) {
+                for (const auto& cb : callers) Fire(cb, result);
                 return;
             }
-            if (alive.expired()) return;
-            *currentPtr = second;
-            *slotPtr = slotOf(*second);
-            if (I* adapter = slotPtr->get()) ask(*adapter, IdOf(*second, type), loadedCallback);
-        });
+            self.AskNetwork(1, std::move(callers));
+        };
     }
+
+    // The requester's own fields: the callbacks it hands out must not keep its networks alive.
+    const ControllerList* _sequence;
+    AD_TYPE _type;
+    std::shared_ptr<IAdController>* _current;
+    AdapterSlot<I>* _currentSlot;
+    PendingLoads* _pending;
+    std::weak_ptr<int> _alive;
+    SlotOf _slotOf;
+    Ask _ask;
+};
+
+template <class I, class SlotOf, class Ask>
+void RequestAlong(const ControllerList& sequence, bool hasSequence, AD_TYPE type,
+                  std::shared_ptr<IAdController>& current, AdapterSlot<I>& currentSlot,
+                  PendingLoads& pending, const std::shared_ptr<int>& life, SlotOf slotOf, Ask ask,
+                  AdLoadCallback loadedCallback) {
+    if (!hasSequence) return;
+    Along<I, SlotOf, Ask>(sequence, type, current, currentSlot, pending, life, slotOf, ask)
+        .Request(std::move(loadedCallback));
 }
 
 }  // namespace
@@ -80,8 +185,8 @@ void DefauldBannerRequester::SetSequences(const ControllerList& adControllers) {
 void DefauldBannerRequester::Request(BannerSize size, BannerPosition position,
                                      AdLoadCallback loadedCallback) {
     RequestAlong<IAdBunner>(
-        _adControllers, _hasSequence, AD_TYPE::BANNER, _currentController, _currentBanner, _life,
-        [](const IAdController& c) { return c.BannerSlot(); },
+        _adControllers, _hasSequence, AD_TYPE::BANNER, _currentController, _currentBanner, _pending,
+        _life, [](const IAdController& c) { return c.BannerSlot(); },
         [size, position](IAdBunner& b, const std::string& id, AdLoadCallback cb) {
             b.Request(id, size, position, std::move(cb));
         },
@@ -90,8 +195,11 @@ void DefauldBannerRequester::Request(BannerSize size, BannerPosition position,
 
 void DefauldBannerRequester::Show(AdCallback shownCalback, AdCallback hidedCalback) {
     if (!_hasSequence) return;
-    if (IAdBunner* b = _currentBanner.get())
-        b->Show(std::move(shownCalback), std::move(hidedCalback));
+    IAdBunner* b = _currentBanner.get();
+    // A banner its network has put aside (the ads-disabled mode) is not shown: nothing would
+    // take it down again.
+    if (!b || (_currentController && _currentController->Banner() != b)) return;
+    b->Show(std::move(shownCalback), std::move(hidedCalback));
 }
 
 void DefauldBannerRequester::Hide() {
@@ -127,7 +235,7 @@ void DefauldInterstitialRequester::SetSequences(const ControllerList& adControll
 void DefauldInterstitialRequester::Request(AdLoadCallback loadedCallback) {
     RequestAlong<IAdInterstitial>(
         _adControllers, _hasSequence, AD_TYPE::INTER, _currentController, _currentInterstitial,
-        _life, [](const IAdController& c) { return c.InterstitialSlot(); },
+        _pending, _life, [](const IAdController& c) { return c.InterstitialSlot(); },
         [](IAdInterstitial& i, const std::string& id, AdLoadCallback cb) {
             i.Request(id, std::move(cb));
         },
@@ -163,8 +271,8 @@ void DefauldRewardRequester::SetSequences(const ControllerList& adControllers) {
 
 void DefauldRewardRequester::Request(AdLoadCallback loadedCallback) {
     RequestAlong<IAdReward>(
-        _adControllers, _hasSequence, AD_TYPE::REWARDED, _currentController, _currentReward, _life,
-        [](const IAdController& c) { return c.RewardSlot(); },
+        _adControllers, _hasSequence, AD_TYPE::REWARDED, _currentController, _currentReward,
+        _pending, _life, [](const IAdController& c) { return c.RewardSlot(); },
         [](IAdReward& r, const std::string& id, AdLoadCallback cb) {
             r.Request(id, std::move(cb));
         },

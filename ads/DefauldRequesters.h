@@ -1,6 +1,7 @@
 #pragma once
 // The request order: each requester asks its sequence of networks in order, with at most one
 // fallback to the second network, and remembers the network it asked last.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,12 @@
 namespace AdsSystem {
 
 using ControllerList = std::vector<std::shared_ptr<IAdController>>;
+
+// The callers waiting on a load a requester started or joined, one per network of its sequence.
+// An adapter keeps only the last callback it was given; the requester gives it one that answers
+// every caller of that load, once.
+struct PendingLoad;
+using PendingLoads = std::array<std::shared_ptr<PendingLoad>, 2>;
 
 class DefauldBannerRequester : public IBannerRequester {
 public:
@@ -29,6 +36,7 @@ private:
     bool _hasSequence = false;
     std::shared_ptr<IAdController> _currentController;
     AdapterSlot<IAdBunner> _currentBanner;
+    PendingLoads _pending;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 
@@ -51,6 +59,7 @@ private:
     bool _hasSequence = false;
     std::shared_ptr<IAdController> _currentController;
     AdapterSlot<IAdInterstitial> _currentInterstitial;
+    PendingLoads _pending;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 
@@ -70,6 +79,7 @@ private:
     bool _hasSequence = false;
     std::shared_ptr<IAdController> _currentController;
     AdapterSlot<IAdReward> _currentReward;
+    PendingLoads _pending;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 

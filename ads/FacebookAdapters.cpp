@@ -170,10 +170,18 @@ void FacebookInterstitial::Request(const std::string& id, AdLoadCallback loadedC
     r.didFail = MainText(guard, [this](std::string error) {
         _isLoaded = false;
         _inRequesting = false;
+        const bool brokeOff = _isShowing;
         AdsLogger::LogEvent(kFb, AD_TYPE::INTER,
-                            _isShowing ? AD_EVENT::FAILEDONWATCH : AD_EVENT::FAILED, error, _id);
+                            brokeOff ? AD_EVENT::FAILEDONWATCH : AD_EVENT::FAILED, error, _id);
+        if (brokeOff) DisposeAd();
         AdLoadCallback cb = OnLoaded;
         Fire(cb, false);
+        // An ad that broke off is gone: its caller hears that it closed.
+        if (brokeOff && _isShowing) {
+            _isShowing = false;
+            AdCallback closed = OnClosed;
+            Fire(closed);
+        }
     });
     r.willLogImpression = Main(
         guard, [this] { AdsLogger::LogEvent(kFb, AD_TYPE::INTER, AD_EVENT::IMPRESSION, _id); });
@@ -206,6 +214,8 @@ void FacebookInterstitial::Show(AdCallback shownCalback, AdCallback hidedCalback
 
 void FacebookInterstitial::Unsubscribe() {
     OnLoaded = nullptr;
+    // The ad on screen still tells its caller when it closes.
+    if (_isShowing) return;
     OnOpened = nullptr;
     OnClosed = nullptr;
 }
@@ -260,10 +270,16 @@ void FacebookRewarded::Request(const std::string& id, AdLoadCallback loadedCallb
     });
     r.didFail = MainText(guard, [this](std::string error) {
         _inRequesting = false;
+        const bool brokeOff = _isShowing;
         AdsLogger::LogEvent(kFb, AD_TYPE::REWARDED,
-                            _isShowing ? AD_EVENT::FAILEDONWATCH : AD_EVENT::FAILED, error, _id);
+                            brokeOff ? AD_EVENT::FAILEDONWATCH : AD_EVENT::FAILED, error, _id);
+        if (brokeOff) {
+            _isLoaded = false;
+            DisposeAd();
+        }
         AdLoadCallback cb = OnLoaded;
         Fire(cb, false);
+        if (brokeOff) Finish(false, true);
     });
     r.willLogImpression = Main(guard, [this] {
         AdsLogger::LogEvent(kFb, AD_TYPE::REWARDED, AD_EVENT::IMPRESSION, _id);
@@ -272,14 +288,19 @@ void FacebookRewarded::Request(const std::string& id, AdLoadCallback loadedCallb
     r.didClick = Main(
         guard, [this] { AdsLogger::LogEvent(kFb, AD_TYPE::REWARDED, AD_EVENT::CLICKED, _id); });
     r.rewardConfirmed = Main(guard, [this] {
-        if (_isShowing) _isWhatched = true;
+        if (!_isShowing) return;
+        _isWhatched = true;
+        _rewardConfirmed = true;
     });
-    r.rewardRefused = Main(guard, [this] { _isWhatched = false; });
+    r.rewardRefused = Main(guard, [this] {
+        _isWhatched = false;
+        _rewardConfirmed = false;
+    });
     r.didClose = Main(guard, [this] {
         didClose = true;
         _isLoaded = false;
         DisposeAd();
-        Finish(true);
+        Finish(true, false);
     });
     r.activityDestroyed = Main(guard, [] {});
     rewardedVideoAd->Load();
@@ -294,16 +315,19 @@ void FacebookRewarded::Show(AdCallback shownCallback, AdCallback closedCallback,
     OnWatched = std::move(watchedCallback);
     _isShowing = true;
     _isWhatched = false;  // only this video's impression and reward count
+    _rewardConfirmed = false;
     rewardedVideoAd->Show();
     AdCallback cb = OnShown;
     Fire(cb);
 }
 
-void FacebookRewarded::Finish(bool log) {
+void FacebookRewarded::Finish(bool log, bool brokeOff) {
     if (!_isShowing) return;
     _isShowing = false;
-    const bool watched = _isWhatched;
+    // Without its close report the video did not run its course: only a confirmed reward pays.
+    const bool watched = brokeOff ? _rewardConfirmed : _isWhatched;
     _isWhatched = false;
+    _rewardConfirmed = false;
     if (log)
         AdsLogger::LogEvent(kFb, AD_TYPE::REWARDED,
                             watched ? AD_EVENT::COMPLETED : AD_EVENT::CLOSED, _id);
@@ -324,7 +348,7 @@ void FacebookRewarded::OnResumedWhileShowing() {
     _inRequesting = false;
     DisposeAd();
     // The video is gone without its close report: the caller still hears exactly one outcome.
-    Finish(false);
+    Finish(false, true);
 }
 
 // Controller.

@@ -70,6 +70,7 @@ public:
     bool IsShowing() const { return _isShowing; }
     void Show(AdCallback shownCalback, AdCallback hidedCalback) override;
     void Request(const std::string& id, AdLoadCallback loadedCallback) override;
+    // Forgets the callbacks, but an ad on screen still reports its close.
     void Unsubscribe() override;
 
     void Awake() override;
@@ -110,8 +111,9 @@ public:
 private:
     void OnResumedWhileShowing() override;
     void DisposeAd();
-    // Ends a shown video: watched when the reward stands, closed otherwise.
-    void Finish(bool log);
+    // Ends a shown video: watched when the reward stands, closed otherwise. A video that broke
+    // off, or went without its close report, counts as watched only with a confirmed reward.
+    void Finish(bool log, bool brokeOff);
 
     bool _disabled = false, _isLoaded = false, _inRequesting = false, _isShowing = false;
     bool didClose = false;
@@ -120,6 +122,8 @@ private:
     std::shared_ptr<standins::AudienceSimFullscreen> rewardedVideoAd;
     std::string _id;
     bool _isWhatched = false;
+    // The network confirmed the reward of the video on screen.
+    bool _rewardConfirmed = false;
 };
 
 class FacebookController : public NetworkControllerBase {

@@ -9,6 +9,7 @@
 #include "crosspromo/CrossPromo.h"
 #include "engine/log/Log.h"
 #include "session/ApplicationStates.h"
+#include "session/EngineClock.h"
 
 namespace GlobalAdsService {
 namespace {
@@ -24,7 +25,8 @@ const char* TrueFalse(bool b) {
 SplashAdInter::SplashAdInter()
     : DayTracker("SHOW_INTER_TIME"),
       ReloadAppTracker("SHOW_INTER_RELOAD_TIME"),
-      LoadInterTracker("LOAD_INTER_TIME") {}
+      // The load limit is timed on the clock the ad's own delays run on.
+      LoadInterTracker("LOAD_INTER_TIME", std::make_shared<SessionSystem::EngineClock>()) {}
 
 void SplashAdInter::Init() {
     if (_inited) return;

@@ -1,8 +1,9 @@
 #pragma once
 // The splash strategy: ads as the default controller serves them, plus a splash interstitial at
 // app start during the first 96 hours after the first start. The splash must load within 8
-// seconds of start-up; a shown one holds off the next for 15 minutes, a failed or late one for a
-// second. All three end times are stored, so they hold across restarts.
+// seconds of start-up, on the engine's clock (virtual in headless runs); a shown one holds off
+// the next for 15 minutes, a failed or late one for a second. All three end times are stored;
+// the day and reload windows hold across restarts.
 #include <string>
 
 #include "ads/DefauldGlobalAdController.h"

@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "sdk/AdsConnection.h"
+#include "session/SessionContoller.h"
 
 using GlobalAdsService::GlobalAds;
 
@@ -154,6 +155,7 @@ void TestSettings::ResetScene() {
 }
 
 void TestSettings::ResetAll() {
+    SessionSystem::SessionContoller::ForgetRun();
     engine::Prefs::DeleteAll();
     engine::Prefs::Save();
     ResetScene();
@@ -181,6 +183,13 @@ engine::Text* Label(GameObject* parent, const std::string& text, int size, const
     t->fontStyle = engine::FontStyle::Bold;
     t->raycastTarget = false;
     return t;
+}
+
+// A text that may be long (an app identifier) stays on its line, drawn smaller until it fits.
+engine::Text* OneLine(engine::Text* text) {
+    text->wrap = false;
+    text->shrinkToFit = true;
+    return text;
 }
 
 // Large areas are plain: the rounded sprite does not stretch well that far.
@@ -214,7 +223,7 @@ engine::InputField* Field(GameObject* section, const char* name, const char* hin
     auto* field = go->AddComponent<engine::InputField>();
     field->targetGraphic.reset(face);
     GameObject* textArea = UiChild("Area", go, {0, 0}, {1, 1}, {-40, 0});
-    engine::Text* text = Label(textArea, "", 36, kInk, engine::TextAnchor::MiddleLeft);
+    engine::Text* text = OneLine(Label(textArea, "", 36, kInk, engine::TextAnchor::MiddleLeft));
     engine::Text* placeholder =
         Label(textArea, hint, 36, Hex(0x1E2535, 0.45f), engine::TextAnchor::MiddleLeft);
     field->textComponent.reset(text);
@@ -236,7 +245,7 @@ void BuildTest(GameObject* window) {
 void BuildTestAd(GameObject* window, float top) {
     GameObject* s = Section(window, "TestAd", "CROSS PROMO", top, 520);
     GameObject* log = UiChild("LogTxt", s, {0.5f, 1}, {0.5f, 1}, {900, 50}, {0, -100});
-    engine::Text* logText = Label(log, "", 30, kWhite, engine::TextAnchor::MiddleLeft);
+    engine::Text* logText = OneLine(Label(log, "", 30, kWhite, engine::TextAnchor::MiddleLeft));
     auto* panel = s->AddComponent<TestAd>();
     panel->LogTxt.reset(logText);
     panel->InputField.reset(Field(s, "InputField", "App identifier", -130));
@@ -252,7 +261,8 @@ void BuildTestSettings(GameObject* window, float top) {
     auto* settings = s->AddComponent<TestSettings>();
     settings->LevelInput.reset(Field(s, "LevelInput", "Stage to start at (0, 1, 2 ...)", -96));
     GameObject* message = UiChild("Message", s, {0.5f, 1}, {0.5f, 1}, {900, 50}, {0, -215});
-    settings->Message.reset(Label(message, "", 30, kWhite, engine::TextAnchor::MiddleLeft));
+    settings->Message.reset(
+        OneLine(Label(message, "", 30, kWhite, engine::TextAnchor::MiddleLeft)));
     settings->ResetSceneBtn.reset(Key(s, "ResetSceneBtn", "Reset scene", 0, 2));
     settings->ResetAllBtn.reset(Key(s, "ResetAllBtn", "Reset all", 1, 2));
 }
@@ -262,7 +272,9 @@ void BuildTestSettings(GameObject* window, float top) {
 GameObject* BuildDebugWindow() {
     GameObject* root = GameObject::Create(DebugPanels::kWindowName);
     auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->sortingOrder = 300;  // over the game, its popups and the promo views
+    // Over the game, its popups and every promo view (the promo interstitial draws at 300);
+    // under the ad networks' own screen and banners.
+    canvas->sortingOrder = 400;
     root->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
     GameObject* window = UiChild("Window", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 1520});
     Picture(window, engine::Sprite(), kWindow, true);

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "ads/GlobalAds.h"
+#include "crosspromo/CrossPromo.h"
+#include "crosspromo/UI/PromoViews.h"
+#include "crosspromo/UI/PromoWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/ScriptedInput.h"
@@ -54,6 +57,14 @@ engine::GameObject* FindNamed(engine::Transform* root, std::string_view name) {
     return nullptr;
 }
 
+// The promo view an object belongs to, if any.
+engine::GameObject* PromoViewOf(engine::GameObject* go) {
+    for (engine::Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject()->GetComponent<CrossPromoSystem::UI::PromoViewBase>())
+            return t->gameObject();
+    return nullptr;
+}
+
 // A train part as the bot foresees it: on its ring, turning at its train's rate.
 struct PartMotion {
     engine::Vec3 centre;
@@ -78,6 +89,7 @@ std::optional<AutoStyle> ParseAutoStyle(std::string_view name) {
     if (name == "careful") return AutoStyle::Careful;
     if (name == "eager") return AutoStyle::Eager;
     if (name == "first-time") return AutoStyle::FirstTime;
+    if (name == "impatient") return AutoStyle::Impatient;
     return std::nullopt;
 }
 
@@ -87,6 +99,8 @@ const char* AutoStyleName(AutoStyle style) {
             return "eager";
         case AutoStyle::FirstTime:
             return "first-time";
+        case AutoStyle::Impatient:
+            return "impatient";
         case AutoStyle::Careful:
             break;
     }
@@ -97,7 +111,8 @@ AutoPlayer::AutoPlayer(uint64_t seed, AutoStyle style)
     : style_(style),
       seed_(seed),
       rng_(static_cast<std::mt19937::result_type>((seed ^ 0xA17Full) +
-                                                  0x9E37u * static_cast<unsigned>(style))) {}
+                                                  0x9E37u * static_cast<unsigned>(style))),
+      ads_(style == AutoStyle::Impatient ? kSkipAfter : -1) {}
 
 AutoPlayer& AutoPlayer::Install(engine::Engine& engine, uint64_t seed, AutoStyle style) {
     engine.GetSystem<engine::ScriptedInput>();
@@ -219,7 +234,28 @@ void AutoPlayer::Count(GameManager& game) {
 bool AutoPlayer::AnswerModal(double now) {
     // Every panel that sits over the game and waits for a player is answered here, in every
     // style, before the style plays the screen below it.
-    return AnswerRateUs(now);
+    return AnswerPromo(now) || AnswerRateUs(now);
+}
+
+bool AutoPlayer::AnswerPromo(double now) {
+    if (!CrossPromoSystem::CrossPromo::InterstitiaIsShown()) {
+        promoSeenAt_ = -1;
+        return false;
+    }
+    // The promo's own close button, once it has faded in; the promo itself is never tapped.
+    auto* view = engine::FindObjectOfType<CrossPromoSystem::UI::InterstitiaAdUI>();
+    CrossPromoSystem::UI::CloseButton* close = view ? view->closeButton() : nullptr;
+    auto* button = close ? close->gameObject()->GetComponent<engine::Button>() : nullptr;
+    if (!button || !Shown(close->gameObject()) || !button->interactable) {
+        promoSeenAt_ = -1;
+        return true;
+    }
+    if (promoSeenAt_ < 0) promoSeenAt_ = now + Hesitation(standins::AdAnswerer::kReaction);
+    if (now >= promoSeenAt_) {
+        TapControl(close->gameObject());
+        promoSeenAt_ = now + 1.0;  // a tap that missed is repeated a beat later
+    }
+    return true;
 }
 
 bool AutoPlayer::AnswerRateUs(double now) {
@@ -233,6 +269,7 @@ bool AutoPlayer::AnswerRateUs(double now) {
     engine::GameObject* answer = nullptr;
     switch (style_) {
         case AutoStyle::Careful:
+        case AutoStyle::Impatient:
             // Not now, thanks: the close button comes after a moment.
             if (Shown(close)) answer = close;
             break;
@@ -277,6 +314,15 @@ bool AutoPlayer::AnswerRateUs(double now) {
 
 void AutoPlayer::AnswerMenu(GameManager& game, double now) {
     if (now < nextTapAt_ || game.isCameraMoving) return;
+    // Coins for a video: the impatient player presses it whenever it shows.
+    if (style_ == AutoStyle::Impatient)
+        if (engine::GameObject* coins =
+                FindNamed(game.mainMenuPanel->transform(), "RewardCoinsButton");
+            Shown(coins)) {
+            TapControl(coins);
+            nextTapAt_ = now + Hesitation(1.5);
+            return;
+        }
     CurrentCarManager* cars = CurrentCarManager::Instance();
     // A new player looks into the shop first, and again whenever a car has become affordable.
     const bool shop = style_ == AutoStyle::FirstTime && game.carsButton &&
@@ -315,7 +361,9 @@ void AutoPlayer::AnswerLose(GameManager& game, double now) {
     // Once the panel is in: a video when one is ready, else replay; replay as well when a video
     // was tried and the panel stays.
     if (now < nextTapAt_ || game.losePanel->alpha < 0.99f) return;
-    const bool adReady = GlobalAdsService::GlobalAds::IsRewardAdLoaded() ||
+    // The impatient player presses for a video whether one is ready or not.
+    const bool adReady = style_ == AutoStyle::Impatient ||
+                         GlobalAdsService::GlobalAds::IsRewardAdLoaded() ||
                          GlobalAdsService::GlobalAds::IsInterstitialAdLoaded();
     const bool wantsVideo = style_ != AutoStyle::Eager || Chance(0.3);
     engine::Image* control =
@@ -340,6 +388,10 @@ void AutoPlayer::PlayStage(GameManager& game) {
             return;
         case AutoStyle::FirstTime:
             Hold(ready && green);
+            return;
+        case AutoStyle::Impatient:
+            // It will not wait for a gap: it goes just as a train comes, as the eager one does.
+            Hold(ready && !RoadClear(game));
             return;
         case AutoStyle::Careful:
             break;
@@ -442,6 +494,11 @@ void AutoPlayer::TapControl(engine::GameObject* control) {
     auto* rect = control->GetComponent<engine::RectTransform>();
     if (!rect) return;
     const engine::Vec2 at = rect->screenRect().center();
+    // A promo over the control would take the tap and open its store page.
+    if (engine::EventSystem* events = engine::EventSystem::current())
+        if (engine::GameObject* promo = PromoViewOf(events->RaycastObject(at));
+            promo && PromoViewOf(control) != promo)
+            return;
     auto& script = engine::Engine::Get().GetSystem<engine::ScriptedInput>();
     const int64_t frame = engine::Time::frameCount();
     script.MoveAtFrame(frame, at);

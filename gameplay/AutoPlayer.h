@@ -11,8 +11,15 @@
 // - first-time: plays as a new player would: reads each screen a while, visits the shop from the
 //   menu and buys a car when it can, trusts the green light alone, and answers the rate-us
 //   popup with a star of its choice.
-// On the lose panel every style watches a video when one is ready (the eager one only now and
-// then) and replays otherwise, or when the panel stays after a video.
+// - impatient: will not wait for a gap and goes as a train comes, so it crashes and loses; presses
+//   coins-for-video whenever it shows, and watch-video on the lose panel whether a video is
+//   ready or not (no video: the notice shows); skips every video about a second in.
+// On the lose panel every other style watches a video when one is ready (the eager one only
+// now and then) and replays otherwise, or when the panel stays after a video.
+//
+// Every style answers every ad and promo by its controls: an ad on the networks' screen by its
+// close control, a promo interstitial by its close button once it shows; a tap never lands on
+// a promo view that covers the control it was meant for.
 //
 // It is an engine system that runs at each frame start just before the scripted input, reads
 // what a player sees (panels, the light, the trains) and queues the pointer events for this
@@ -35,9 +42,9 @@ namespace engine {
 class GameObject;
 }
 
-enum class AutoStyle : uint8_t { Careful, Eager, FirstTime };
+enum class AutoStyle : uint8_t { Careful, Eager, FirstTime, Impatient };
 
-// "careful", "eager" or "first-time"; nothing for any other text.
+// "careful", "eager", "first-time" or "impatient"; nothing for any other text.
 std::optional<AutoStyle> ParseAutoStyle(std::string_view name);
 const char* AutoStyleName(AutoStyle style);
 
@@ -83,8 +90,10 @@ public:
     // The one line that ends an autoplay run.
     std::string Summary() const;
 
-    // A tap on the centre of a UI control, this frame.
+    // A tap on the centre of a UI control, this frame; none when a promo view covers it there.
     void TapControl(engine::GameObject* control);
+    // Seconds of a video after which the impatient style leaves it.
+    static constexpr double kSkipAfter = 0.6;
 
 private:
     enum class Screen : uint8_t { None, RateUs, Menu, Shop, Play, Lose };
@@ -92,6 +101,7 @@ private:
     // Panels over the game that wait for an answer; true when one is up (and was dealt with).
     bool AnswerModal(double now);
     bool AnswerRateUs(double now);
+    bool AnswerPromo(double now);
     void AnswerMenu(GameManager& game, double now);
     void AnswerShop(GameManager& game, double now);
     void AnswerLose(GameManager& game, double now);
@@ -115,6 +125,7 @@ private:
     bool videoTried_ = false;
     bool shopVisited_ = false;
     bool starChosen_ = false;
+    double promoSeenAt_ = -1;
     double waitingSince_ = 0;
     int holds_ = 0;
     int menuTaps_ = 0;

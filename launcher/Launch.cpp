@@ -125,6 +125,8 @@ int Run(const Options& opt) {
     }
     engine::Screen::SetSafeInsets(insets);
     pc.dataDir = opt.dataDir;
+    // Nobody watches a headless run or a bot's: a store link is logged, no browser starts.
+    pc.startPrograms = !opt.headless && !opt.autoplay;
     engine::Platform::Configure(pc);
     // Decoded while the video and the store start; the game scene's build finds them ready.
     content::DecodeShippedPicturesInBackground();

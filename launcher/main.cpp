@@ -68,11 +68,12 @@ int Main(int argc, char** argv) {
                                     "must be a whole number from 0 to 18446744073709551615",
                                     "SEED >= 0"));
     app.add_option("--autoplay", opt.autoplayStyle,
-                   "a bot plays: careful (the default), eager (loses often) or first-time (menu, "
-                   "shop and popups as a new player); every panel is answered")
+                   "a bot plays: careful (the default), eager (loses often), first-time (menu, "
+                   "shop and popups as a new player) or impatient (skips every video, presses "
+                   "for videos whether one is ready or not); every panel and ad is answered")
         ->expected(0, 1)
         ->default_str("careful")
-        ->check(CLI::IsMember({"careful", "eager", "first-time"}));
+        ->check(CLI::IsMember({"careful", "eager", "first-time", "impatient"}));
     app.add_option("--safe-area", opt.safeArea,
                    "screen insets T,B,L,R (fractions of the screen) that the HUD and panels keep "
                    "clear of");

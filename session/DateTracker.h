@@ -3,16 +3,24 @@
 // name + "_END", each the decimal text of the binary date-time form. An entry that is missing,
 // empty or cannot be read back counts as absent and reads as now. Every set is flushed to
 // storage at once.
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "session/Clock.h"
 #include "session/DateTime.h"
 
 namespace SessionSystem {
 
+// The text stored under key for a date: nothing when the key is absent, and nothing, with one
+// log line, when it holds a number instead.
+std::optional<std::string> StoredDateText(const std::string& key);
+
 class DateTracker {
 public:
     explicit DateTracker(std::string trackName);
+    // On a clock of its own rather than the installed one.
+    DateTracker(std::string trackName, std::shared_ptr<const Clock> clock);
 
     DateTime StartTime() const;
     DateTime EndTime() const;
@@ -34,10 +42,12 @@ public:
     std::string EndKey() const { return _trackName + "_END"; }
 
 private:
-    static std::optional<DateTime> Read(const std::string& key);
-    static void Write(const std::string& key, const DateTime& value);
+    const Clock& clock() const;
+    std::optional<DateTime> Read(const std::string& key) const;
+    void Write(const std::string& key, const DateTime& value) const;
 
     std::string _trackName;
+    std::shared_ptr<const Clock> _clock;
 };
 
 }  // namespace SessionSystem

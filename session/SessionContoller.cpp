@@ -6,6 +6,7 @@
 #include "engine/prefs/Prefs.h"
 #include "session/ApplicationStates.h"
 #include "session/Clock.h"
+#include "session/DateTracker.h"
 #include "session/SessionLogger.h"
 
 namespace SessionSystem {
@@ -28,8 +29,9 @@ SessionState& S() {
 }
 
 std::optional<DateTime> StoredDay() {
-    if (!engine::Prefs::HasKey(kDayOfSession)) return std::nullopt;
-    const std::string text = engine::Prefs::GetString(kDayOfSession);
+    const std::optional<std::string> stored = StoredDateText(kDayOfSession);
+    if (!stored) return std::nullopt;
+    const std::string& text = *stored;
     auto day = ParseInvariant(text);
     if (!day)
         engine::Log::Warning(std::string("Stored ") + kDayOfSession + " = '" + text +
@@ -129,6 +131,12 @@ void SessionContoller::ResumeTracking() {
 
 void SessionContoller::StopTracking() {
     if (auto* t = Tracker()) t->StopTrack();
+}
+
+void SessionContoller::ForgetRun() {
+    SessionState& s = S();
+    if (s._timeTracker) s._timeTracker->StopTrack();
+    s._timeTracker.reset();
 }
 
 void SessionContoller::OnGamePauseState(bool paused) {

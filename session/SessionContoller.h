@@ -26,6 +26,9 @@ public:
     static void PauseTracking();
     static void ResumeTracking();
     static void StopTracking();
+    // The store was emptied ("Reset all"): this run stops counting, so that nothing of it is
+    // written back and the next run starts as a first run.
+    static void ForgetRun();
 
     static bool IsInited();
     // The tracker, once tracking has started.

@@ -15,15 +15,18 @@ bool AdAnswerer::Answer() {
     if (!hub || !hub->Screen().showing) {
         if (seenAt_ >= 0 || wasShowing_) closedAt_ = now;
         seenAt_ = -1;
+        shownAt_ = -1;
         wasShowing_ = false;
         // What the ad leads to (a continue, a reward) takes a moment to show: a player waits
         // for it rather than pressing what the ad had covered.
         return closedAt_ >= 0 && now - closedAt_ < kAfterClose;
     }
     wasShowing_ = true;
+    if (shownAt_ < 0) shownAt_ = now;
     const AdStandinHub::ScreenState& screen = hub->Screen();
     engine::GameObject* close = hub->CloseControl();
-    const bool ready = close && (!screen.rewarded || screen.finished);
+    const bool leaves = skipAfter_ >= 0 && now - shownAt_ >= skipAfter_;
+    const bool ready = close && (!screen.rewarded || screen.finished || leaves);
     if (!ready) {
         seenAt_ = -1;
         return true;

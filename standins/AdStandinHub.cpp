@@ -168,18 +168,37 @@ void AdStandinHub::Worker() {
 }
 
 void AdStandinHub::ShowFullscreen(FullscreenAd ad) {
+    AdRecord record;
+    record.id = _nextAdId++;
+    record.network = ad.network;
+    record.rewarded = ad.rewarded;
+    _records.push_back(record);
+    if (_records.size() > kRecords) _records.pop_front();
+    Queued queued{std::move(ad), record.id};
     if (_screen.showing)
-        _waiting.push_back(std::move(ad));
+        _waiting.push_back(std::move(queued));
     else
-        Begin(std::move(ad));
+        Begin(std::move(queued));
 }
 
-void AdStandinHub::Begin(FullscreenAd ad) {
-    Net& net = NetOf(ad.network);
+const AdStandinHub::AdRecord* AdStandinHub::Record(uint64_t id) const {
+    for (const AdRecord& r : _records)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+AdStandinHub::AdRecord* AdStandinHub::Rec(uint64_t id) {
+    return const_cast<AdRecord*>(Record(id));
+}
+
+void AdStandinHub::Begin(Queued queued) {
+    Net& net = NetOf(queued.ad.network);
     const AdNetworkSettings& s = net.settings;
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double now = Now();
-    _current = std::move(ad);
+    _current = std::move(queued.ad);
+    _currentId = queued.id;
+    if (AdRecord* r = Rec(_currentId)) r->end = AdRecord::End::OnScreen;
     _screen = {};
     _screen.showing = true;
     _screen.rewarded = _current.rewarded;
@@ -216,14 +235,20 @@ void AdStandinHub::Resume() {
 
 void AdStandinHub::End(bool broke) {
     std::weak_ptr<void> owner = _current.owner;
+    const bool skipped = !broke && _current.rewarded && !_screen.finished;
+    if (AdRecord* r = Rec(_currentId))
+        r->end = broke     ? AdRecord::End::BrokeOff
+                 : skipped ? AdRecord::End::Skipped
+                           : AdRecord::End::Closed;
     if (broke) {
         if (_current.failed)
             Push(0, owner,
                  [failed = _current.failed, text = NetOf(_current.network).settings.failureText] {
                      failed(text);
                  });
-    } else if (_current.closed) {
-        Push(0, owner, _current.closed);
+    } else {
+        if (skipped && _current.skipped) Push(0, owner, _current.skipped);
+        if (_current.closed) Push(0, owner, _current.closed);
     }
     Resume();
     if (GameObject* root = _screenRoot.get()) engine::Destroy(root);
@@ -231,11 +256,16 @@ void AdStandinHub::End(bool broke) {
     _closeControl.reset();
     _screen = {};
     _current = {};
+    _currentId = 0;
 }
 
 void AdStandinHub::PressClose() {
     if (!_screen.showing || !_screen.closeShown) return;
     End(false);
+}
+
+void AdStandinHub::BreakOff() {
+    if (_screen.showing) End(true);
 }
 
 GameObject* AdStandinHub::CloseControl() const {
@@ -256,7 +286,7 @@ void AdStandinHub::OnUpdate() {
     for (Item& t : timers)
         if (auto alive = t.owner.lock()) t.fn();
     if (!_screen.showing && !_waiting.empty()) {
-        FullscreenAd next = std::move(_waiting.front());
+        Queued next = std::move(_waiting.front());
         _waiting.erase(_waiting.begin());
         Begin(std::move(next));
     }
@@ -269,6 +299,10 @@ void AdStandinHub::OnUpdate() {
             _screen.closeShown = true;  // a video can be left early, without the reward
             if (!_screen.finished && _screen.remaining <= 0) {
                 _screen.finished = true;
+                if (AdRecord* r = Rec(_currentId)) {
+                    r->finished = true;
+                    r->granted = _granted;
+                }
                 if (_current.reward)
                     Push(0, _current.owner,
                          [reward = _current.reward, g = _granted] { reward(g); });

@@ -73,9 +73,10 @@ public:
 
     // A full-screen ad to put on the screen. Its reports run on the hub's thread: opened (and
     // started for a video) when it takes the screen; for a video played to its end, reward with
-    // whether the reward is granted; closed when the player closes it; failed instead of closed
-    // when it breaks off. The engine hears of the pause and focus loss after opened and of the
-    // return after closed or failed.
+    // whether the reward is granted; skipped just before closed when the player leaves a video
+    // before its end; closed when the player closes it; failed instead of closed when it breaks
+    // off. The engine hears of the pause and focus loss after opened and of the return after
+    // closed or failed.
     struct FullscreenAd {
         AdNetwork network = AdNetwork::AdMob;
         bool rewarded = false;
@@ -84,10 +85,30 @@ public:
         // The player tapped the ad itself.
         std::function<void()> clicked;
         std::function<void(bool granted)> reward;
+        std::function<void()> skipped;
         std::function<void(const std::string&)> failed;
     };
     // One ad holds the screen at a time; a show while one is up waits for it to close.
     void ShowFullscreen(FullscreenAd ad);
+
+    // What became of a full-screen ad handed to ShowFullscreen, for tools and tests that check
+    // the ad contract against what the player saw.
+    struct AdRecord {
+        enum class End { Waiting, OnScreen, Closed, Skipped, BrokeOff };
+        uint64_t id = 0;
+        AdNetwork network = AdNetwork::AdMob;
+        bool rewarded = false;
+        bool finished = false;  // a video played to its end
+        bool granted = false;   // and the network granted its reward
+        End end = End::Waiting;
+    };
+    // The id of the last ad handed to ShowFullscreen (0: none yet).
+    uint64_t LastAdId() const { return _nextAdId - 1; }
+    // The id of the ad on screen (0: none).
+    uint64_t ShowingAdId() const { return _screen.showing ? _currentId : 0; }
+    // The record of a recent ad (the last kRecords are kept); null when unknown.
+    const AdRecord* Record(uint64_t id) const;
+    static constexpr size_t kRecords = 256;
 
     struct ScreenState {
         bool showing = false;
@@ -99,6 +120,11 @@ public:
     const ScreenState& Screen() const { return _screen; }
     // What the close control does; ignored while it is not shown.
     void PressClose();
+    // What a lost connection does to the ad on screen: it breaks off with the network's failure
+    // text. Nothing when no ad shows.
+    void BreakOff();
+    // Ads handed over while another held the screen, not shown yet.
+    size_t Waiting() const { return _waiting.size(); }
     // The close control on screen, for a player (or the bot) to press; null when none.
     engine::GameObject* CloseControl() const;
 
@@ -132,8 +158,13 @@ private:
     void Worker();
     void RunOnWorker(std::vector<Item> batch);
     void Push(double delay, std::weak_ptr<void> owner, std::function<void()> fn);
-    void Begin(FullscreenAd ad);
+    struct Queued {
+        FullscreenAd ad;
+        uint64_t id;
+    };
+    void Begin(Queued queued);
     void End(bool broke);
+    AdRecord* Rec(uint64_t id);
     void Resume();
     void BuildScreen();
     void LayoutBanners();
@@ -156,7 +187,10 @@ private:
 
     ScreenState _screen;
     FullscreenAd _current;
-    std::vector<FullscreenAd> _waiting;
+    uint64_t _currentId = 0;
+    std::vector<Queued> _waiting;
+    uint64_t _nextAdId = 1;
+    std::deque<AdRecord> _records;
     double _shownAt = 0, _closeAt = 0, _breakAt = -1;
     bool _granted = true;
     engine::Weak<engine::GameObject> _screenRoot, _closeControl;

@@ -145,6 +145,8 @@ bool AudienceSimFullscreen::Show() {
         const auto& f = granted ? confirmed : refused;
         if (f) f();
     };
+    // The network validates rewards: a video left before its end is refused its reward.
+    if (_rewarded) ad.skipped = Call(reports.rewardRefused);
     ad.closed = Call(reports.didClose);
     ad.clicked = Call(reports.didClick);
     ad.failed = CallWith(reports.didFail);

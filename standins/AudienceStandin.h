@@ -38,7 +38,8 @@ struct AudienceSimFullscreenReports {
     std::function<void()> didClick;
     std::function<void()> didClose;
     std::function<void()> activityDestroyed;
-    // Rewarded videos only.
+    // Rewarded videos only. A video played to its end is confirmed or refused as the network
+    // decides; one left before its end is refused.
     std::function<void()> rewardConfirmed;
     std::function<void()> rewardRefused;
 };

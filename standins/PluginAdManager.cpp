@@ -130,11 +130,14 @@ void PluginAdManager::TryNext(Kind kind) {
         LoadFrom(kind, network);
         return;
     }
-    // Every network failed: the manager tries again a little later, as mediation does.
+    // Every network failed: the manager tries again later, waiting longer each time, as
+    // mediation does.
     s.loading = false;
+    const double delay = s.retryDelay;
+    s.retryDelay = std::min(delay * 2, kMaxRetryDelay);
     engine::Log::Info(std::string("Plug-in ads: no ") + KindName(kind) + " filled; retry in " +
-                      std::to_string(static_cast<int>(kRetryDelay)) + " s");
-    AdStandinHub::Get().ScheduleMain(kRetryDelay, _life, [this, kind] { Load(kind); });
+                      std::to_string(static_cast<int>(delay)) + " s");
+    AdStandinHub::Get().ScheduleMain(delay, _life, [this, kind] { Load(kind); });
 }
 
 void PluginAdManager::LoadFrom(Kind kind, AdNetwork network) {
@@ -224,6 +227,7 @@ void PluginAdManager::Loaded(Kind kind, AdNetwork network) {
     if (!s.loading || s.network != network) return;
     s.loading = false;
     s.ready = true;
+    s.retryDelay = kRetryDelay;
     Report("onLoaded", TypeOf(kind, network));
 }
 

@@ -29,8 +29,10 @@ public:
     // onReward). Runs on the main thread.
     using Reporter = std::function<void(const std::string& method, const std::string& adType)>;
 
-    // Seconds before a kind that every network failed is tried again.
+    // Seconds before a kind that every network failed is tried again; the wait doubles with
+    // each pass that fills nothing, up to kMaxRetryDelay, and starts over after a fill.
     static constexpr double kRetryDelay = 5.0;
+    static constexpr double kMaxRetryDelay = 160.0;
 
     PluginAdManager();
     ~PluginAdManager() override;
@@ -60,6 +62,7 @@ private:
         AdNetwork network = AdNetwork::AdMob;
         std::vector<AdNetwork> order;
         size_t next = 0;
+        double retryDelay = kRetryDelay;
     };
 
     std::vector<AdNetwork> OrderForLoad();

@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
     app.add_flag("--play", play, "play every stage headless with the bot styles");
     app.add_option("--styles", styleNames, "bot styles, comma separated")
         ->delimiter(',')
-        ->check(CLI::IsMember({"careful", "eager", "first-time"}));
+        ->check(CLI::IsMember({"careful", "eager", "first-time", "impatient"}));
     app.add_option("--runs", popt.runs, "attempts a stage and style (seeds from --seed on)")
         ->check(CLI::Range(1, 1000));
     app.add_option("--seed", popt.seed, "seed of the first attempt");

@@ -31,6 +31,7 @@ struct State {
     PlatformKind kind = PlatformKind::Desktop;
     std::string dataPath, shippedPath, version, bundleId, language, timeZone, deviceId, model;
     std::string urlOpener = "xdg-open";
+    bool startPrograms = true;
 };
 
 // Where the simulated phones record the links they would open (the plug-in stand-in's file).
@@ -224,6 +225,7 @@ void Platform::Configure(const PlatformConfig& config) {
     // A simulated phone still runs on this machine; its model is the machine's.
     s.model = HostModel();
     s.urlOpener = config.urlOpener;
+    s.startPrograms = config.startPrograms;
     S() = std::move(s);
 }
 
@@ -388,6 +390,10 @@ bool Platform::OpenURL(std::string_view url) {
     if (!desktop) {
         Log::Info("Open URL: " + text);
         if (auto& record = UrlRecorder()) record(text);
+        return true;
+    }
+    if (!s.startPrograms) {
+        Log::Info("Open URL: " + text + " (logged only: this run starts no other program)");
         return true;
     }
     // No shell: the URL is one argument of the opener, whatever characters it holds.

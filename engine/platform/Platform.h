@@ -41,6 +41,9 @@ struct PlatformConfig {
     std::string timeZone;
     // The program that opens URLs on desktop; it gets the URL as its only argument.
     std::string urlOpener = "xdg-open";
+    // False for runs nobody watches (headless, a bot playing): a URL is logged, never handed
+    // to the opener.
+    bool startPrograms = true;
 };
 
 class Settings;
@@ -81,8 +84,9 @@ public:
     static DeviceKind Device();
 
     // The one URL opener. Desktop: an http, https or market URL is logged and handed to the
-    // desktop's opener. Simulated phones (which also take itms-apps): logged and given to the
-    // recorder, nothing is launched. Anything else is refused with a log line.
+    // desktop's opener, or only logged when the run starts no programs. Simulated phones (which
+    // also take itms-apps): logged and given to the recorder, nothing is launched. Anything else
+    // is refused with a log line.
     static bool OpenURL(std::string_view url);
     // Receives what the simulated phones open (the plug-in stand-in records it); empty: none.
     static void SetUrlRecorder(std::function<void(const std::string&)> recorder);

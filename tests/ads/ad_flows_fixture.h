@@ -11,7 +11,9 @@
 #include "ads_test_util.h"
 #include "content/AppPreLoadingScene.h"
 #include "content/GameScene.h"
+#include "content/PromoTemplates.h"
 #include "content/RateUSPopupTemplate.h"
+#include "crosspromo/CrossPromo.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/ScriptedInput.h"
@@ -44,13 +46,16 @@ std::string Networks(double fill) {
 class AdFlowsTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        CrossPromoSystem::CrossPromo::Shutdown();
         engine_.reset();
         engine::JavaBridge::Install(nullptr);
         plugin_.reset();
         engine::Prefs::Close();
     }
 
-    void Start(PlatformKind kind, double fill, const std::string& metricsUrl = "") {
+    // extra: more settings; with a strategy that shows promos, the built-in promo comes along.
+    void Start(PlatformKind kind, double fill, const std::string& metricsUrl = "",
+               const std::string& extra = "") {
         engine_.reset();
         engine::JavaBridge::Install(nullptr);
         plugin_.reset();
@@ -66,15 +71,19 @@ protected:
         std::filesystem::copy_file(std::string(TB_SOURCE_DIR) + "/assets/levels.json",
                                    assets + "/levels.json",
                                    std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(std::string(TB_SOURCE_DIR) + "/assets/LocalAd", assets + "/LocalAd",
+                              std::filesystem::copy_options::overwrite_existing |
+                                  std::filesystem::copy_options::recursive);
         std::string error;
         const std::string config =
-            Networks(fill) + "[endpoints]\nmetrics = \"" + metricsUrl + "\"\n";
+            Networks(fill) + "[endpoints]\nmetrics = \"" + metricsUrl + "\"\n" + extra;
         ASSERT_TRUE(engine::Settings::Current().LoadText(adstest::ShippedSettings(), config, error))
             << error;
         engine::PlatformConfig pc = engine::PlatformConfigFromSettings(engine::Settings::Current());
         pc.kind = kind;
         pc.dataDir = data;
         pc.assetsDir = assets;
+        pc.startPrograms = false;  // as in every headless run: no browser from a test
         engine::Platform::Configure(pc);
         engine::Resources::SetRoot(assets);
         engine::Audio::SetDataFolder(std::string(TB_SOURCE_DIR) + "/assets");
@@ -86,8 +95,10 @@ protected:
         if (kind == PlatformKind::Android) plugin_ = standins::PluginStandin::Install();
         RegisterAppPreLoadingScene();
         RegisterRateUSPopupTemplate();
+        RegisterPromoTemplates();
         RegisterGameScene();
-        bot_ = &AutoPlayer::Install(*engine_, 3);
+        CrossPromoSystem::CrossPromo::FirstPreloadLocal = true;
+        bot_ = &AutoPlayer::Install(*engine_, 3, style_);
         ASSERT_TRUE(engine::SceneService::LoadScene("AppPreLoading"));
     }
 
@@ -122,6 +133,13 @@ protected:
         ASSERT_EQ(bot_->holds(), 0);
     }
 
+    // The game scene is in play, past the menu, with the ad layer set up.
+    bool InPlay() {
+        GameManager* g = game();
+        return g && g->mainMenuPanel && !g->mainMenuPanel->gameObject()->activeSelf() &&
+               !g->isCameraMoving && AdsSystem::Ads::Inited();
+    }
+
     // The car budget runs out: the attempt is lost.
     void LoseTheAttempt() {
         GameManager* g = game();
@@ -139,6 +157,8 @@ protected:
     std::unique_ptr<engine::Engine> engine_;
     std::shared_ptr<standins::PluginStandin> plugin_;
     AutoPlayer* bot_ = nullptr;
+    // The bot's style, set before Start.
+    AutoStyle style_ = AutoStyle::Careful;
     // Draws real frames (Mesa's EGL) when set before Start.
     bool offscreen_ = false;
     engine::Renderer* renderer_ = nullptr;

@@ -72,9 +72,17 @@ TEST_F(AdaptersTest, ALoadedRewardedVideoAnswersAtOnceAndLogsNothing) {
 }
 
 // How a shown rewarded video ends: always exactly one of watched and closed, whatever the
-// order of close, reward and return-to-game reports.
+// order of close, reward and return-to-game reports, and watched only for a video seen to its
+// end with its reward granted.
 TEST_F(AdaptersTest, AShownVideoEndsWithExactlyOneOfWatchedAndClosed) {
-    enum class How { CloseEarly, WatchToEnd, RewardRefused, BreaksOff, GameResumesFirst };
+    enum class How {
+        CloseEarly,
+        WatchToEnd,
+        RewardRefused,
+        BreaksOff,
+        GameResumesFirst,
+        GameResumesEarly
+    };
     struct Case {
         AD_SOURCE source;
         How how;
@@ -87,12 +95,16 @@ TEST_F(AdaptersTest, AShownVideoEndsWithExactlyOneOfWatchedAndClosed) {
         {AD_SOURCE::ADMOB, How::RewardRefused, false, "CLOSED"},
         {AD_SOURCE::ADMOB, How::BreaksOff, false, "CLOSED"},
         {AD_SOURCE::ADMOB, How::GameResumesFirst, true, "COMPLETED"},
-        // Facebook counts a video as watched from its impression.
-        {AD_SOURCE::FB, How::CloseEarly, true, "COMPLETED"},
+        {AD_SOURCE::ADMOB, How::GameResumesEarly, false, "CLOSED"},
+        // Facebook counts a video as watched from its impression unless the network refuses
+        // the reward, which it does for a video skipped before its end; a video that breaks off,
+        // or whose close never comes, pays only a confirmed reward.
+        {AD_SOURCE::FB, How::CloseEarly, false, "CLOSED"},
         {AD_SOURCE::FB, How::WatchToEnd, true, "COMPLETED"},
         {AD_SOURCE::FB, How::RewardRefused, false, "CLOSED"},
-        {AD_SOURCE::FB, How::BreaksOff, true, "FAILEDONWATCH"},
+        {AD_SOURCE::FB, How::BreaksOff, false, "FAILEDONWATCH"},
         {AD_SOURCE::FB, How::GameResumesFirst, true, "IMPRESSION"},
+        {AD_SOURCE::FB, How::GameResumesEarly, false, "IMPRESSION"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.source) + " case " + std::to_string(static_cast<int>(c.how)));
@@ -125,7 +137,8 @@ TEST_F(AdaptersTest, AShownVideoEndsWithExactlyOneOfWatchedAndClosed) {
                 Run(2);
                 break;
             case How::GameResumesFirst:
-                Run(3);
+            case How::GameResumesEarly:
+                if (c.how == How::GameResumesFirst) Run(3);
                 engine_->SetApplicationPaused(false);
                 engine_->SetApplicationFocused(true);
                 Run(0.2);
@@ -147,6 +160,143 @@ TEST_F(AdaptersTest, AShownVideoEndsWithExactlyOneOfWatchedAndClosed) {
         video->Request("r", nullptr);
         Run(1);
         EXPECT_TRUE(video->IsLoaded());
+    }
+}
+
+// A request while a full-screen ad is on screen starts the next load; the ad on screen still
+// ends with exactly one outcome, and the new ad shows after it.
+TEST_F(AdaptersTest, ARequestWhileAnAdMobAdIsOnScreenKeepsItsOutcome) {
+    struct Case {
+        const char* name;
+        bool video;
+        bool toTheEnd;
+        int closed, watched;
+    };
+    const Case cases[] = {
+        {"video watched out", true, true, 0, 1},
+        {"video closed early", true, false, 1, 0},
+        {"interstitial", false, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Begin();
+        InitAds();
+        IAdReward* video = Ads::AdMob()->Reward();
+        IAdInterstitial* inter = Ads::AdMob()->Interstitial();
+        int shown = 0, closed = 0, watched = 0, answers = 0;
+        auto request = [&] {
+            if (c.video)
+                video->Request("r", [&](bool ok) { answers += ok; });
+            else
+                inter->Request("i", [&](bool ok) { answers += ok; });
+        };
+        request();
+        Run(1);
+        ASSERT_EQ(answers, 1);
+        if (c.video)
+            video->Show([&] { ++shown; }, [&] { ++closed; }, [&] { ++watched; });
+        else
+            inter->Show([&] { ++shown; }, [&] { ++closed; });
+        Run(0.2);
+        request();
+        Run(1.2);
+        EXPECT_EQ(answers, 2) << "the next ad loaded while the first was on screen";
+        if (c.toTheEnd) Run(2);
+        ASSERT_TRUE(hub().Screen().showing);
+        hub().PressClose();
+        Run(0.2);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(closed, c.closed);
+        EXPECT_EQ(watched, c.watched);
+        EXPECT_FALSE(engine_->applicationPaused());
+        // The next one shows and ends in its turn.
+        if (c.video)
+            video->Show(
+                nullptr, [&] { ++closed; }, [&] { ++watched; });
+        else
+            inter->Show(nullptr, [&] { ++closed; });
+        Run(1.2);
+        ASSERT_TRUE(hub().Screen().showing);
+        hub().PressClose();
+        Run(0.2);
+        EXPECT_EQ(closed + watched, 2);
+    }
+}
+
+// Entering the ads-disabled mode while an interstitial is on screen: its caller still hears it
+// close, though its adapter has been put aside.
+TEST_F(AdaptersTest, AnInterstitialOnScreenStillClosesForItsCallerWhenAdsAreDisabled) {
+    for (AD_SOURCE source : {AD_SOURCE::ADMOB, AD_SOURCE::FB}) {
+        SCOPED_TRACE(ToString(source));
+        Begin();
+        engine::Prefs::DeleteAll();
+        InitAds(source == AD_SOURCE::ADMOB ? AdsRequestType::ADMOB : AdsRequestType::FACEBOOK);
+        Ads::RequestInterstitial(nullptr);
+        Run(1);
+        ASSERT_TRUE(Ads::IsInterstitialLoaded());
+        int closed = 0;
+        Ads::ShowInterstitial(nullptr, [&] { ++closed; });
+        Run(0.2);
+        Ads::DisableAds();
+        // The game asks for its next interstitial meanwhile: the do-nothing one answers.
+        Ads::RequestInterstitial(nullptr);
+        Run(1.2);
+        ASSERT_TRUE(hub().Screen().showing);
+        hub().PressClose();
+        Run(0.2);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(log_.Count(ToString(source) + ": INTER : CLOSED"), 1u);
+    }
+}
+
+// A shown AdMob banner whose refresh fails keeps its ad on screen, and hiding still takes it
+// down; no other network's banner is drawn beside it.
+TEST_F(AdaptersTest, AFailedRefreshLeavesTheShownBannerUpAndHideable) {
+    Begin();
+    InitAds(AdsRequestType::ADMOB_FACEBOOK);
+    standins::AdNetworkSettings admob = Quick();
+    admob.bannerRefresh = 1;
+    Net(AdNetwork::AdMob, admob);
+    Ads::RequestBanner(BannerSize::SMART_BANNER, BannerPosition::BOTTOM,
+                       [](bool) { Ads::ShowBanner(nullptr, nullptr); });
+    Run(1);
+    ASSERT_EQ(hub().Banners().size(), 1u);
+    admob.fillRate = 0;
+    Net(AdNetwork::AdMob, admob);
+    Run(2);
+    EXPECT_GE(log_.Count("ADMOB: BANNER : FAILED = No fill"), 1u);
+    EXPECT_TRUE(Ads::AdMob()->Banner()->IsLoaded());
+    // A full-screen ad rebuilds the banner; the failed refresh asked no other network.
+    Ads::RequestBanner(BannerSize::SMART_BANNER, BannerPosition::BOTTOM,
+                       [](bool) { Ads::ShowBanner(nullptr, nullptr); });
+    Run(1);
+    EXPECT_EQ(hub().Banners().size(), 1u);
+    EXPECT_EQ(log_.Count("FB: BANNER : REQUEST"), 0u);
+    Ads::HideBanner();
+    EXPECT_TRUE(hub().Banners().empty());
+    EXPECT_EQ(log_.Count("ADMOB: BANNER : DISPOSED"), 1u);
+}
+
+// A banner still loading when ads are disabled is never shown: nothing would take it down.
+TEST_F(AdaptersTest, ABannerLoadingWhenAdsAreDisabledIsNeverShown) {
+    for (AD_SOURCE source : {AD_SOURCE::ADMOB, AD_SOURCE::FB}) {
+        SCOPED_TRACE(ToString(source));
+        Begin();
+        engine::Prefs::DeleteAll();
+        InitAds(source == AD_SOURCE::ADMOB ? AdsRequestType::ADMOB : AdsRequestType::FACEBOOK);
+        Ads::RequestBanner(BannerSize::SMART_BANNER, BannerPosition::BOTTOM, nullptr);
+        Run(0.2);
+        Ads::DisableAds();
+        Run(1);
+        Ads::ShowBanner(nullptr, nullptr);
+        Run(0.2);
+        EXPECT_TRUE(hub().Banners().empty());
+        // Back from the mode, the banner is requested and shown once, and hiding takes it down.
+        Ads::EnableAds();
+        Run(1);
+        EXPECT_EQ(hub().Banners().size(), 1u);
+        Ads::HideBanner();
+        EXPECT_TRUE(hub().Banners().empty());
     }
 }
 

@@ -12,6 +12,11 @@ tb_test(ads_network_tests LABEL ads
 tb_test(ads_flow_tests LABEL ads
   SOURCES ${TB_TEST_DIR}/ad_flows_e2e_test.cpp
   LIBS ads standins content gameplay tb_httplib nlohmann_json::nlohmann_json)
+# The bot on the ad paths: the impatient player's skips and presses, promos closed by their
+# close control.
+tb_test(ads_bot_tests LABEL ads
+  SOURCES ${TB_TEST_DIR}/ad_bot_e2e_test.cpp
+  LIBS ads standins content gameplay tb_httplib nlohmann_json::nlohmann_json)
 # The ad screen and the banner drawn offscreen through Mesa's EGL.
 tb_test(ads_screen_tests LABEL ads
   SOURCES ${TB_TEST_DIR}/ad_screen_render_test.cpp

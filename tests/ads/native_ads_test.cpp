@@ -169,6 +169,32 @@ TEST_F(NativeAdsTest, AnInterstitialShowsAndItsCloseReachesTheCallerOnce) {
     EXPECT_TRUE(GlobalAds::IsInterstitialAdLoaded());
 }
 
+// Without fill the plug-in tries again later and later, doubling its wait up to a cap; after a
+// fill the wait starts over.
+TEST_F(NativeAdsTest, WithoutFillThePluginWaitsLongerEachTime) {
+    Phone(engine::PlatformKind::Android, 0);
+    engine::Prefs::SetInt("IS_FIRST_START", 0);
+    Net(standins::AdNetwork::AdMob, adstest::Quick(0));
+    Install();
+    Run(600);
+    const std::string line = "Plug-in ads: no interstitial filled; retry in ";
+    auto waits = [&] {
+        std::vector<int> out;
+        for (const std::string& l : log_.Starting(line))
+            out.push_back(std::stoi(l.substr(line.size())));
+        return out;
+    };
+    EXPECT_EQ(waits(), (std::vector<int>{5, 10, 20, 40, 80, 160, 160, 160}));
+    Net(standins::AdNetwork::AdMob, adstest::Quick(1));
+    Run(161);
+    ASSERT_TRUE(GlobalAds::IsInterstitialAdLoaded());
+    Net(standins::AdNetwork::AdMob, adstest::Quick(0));
+    GlobalAds::ShowInterstitialAd(nullptr, nullptr);
+    CloseWhenPossible();
+    Run(1);
+    EXPECT_EQ(waits().back(), 5);
+}
+
 TEST_F(NativeAdsTest, ARewardedVideoReportsExactlyOneOfRewardAndClose) {
     struct Case {
         int adMode;  // 0 AdMob, 1 Facebook

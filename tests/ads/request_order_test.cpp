@@ -176,7 +176,64 @@ TEST_P(RequestOrderTest, AsksInOrderWithOneFallback) {
     }
 }
 
+// A caller who asks while a load of the sequence is under way waits on it with the callers
+// before: a failed first network moves all of them on to the second, and each hears once.
+TEST_P(RequestOrderTest, CallersWhoAskDuringALoadAllHearTheFallbackOnce) {
+    struct Case {
+        const char* name;
+        double admobFill;
+        double secondAskAt;  // seconds after the first request
+        std::vector<bool> answers;
+    };
+    const Case cases[] = {
+        {"asked again while the first network loads", 1, 0.2, {true}},
+        {"asked again while the first network loads, both fail", 0, 0.2, {false}},
+        {"asked again while the second network loads", 1, 0.7, {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Begin();
+        Net(AdNetwork::Facebook, Quick(0));
+        Net(AdNetwork::AdMob, Quick(c.admobFill));
+        InitAds(AdsRequestType::FACEBOOK_ADMOB);
+        const size_t admobAsked = log_.Count("ADMOB" + RequestLine());
+        std::vector<bool> first, second;
+        Request([&](bool loaded) { first.push_back(loaded); });
+        Run(c.secondAskAt);
+        Request([&](bool loaded) { second.push_back(loaded); });
+        Run(2);
+        EXPECT_EQ(first, c.answers);
+        EXPECT_EQ(second, c.answers);
+        EXPECT_EQ(log_.Count("ADMOB" + RequestLine()) - admobAsked, 1u);
+        EXPECT_EQ(Current()->Source(), AD_SOURCE::ADMOB);
+    }
+}
+
 using RequestSetUpTest = adstest::AdsTest;
+
+// A load answers its caller once: the Facebook video that breaks off on screen reports its load
+// callback again with false, which is no second answer and asks nobody else.
+TEST_F(RequestSetUpTest, AVideoThatBreaksOffOnScreenIsNoSecondAnswer) {
+    standins::AdNetworkSettings fb = Quick();
+    fb.failWhileShowing = true;
+    Net(AdNetwork::Facebook, fb);
+    InitAds(AdsRequestType::FACEBOOK_ADMOB);
+    std::vector<bool> answers;
+    Ads::RequestRewarded([&](bool loaded) { answers.push_back(loaded); });
+    Run(1);
+    ASSERT_EQ(answers, std::vector<bool>{true});
+    // Asked again while it is ready: answered at once, and kept by the adapter.
+    Ads::RequestRewarded([&](bool loaded) { answers.push_back(loaded); });
+    ASSERT_EQ(answers, (std::vector<bool>{true, true}));
+    int closed = 0;
+    Ads::ShowRewarded(
+        nullptr, [&] { ++closed; }, nullptr);
+    Run(3);
+    EXPECT_EQ(log_.Count("FB: REWARDED : FAILEDONWATCH = No fill"), 1u);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(answers, (std::vector<bool>{true, true}));
+    EXPECT_EQ(log_.Count("ADMOB: REWARDED : REQUEST"), 0u);
+}
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RequestOrderTest,
                          ::testing::Values(AD_TYPE::REWARDED, AD_TYPE::INTER),

@@ -111,6 +111,36 @@ TEST_F(SplashTest, ASplashThatLoadsAfterEightSecondsIsNotShown) {
     EXPECT_FALSE(hub().Screen().showing);
 }
 
+// On the machine's own clock, as the game runs: a headless run's engine clock runs far ahead of
+// it, and the eight seconds are the engine's, the ones the ad's load takes.
+using SplashClockTest = adstest::AdsTest;
+
+TEST_F(SplashClockTest, TheLoadLimitIsTimedOnTheEnginesClock) {
+    struct Case {
+        double latency;
+        bool shown;
+    };
+    for (const Case c : {Case{1, true}, Case{9, false}}) {
+        SCOPED_TRACE(c.latency);
+        Begin();
+        engine::Prefs::DeleteAll();  // a first start each time
+        auto s = adstest::Quick();
+        s.latency = c.latency;
+        Net(standins::AdNetwork::AdMob, s);
+        auto splash = std::make_shared<SplashAdInter>();
+        ZelvaneSDK::ConnectAds();
+        GlobalAds::Init(splash);
+        const double until = engine::Time::unscaledTimeAsDouble() + c.latency + 0.5;
+        bool shown = false;
+        while (engine::Time::unscaledTimeAsDouble() < until) {
+            Step();
+            shown = shown || hub().Screen().showing;
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(splash->WillShowInter, c.shown);
+    }
+}
+
 TEST_F(SplashTest, ADamagedStoredTimeCountsAsEndedWithOneLine) {
     Start();
     Run(1);
@@ -234,7 +264,10 @@ TEST_F(DayPlacementTest, AnUnusableDataFileChangesNoIdAndTheServiceDoesNotStart)
           std::string("{\"tables\":{\"fb_inter\":{\"x\":\"1\"}}}"),
           // an id that is not a short printable text
           good.substr(0, good.find("\"20_08_19_inter\"")) + "\"20_08_19_inter\": 5,\n" +
-              good.substr(good.find("\"21_08_19_inter\""))}) {
+              good.substr(good.find("\"21_08_19_inter\"")),
+          // beyond the cap, though still valid: refused unread
+          "{\"padding\": \"" + std::string(DayPlacementService::kMaxBytes, 'x') + "\"," +
+              good.substr(good.find('{') + 1)}) {
         ASSERT_TRUE(engine::Files::WriteText(path, text));
         adstest::LogRecorder log;
         EXPECT_FALSE(DayPlacementService::SetDayPlacement(path));

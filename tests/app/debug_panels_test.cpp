@@ -1,5 +1,7 @@
 // The debug panels: closed until asked for, a key toggles the window, the ad panel's tints, the
 // level field's refusals and the full reset.
+#include <algorithm>
+
 #include "ads/DefauldGlobalAdController.h"
 #include "ads/GlobalAds.h"
 #include "ads/ads_test_util.h"
@@ -14,10 +16,14 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/SceneService.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "sdk/AdsConnection.h"
+#include "session/SessionContoller.h"
 
 namespace {
 
@@ -40,6 +46,22 @@ protected:
     template <class C>
     C* Find() {
         return engine::FindObjectOfType<C>(true);
+    }
+    // The panels open, with the built-in promo ready for the promo panel.
+    TestAd* OpenWithThePromo() {
+        engine::Resources::SetRoot(std::string(TB_SOURCE_DIR) + "/assets");
+        RegisterPromoTemplates();
+        CrossPromoSystem::CrossPromo::FirstPreloadLocal = true;
+        DebugPanels::Install(true);
+        Step(2);
+        return Find<TestAd>();
+    }
+    // The game scene with a default controller, as the start-up leaves it.
+    void PlayTheGameScene() {
+        RegisterGameScene();
+        ZelvaneSDK::ConnectAds();
+        GlobalAds::Init(std::make_shared<GlobalAdsService::DefauldGlobalAdController>());
+        engine::SceneService::LoadScene("Game");
     }
 };
 
@@ -184,12 +206,7 @@ TEST_F(DebugPanelsTest, TheIdentifierFieldKeepsEachNonEmptyTextAndStartsFromTheS
 }
 
 TEST_F(DebugPanelsTest, ShowInterShowsThePromoOnTheFirstPressAndOnlyOnce) {
-    engine::Resources::SetRoot(std::string(TB_SOURCE_DIR) + "/assets");
-    RegisterPromoTemplates();
-    CrossPromoSystem::CrossPromo::FirstPreloadLocal = true;
-    DebugPanels::Install(true);
-    Step(2);
-    TestAd* panel = Find<TestAd>();
+    TestAd* panel = OpenWithThePromo();
     ASSERT_NE(panel, nullptr);
     const size_t listeners = CrossPromoSystem::CrossPromo::OnInterstitialLoaded.size();
     panel->ShowInterBtn.get()->onClick.Invoke();
@@ -204,10 +221,7 @@ TEST_F(DebugPanelsTest, ShowInterShowsThePromoOnTheFirstPressAndOnlyOnce) {
 }
 
 TEST_F(DebugPanelsTest, ResetAllLeavesNoPreferenceEntrySoTheNextRunIsAFirstRun) {
-    RegisterGameScene();
-    ZelvaneSDK::ConnectAds();
-    GlobalAds::Init(std::make_shared<GlobalAdsService::DefauldGlobalAdController>());
-    engine::SceneService::LoadScene("Game");
+    PlayTheGameScene();
     Run(1);
     engine::Prefs::SetInt("Level", 9);
     engine::Prefs::SetInt("IS_FIRST_START", 0);
@@ -230,6 +244,71 @@ TEST_F(DebugPanelsTest, ResetAllLeavesNoPreferenceEntrySoTheNextRunIsAFirstRun) 
     engine::Prefs::Open(temp_.path());
     EXPECT_FALSE(engine::Prefs::HasKey("IS_FIRST_START"));
     EXPECT_FALSE(engine::Prefs::HasKey("Level") && engine::Prefs::GetInt("Level", 0) != 0);
+}
+
+// The panels draw over a promo interstitial, whichever came up first, and a long app identifier
+// stays inside its field.
+TEST_F(DebugPanelsTest, ThePanelsDrawOverAPromoAndALongIdentifierInItsField) {
+    TestAd* panel = OpenWithThePromo();
+    ASSERT_NE(panel, nullptr);
+    panel->ShowInterBtn.get()->onClick.Invoke();
+    ASSERT_TRUE(CrossPromoSystem::CrossPromo::InterstitiaIsShown());
+    Run(0.5);
+    engine::InputField* field = panel->InputField.get();
+    field->SetText("com.example." + std::string(240, 'x'));
+    engine::Text* text = field->textComponent.get();
+    ASSERT_NE(text, nullptr);
+
+    // The root canvases in the order they are drawn: the promo's view came up after the panels'
+    // window, and still the window is drawn over it.
+    const auto& canvases = engine_->GetSystem<engine::UiSystem>().rootCanvases();
+    auto at = [&](const char* name) {
+        return std::find_if(canvases.begin(), canvases.end(),
+                            [&](engine::Canvas* c) { return c->gameObject()->name() == name; });
+    };
+    ASSERT_NE(at("Interstitial_Ad"), canvases.end());
+    ASSERT_NE(at(DebugPanels::kWindowName), canvases.end());
+    EXPECT_GT(at(DebugPanels::kWindowName) - at("Interstitial_Ad"), 0);
+
+    engine::UiDrawList list;
+    engine_->GetSystem<engine::UiSystem>().BuildDrawList(list);
+    const auto fieldText = std::find_if(list.quads.begin(), list.quads.end(), [&](const auto& q) {
+        return q.texture && q.texture == text->texture();
+    });
+    ASSERT_NE(fieldText, list.quads.end());
+    const engine::UiRect box =
+        field->gameObject()->GetComponent<engine::RectTransform>()->screenRect();
+    EXPECT_GE(fieldText->x, box.x - 1);
+    EXPECT_LE(fieldText->x + fieldText->w, box.xMax() + 1);
+    EXPECT_LE(fieldText->h, box.height + 1);
+    engine::Resources::SetRoot("");
+}
+
+// The session tracker goes on counting the run after a reset; nothing of it may come back into
+// the emptied store, not at the next interval and not at a pause.
+TEST_F(DebugPanelsTest, ResetAllIsNotUndoneByTheRunningSessionTracker) {
+    PlayTheGameScene();
+    SessionSystem::SessionContoller::Init();
+    SessionSystem::SessionContoller::StartTrackGamePlayEvent();
+    Run(20);
+    const char* const keys[] = {"SESSION_ALL",
+                                "SESSION_DAY",
+                                "DAY_OF_SESSION",
+                                "date_sessionDay_START",
+                                "start_sessionDay_START",
+                                "pause_sessionDay_START"};
+    ASSERT_TRUE(engine::Prefs::HasKey("start_sessionDay_START"));
+    DebugPanels::Install(true);
+    Step(2);
+    Find<TestSettings>()->ResetAllBtn.get()->onClick.Invoke();
+    Run(40);
+    engine_->SetApplicationFocused(false);
+    engine_->SetApplicationPaused(true);
+    Step(2);
+    engine_->SetApplicationPaused(false);
+    engine_->SetApplicationFocused(true);
+    Run(20);
+    for (const char* key : keys) EXPECT_FALSE(engine::Prefs::HasKey(key)) << key;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Whole runs of the game binary, headless, with the bot: the limits of the command line and what
 // a run with each style comes to, read from its log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -20,12 +22,13 @@ struct Outcome {
     std::string log;     // the log file
 };
 
-Outcome RunGame(const std::string& args) {
+// env: assignments put before the command (VAR=value ...).
+Outcome RunGame(const std::string& args, const std::string& env = "") {
     tbtest::TempDir dir;
     const std::string logFile = dir / "run.log";
-    const std::string command = std::string(TB_BINARY_DIR) + "/launcher/tollbrook --headless " +
-                                "--data-dir " + (dir / "data") + " --log-file " + logFile + " " +
-                                args + " 2>&1";
+    const std::string command = env + " " + std::string(TB_BINARY_DIR) +
+                                "/launcher/tollbrook --headless " + "--data-dir " + (dir / "data") +
+                                " --log-file " + logFile + " " + args + " 2>&1";
     Outcome out;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
@@ -78,7 +81,7 @@ TEST(AutoplayRunTest, LimitsThatWouldNeverEndAreRefused) {
         {"--seconds inf", "not 'inf'"},
         {"--frames 0", "--frames: must be a positive whole number of frames, not '0'"},
         {"--frames -1", "not '-1'"},
-        {"--autoplay reckless", "reckless not in {careful,eager,first-time}"},
+        {"--autoplay reckless", "reckless not in {careful,eager,first-time,impatient}"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.args);
@@ -114,6 +117,41 @@ TEST(AutoplayRunTest, FirstTimeOnAPhoneTwentyMinutesEndsOnTimeAfterTheRateUsPopu
     // few seconds of stopped game time count as real time).
     EXPECT_GE(s.seconds, 1190);
     EXPECT_LE(s.seconds, 1200);
+}
+
+TEST(AutoplayRunTest, ImpatientTenMinutesNeverWatchesAVideoToItsReward) {
+    const Outcome out = RunGame("--autoplay impatient --platform android --seconds 600 --seed 5");
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    const Summary s = ReadSummary(out.log);
+    ASSERT_TRUE(s.found);
+    EXPECT_GE(s.lost, 1);
+    EXPECT_NE(out.log.find("Reward Butn Click"), std::string::npos);
+    EXPECT_NE(out.log.find(": REWARDED : SHOW"), std::string::npos);
+    EXPECT_EQ(out.log.find(": REWARDED : COMPLETED"), std::string::npos);
+}
+
+// A first-start promo in a bot's run is closed by its close control; and were a link opened,
+// the desktop's opener would not be started: a program of that name on the path never runs.
+TEST(AutoplayRunTest, ABotsRunStartsNoOtherProgram) {
+    tbtest::TempDir dir;
+    const std::string marker = dir / "opened";
+    const std::string opener = dir / "xdg-open";
+    {
+        std::ofstream script(opener);
+        script << "#!/bin/sh\ntouch '" << marker << "'\n";
+    }
+    ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+    const std::string config = dir / "promo.toml";
+    {
+        std::ofstream file(config);
+        file << "[ads]\nstrategy = \"splash_cross\"\n";
+    }
+    const Outcome out = RunGame("--autoplay first-time --seconds 60 --seed 2 --config " + config,
+                                "PATH='" + dir.path() + "':\"$PATH\"");
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    EXPECT_NE(out.log.find("CROSS PROM: INTER"), std::string::npos) << "the promo came";
+    EXPECT_EQ(out.log.find("CLICKED"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST(AutoplayRunTest, CarefulIsTheDefaultAndFramesEndARun) {

@@ -17,7 +17,8 @@ namespace {
 
 using RateUsSystem::RateUS;
 
-constexpr AutoStyle kStyles[] = {AutoStyle::Careful, AutoStyle::Eager, AutoStyle::FirstTime};
+constexpr AutoStyle kStyles[] = {AutoStyle::Careful, AutoStyle::Eager, AutoStyle::FirstTime,
+                                 AutoStyle::Impatient};
 
 class AutoplayStyleTest : public gptest::GameTest {
 protected:
@@ -85,6 +86,7 @@ TEST_F(AutoplayStyleTest, EveryStyleAnswersTheRateUsPopupThatStopsGameTime) {
         const size_t rated = log.Starting("RATE US: RATE_").size();
         switch (style) {
             case AutoStyle::Careful:
+            case AutoStyle::Impatient:
                 // Closed: no rating, and asked again in a later run.
                 EXPECT_EQ(rated, 0u);
                 EXPECT_FALSE(RateUS::Rated());

@@ -156,6 +156,23 @@ TEST_F(DateTrackerTest, UnreadableEntriesCountAsAbsent) {
     EXPECT_GE(log.CountContaining("cannot be read back"), 8u);
 }
 
+TEST_F(DateTrackerTest, ANumberStoredInPlaceOfADateCountsAsAbsentWithItsLine) {
+    SessionSystem::DateTracker tracker("SHOW_INTER_TIME");
+    struct Case {
+        engine::PrefValue stored;
+        const char* kind;
+    };
+    for (const Case& c : {Case{7, "an int"}, Case{1.5f, "a float"}}) {
+        SCOPED_TRACE(c.kind);
+        engine::Prefs::Store().Set("SHOW_INTER_TIME_END", c.stored);
+        const size_t before = log.CountContaining("SHOW_INTER_TIME_END");
+        EXPECT_TRUE(tracker.TimeEnded());
+        EXPECT_EQ(tracker.EndTime(), clock->Now());
+        EXPECT_EQ(log.CountContaining("SHOW_INTER_TIME_END"), before + 2);
+        EXPECT_EQ(log.CountContaining(std::string("holds ") + c.kind), 2u);
+    }
+}
+
 TEST_F(DateTrackerTest, EverySetReachesTheStoreFile) {
     SessionSystem::DateTracker tracker("probe");
     tracker.SetEndTime(1, 2, 3);

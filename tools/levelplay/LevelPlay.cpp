@@ -164,6 +164,8 @@ const char* StyleColour(AutoStyle style) {
             return "#e76f51";
         case AutoStyle::FirstTime:
             return "#457b9d";
+        case AutoStyle::Impatient:
+            return "#e9c46a";
         case AutoStyle::Careful:
             break;
     }

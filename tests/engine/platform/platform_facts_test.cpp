@@ -78,6 +78,13 @@ protected:
         return c;
     }
     void TearDown() override { Platform::Configure(Config()); }
+    // An opener program that runs the given shell line.
+    std::string Opener(const std::string& line) {
+        const std::string opener = dir / "opener.sh";
+        engine::Files::WriteText(opener, "#!/bin/sh\n" + line + "\n");
+        chmod(opener.c_str(), 0755);
+        return opener;
+    }
 };
 
 TEST_F(PlatformTest, InjectedFactsAreReported) {
@@ -183,12 +190,9 @@ TEST_F(PlatformTest, OnlyStoreAndWebLinksAreOpened) {
 
 // On desktop the URL goes to the opener as one argument: no shell ever sees it.
 TEST_F(PlatformTest, DesktopHandsTheUrlToTheOpenerUntouched) {
-    std::string opener = dir / "opener.sh";
     std::string out = dir / "opened.txt";
-    engine::Files::WriteText(opener, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + out + "\"\n");
-    chmod(opener.c_str(), 0755);
     PlatformConfig c = Config();
-    c.urlOpener = opener;
+    c.urlOpener = Opener("printf '%s|%s' \"$#\" \"$1\" > \"" + out + "\"");
     Platform::Configure(c);
     std::string url = "https://example.com/a?b=1&c=$(touch${IFS}x);d='e'";
     ASSERT_TRUE(Platform::OpenURL(url));
@@ -203,6 +207,23 @@ TEST_F(PlatformTest, DesktopHandsTheUrlToTheOpenerUntouched) {
     tbtest::LogRecorder log;
     EXPECT_FALSE(Platform::OpenURL("https://example.com"));
     EXPECT_TRUE(log.Has(LogType::Error, "Cannot open URL"));
+}
+
+// A run that starts no programs (headless, a bot playing) logs the link; the opener never runs.
+TEST_F(PlatformTest, ARunThatStartsNoProgramsOnlyLogsTheLink) {
+    std::string out = dir / "opened.txt";
+    PlatformConfig c = Config();
+    c.urlOpener = Opener("touch \"" + out + "\"");
+    c.startPrograms = false;
+    Platform::Configure(c);
+    tbtest::LogRecorder log;
+    const std::string url = "market://details?id=com.example.game";
+    EXPECT_TRUE(Platform::OpenURL(url));
+    EXPECT_TRUE(log.Has(LogType::Log, "Open URL: " + url + " (logged only"));
+    // What it must refuse it still refuses.
+    EXPECT_FALSE(Platform::OpenURL("file:///etc/passwd"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(engine::Files::Exists(out));
 }
 
 }  // namespace
