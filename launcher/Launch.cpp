@@ -1,6 +1,7 @@
 #include "launcher/Launch.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -32,6 +33,7 @@
 #include "gameplay/LevelLoader.h"
 #include "launcher/DataFolder.h"
 #include "sdk/MetricApi.h"
+#include "session/Clock.h"
 #include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
 
@@ -85,6 +87,12 @@ engine::AppIdentity Identity() {
 
 int Run(const Options& opt) {
     if (!opt.stats.empty()) engine::FrameStats::Enable(opt.launch);
+    if (opt.clockOffsetDays != 0) {
+        const auto ticks = std::llround(opt.clockOffsetDays *
+                                        static_cast<double>(SessionSystem::DateTime::kTicksPerDay));
+        SessionSystem::Clock::Set(
+            std::make_shared<SessionSystem::SystemClock>(SessionSystem::TimeSpan(ticks)));
+    }
     if (!opt.logFile.empty() && !engine::Log::SetFile(opt.logFile)) {
         std::cerr << "tollbrook: cannot write the log file " << opt.logFile << "\n";
         return 2;

@@ -66,7 +66,7 @@ TEST_F(ServerBounds, OversizeAndMalformedRequestsAreRefusedAndNotRecorded) {
     };
     const std::vector<Case> cases{
         {"target over the set bound", get(metric + "&game_action=" + std::string(1100, 'a')), 414},
-        {"target over the library's bound", get(metric + "&x=" + std::string(9000, 'a')), 414},
+        {"target over the parser's bound", get(metric + "&x=" + std::string(9000, 'a')), 414},
         {"headers over the bound", get(metric, "X-Pad: " + std::string(3000, 'h') + "\r\n"), 431},
         {"too many headers",
          get(metric,
@@ -76,8 +76,13 @@ TEST_F(ServerBounds, OversizeAndMalformedRequestsAreRefusedAndNotRecorded) {
                  return h;
              }()),
          431},
-        {"a header line over the library's bound",
-         get(metric, "X-Long: " + std::string(9000, 'h') + "\r\n"), 400},
+        {"a header line over the parser's bound",
+         get(metric, "X-Long: " + std::string(9000, 'h') + "\r\n"), 431},
+        {"a body over the cap",
+         "GET " + metric + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2000\r\n\r\n" +
+             std::string(2000, 'b'),
+         413},
+        {"not HTTP at all", "HELLO\r\n\r\n", 400},
         {"another method", "POST " + metric + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n",
          405},
         {"a HEAD", "HEAD " + metric + " HTTP/1.1\r\nHost: x\r\n\r\n", 405},
