@@ -16,8 +16,7 @@ using srvtest::ServerProcess;
 
 std::set<std::string> StoredActions(const std::string& db) {
     std::set<std::string> out;
-    for (auto& row : srvtest::Rows(db, "SELECT value FROM params WHERE name = 'game_action'"))
-        out.insert(row[0]);
+    for (auto& value : srvtest::StoredValues(db, "game_action")) out.insert(value);
     return out;
 }
 
@@ -61,11 +60,9 @@ TEST(ServerDurability, AKilledServerLosesNoAcknowledgedMetric) {
     std::size_t missing = 0;
     for (const auto& a : acknowledged) missing += stored.count(a) == 0;
     EXPECT_EQ(missing, 0u) << "of " << acknowledged.size() << " acknowledged";
-    // Each stored request has its whole row set: no half-written request.
-    auto orphans = srvtest::Rows(server->db,
-                                 "SELECT count(*) FROM requests r WHERE (SELECT count(*) FROM "
-                                 "params WHERE request_id = r.id) != 4");
-    EXPECT_EQ(orphans[0][0], "0");
+    // Each stored request is whole: no half-written query.
+    for (auto& row : srvtest::Rows(server->db, "SELECT query FROM requests"))
+        EXPECT_EQ(srvtest::Params(row[0]).size(), 4u) << row[0];
 
     // Back up on the same file: the old rows stay, new ones join them.
     std::size_t before = stored.size();

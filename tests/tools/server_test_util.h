@@ -234,4 +234,42 @@ inline std::vector<std::vector<std::string>> Rows(const std::string& db, const s
     return out;
 }
 
+// A stored query's parameters in order, decoded ("+" a space, "%XX" a byte).
+inline std::vector<std::pair<std::string, std::string>> Params(const std::string& query) {
+    auto decode = [](const std::string& in) {
+        std::string out;
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            if (in[i] == '+') {
+                out += ' ';
+            } else if (in[i] == '%' && i + 2 < in.size()) {
+                out += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += in[i];
+            }
+        }
+        return out;
+    };
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream parts(query);
+    for (std::string part; std::getline(parts, part, '&');) {
+        std::size_t eq = part.find('=');
+        out.emplace_back(decode(part.substr(0, eq)),
+                         eq == std::string::npos ? "" : decode(part.substr(eq + 1)));
+    }
+    return out;
+}
+
+// The first value of a parameter in each stored request that has it, in the order stored.
+inline std::vector<std::string> StoredValues(const std::string& db, const std::string& name) {
+    std::vector<std::string> out;
+    for (const auto& row : Rows(db, "SELECT query FROM requests ORDER BY id"))
+        for (const auto& [n, v] : Params(row[0]))
+            if (n == name) {
+                out.push_back(v);
+                break;
+            }
+    return out;
+}
+
 }  // namespace srvtest

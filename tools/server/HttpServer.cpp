@@ -1,5 +1,6 @@
 #include "tools/server/HttpServer.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -55,7 +56,11 @@ struct HttpServer::Impl {
     HttpLimits limits;
     Handler handler;
     Logger logger;
-    asio::io_context io;
+    // One event loop per thread, each with connections of its own: no loop is shared, so the
+    // threads never wait on each other. The first also runs the acceptor and the timers.
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    asio::io_context& io;
+    std::size_t nextLoop = 0;
     tcp::acceptor acceptor{io};
     std::optional<ssl::context> tls;
     int port = -1;
@@ -64,7 +69,18 @@ struct HttpServer::Impl {
     std::chrono::steady_clock::time_point lastAcceptWarning{};
 
     Impl(HttpLimits l, Handler h, Logger g)
-        : limits(l), handler(std::move(h)), logger(std::move(g)), io(std::max(1, l.threads)) {}
+        : limits(l),
+          handler(std::move(h)),
+          logger(std::move(g)),
+          loops(MakeLoops(l.threads)),
+          io(*loops[0]) {}
+
+    static std::vector<std::unique_ptr<asio::io_context>> MakeLoops(int n) {
+        std::vector<std::unique_ptr<asio::io_context>> out;
+        for (int i = 0; i < std::max(1, n); ++i)
+            out.push_back(std::make_unique<asio::io_context>(1));
+        return out;
+    }
 
     void Accept();
     void StopWhenQuiet(std::chrono::steady_clock::time_point deadline);
@@ -234,7 +250,8 @@ private:
 }  // namespace
 
 void HttpServer::Impl::Accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    asio::io_context& loop = *loops[nextLoop++ % loops.size()];
+    acceptor.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
         if (!acceptor.is_open()) return;
         if (ec) {
             // Out of descriptors: say so now and then, and try again shortly.
@@ -267,7 +284,7 @@ void HttpServer::Impl::Accept() {
 
 void HttpServer::Impl::StopWhenQuiet(std::chrono::steady_clock::time_point deadline) {
     if (handling.load() <= 0 || std::chrono::steady_clock::now() >= deadline) {
-        io.stop();
+        for (auto& loop : loops) loop->stop();
         return;
     }
     auto timer = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(10));
@@ -331,9 +348,15 @@ int HttpServer::Port() const {
 void HttpServer::Run() {
     _impl->Accept();
     std::vector<std::thread> threads;
-    for (int i = 1; i < std::max(1, _impl->limits.threads); ++i)
-        threads.emplace_back([this] { _impl->io.run(); });
+    // The other loops have nothing to do until a connection comes; keep them waiting for one.
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    for (std::size_t i = 1; i < _impl->loops.size(); ++i) {
+        guards.push_back(asio::make_work_guard(*_impl->loops[i]));
+        threads.emplace_back([this, i] { _impl->loops[i]->run(); });
+    }
     _impl->io.run();
+    for (auto& g : guards) g.reset();
+    for (std::size_t i = 1; i < _impl->loops.size(); ++i) _impl->loops[i]->stop();
     for (auto& t : threads) t.join();
 }
 

@@ -2,10 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
+#include "tools/server/MetricRequest.h"
 #include "tools/server/ServerLog.h"
 
 namespace tbserver {
 namespace {
+
+constexpr std::uintmax_t kWalRestartBytes = 256u << 20;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE requests(
@@ -16,13 +21,6 @@ CREATE TABLE requests(
   device_id TEXT NOT NULL,
   query TEXT NOT NULL
 );
-CREATE TABLE params(
-  request_id INTEGER NOT NULL REFERENCES requests(id),
-  pos INTEGER NOT NULL,
-  name TEXT NOT NULL,
-  value TEXT NOT NULL,
-  PRIMARY KEY(request_id, pos)
-) WITHOUT ROWID;
 CREATE INDEX requests_by_metric ON requests(metric);
 CREATE TABLE served(
   id INTEGER PRIMARY KEY,
@@ -63,6 +61,19 @@ std::string Col(sqlite3_stmt* st, int i) {
     return t ? std::string(reinterpret_cast<const char*>(t),
                            static_cast<std::size_t>(sqlite3_column_bytes(st, i)))
              : std::string();
+}
+
+// tb_param(query, name): the first value of the named parameter of a stored query, decoded as
+// the server decoded it when it took the request; "" when it has none.
+void ParamFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto text = [](sqlite3_value* v) {
+        const unsigned char* t = sqlite3_value_text(v);
+        return std::string_view(t ? reinterpret_cast<const char*>(t) : "",
+                                static_cast<std::size_t>(sqlite3_value_bytes(v)));
+    };
+    std::string value;
+    FirstParam(text(argv[0]), text(argv[1]), value);
+    sqlite3_result_text(ctx, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
 }
 
 class SqliteReader : public StoreReader {
@@ -182,12 +193,14 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     if (!IntQuery(store->_db, "PRAGMA user_version", version, error) ||
         !IntQuery(store->_db, "SELECT count(*) FROM sqlite_master", tables, error))
         return nullptr;
-    if (tables > 0 && version != kSchemaVersion) {
+    if (tables > 0 && version != kSchemaVersion && version != kFirstSchemaVersion) {
         error = "not a tollbrook-server database (layout " + std::to_string(version) + ")";
         return nullptr;
     }
+    if (tables > 0) store->_layout = version;
     if (!Exec(store->_db, "PRAGMA journal_mode=WAL", error) ||
-        !Exec(store->_db, "PRAGMA synchronous=FULL", error))
+        !Exec(store->_db, "PRAGMA synchronous=FULL", error) ||
+        !Exec(store->_db, "PRAGMA wal_autocheckpoint=0", error))
         return nullptr;
     if (tables == 0) {
         std::string script = std::string("BEGIN;") + kSchema +
@@ -195,8 +208,36 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         if (!Exec(store->_db, script.c_str(), error)) return nullptr;
     }
     if (!store->Prepare(error)) return nullptr;
+    store->_checkpointer = std::thread([s = store.get()] { s->Checkpoints(); });
     store->StartWriter();
     return store;
+}
+
+void SqliteStore::Checkpoints() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        ServerLog::Warning("The database cannot be checkpointed: " +
+                           std::string(db ? sqlite3_errmsg(db) : "cannot open"));
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    std::unique_lock lock(_checkpointMutex);
+    while (!_checkpointWake.wait_for(lock, std::chrono::milliseconds(500),
+                                     [this] { return _checkpointStop; })) {
+        lock.unlock();
+        std::string error;
+        // Under steady load a passive checkpoint never catches the log up, so now and then
+        // one waits for the writer and starts the log over.
+        std::error_code ec;
+        auto walBytes = std::filesystem::file_size(_path + "-wal", ec);
+        Exec(db,
+             !ec && walBytes > kWalRestartBytes ? "PRAGMA wal_checkpoint(RESTART)"
+                                                : "PRAGMA wal_checkpoint(PASSIVE)",
+             error);
+        lock.lock();
+    }
+    sqlite3_close(db);
 }
 
 bool SqliteStore::Prepare(std::string& error) {
@@ -204,10 +245,11 @@ bool SqliteStore::Prepare(std::string& error) {
         "INSERT INTO requests(received_ms, path, metric, device_id, query) VALUES(?,?,?,?,?)",
         "INSERT INTO params(request_id, pos, name, value) VALUES(?,?,?,?)",
         "INSERT INTO served(received_ms, route, device_id, status) VALUES(?,?,?,?)"};
-    sqlite3_stmt** targets[] = {&_insertRequest, &_insertParam, &_insertServed};
-    for (int i = 0; i < 3; ++i) {
-        if (sqlite3_prepare_v3(_db, sqls[i], -1, SQLITE_PREPARE_PERSISTENT, targets[i], nullptr) !=
-            SQLITE_OK) {
+    sqlite3_stmt** targets[] = {&_insertRequest, &_insertServed, &_insertParam};
+    const char* ordered[] = {sqls[0], sqls[2], sqls[1]};
+    for (int i = 0; i < (_layout == kFirstSchemaVersion ? 3 : 2); ++i) {
+        if (sqlite3_prepare_v3(_db, ordered[i], -1, SQLITE_PREPARE_PERSISTENT, targets[i],
+                               nullptr) != SQLITE_OK) {
             error = sqlite3_errmsg(_db);
             return false;
         }
@@ -217,6 +259,12 @@ bool SqliteStore::Prepare(std::string& error) {
 
 SqliteStore::~SqliteStore() {
     StopWriter();
+    {
+        std::lock_guard lock(_checkpointMutex);
+        _checkpointStop = true;
+    }
+    _checkpointWake.notify_all();
+    if (_checkpointer.joinable()) _checkpointer.join();
     for (sqlite3_stmt* st : {_insertRequest, _insertParam, _insertServed}) sqlite3_finalize(st);
     if (_db) {
         std::string error;
@@ -245,6 +293,7 @@ bool SqliteStore::WriteMetric(const MetricRecord& r) {
     BindText(st, 4, r.deviceId);
     BindText(st, 5, r.query);
     if (sqlite3_step(st) != SQLITE_DONE) return false;
+    if (_layout != kFirstSchemaVersion) return true;
     sqlite3_int64 id = sqlite3_last_insert_rowid(_db);
     for (std::size_t i = 0; i < r.params.size(); ++i) {
         sqlite3_stmt* ps = _insertParam;
@@ -285,12 +334,14 @@ std::unique_ptr<StoreReader> OpenSqliteReader(const std::string& path, std::stri
         sqlite3_step(st) == SQLITE_ROW)
         version = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
-    if (version == -1 || version != kSchemaVersion) {
+    if (version != kSchemaVersion && version != kFirstSchemaVersion) {
         error = version == -1 ? path + " is not a database: " + sqlite3_errmsg(db)
                               : path + " is not a tollbrook-server database";
         sqlite3_close(db);
         return nullptr;
     }
+    sqlite3_create_function(db, "tb_param", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            ParamFunction, nullptr, nullptr);
     return std::make_unique<SqliteReader>(db);
 }
 

@@ -12,6 +12,7 @@
 
 #include "tools/server/ClickHouseStore.h"
 #include "tools/server/EndpointServer.h"
+#include "tools/server/LoadTest.h"
 #include "tools/server/PromoCatalogue.h"
 #include "tools/server/ServerLog.h"
 #include "tools/server/Simulation.h"
@@ -143,6 +144,27 @@ int main(int argc, char** argv) {
     simulate->add_option("--seed", sim.seed, "seed of the schedule and the games")
         ->capture_default_str();
 
+    CLI::App* load = app.add_subcommand(
+        "load",
+        "many keep-alive clients at once against a plain-HTTP server on this machine, "
+        "each sending metric requests one after another; prints the rate and latencies");
+    LoadConfig loadConfig;
+    loadConfig.target =
+        "/602?metric=InGameEvents&value=1&device_id=load-test&device_model=Load+Box&"
+        "device_type=Desktop&time_zone=UTC&version=0.1.0&locale=English&package_name=com."
+        "tollbrook.game.TEST&dayOfInstall=01%2f01%2f2027&timeOfInstall=06%3a00%3a00&ios_version=&"
+        "install_time_passed=0&level=1&event=LOAD";
+    load->add_option("--port", loadConfig.port, "the server's port on 127.0.0.1")->required();
+    load->add_option("--clients", loadConfig.clients, "connections at once")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    load->add_option("--requests", loadConfig.requestsPerClient, "requests per connection")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    load->add_option("--threads", loadConfig.threads, "client threads")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -155,6 +177,17 @@ int main(int argc, char** argv) {
             return 2;
         }
         return Query(queryDb.empty() ? queryStore : queryDb, asJson);
+    }
+    if (*load) {
+        RaiseDescriptorLimit();
+        LoadResult result;
+        std::string error;
+        if (!RunLoad(loadConfig, result, error)) {
+            std::cerr << "tollbrook-server load: " << error << "\n";
+            return 2;
+        }
+        std::cout << "tollbrook-server load: " << DescribeLoad(result) << std::endl;
+        return result.failed == 0 ? 0 : 1;
     }
     if (*simulate) {
         SimulationResult result;
