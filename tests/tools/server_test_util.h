@@ -120,9 +120,10 @@ public:
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         std::vector<std::string> argv{ServerBinary(), "--port", "0", "--log-file", log};
-        bool hasDb = false;
-        for (const auto& a : args) hasDb = hasDb || a == "--db";
-        if (!hasDb) args.insert(args.end(), {"--db", db});
+        // A server given a ClickHouse store alone writes no SQLite file.
+        bool hasStore = false;
+        for (const auto& a : args) hasStore = hasStore || a == "--db" || a == "--store";
+        if (!hasStore) args.insert(args.end(), {"--db", db});
         argv.insert(argv.end(), args.begin(), args.end());
         _pid = Spawn(argv, "", dir / "server.err", fds[1]);
         close(fds[1]);

@@ -178,24 +178,24 @@ struct ClickHouseClient {
         return true;
     }
 
-    // The tables exist with exactly the columns of this server's layout.
-    bool CheckLayout(std::string& error) {
+    // The tables exist with exactly the columns of this server's layout; with missingOk, a table
+    // that is not there yet passes.
+    bool CheckLayout(std::string& error, bool missingOk = false) {
         const std::string& db = where.database;
         for (auto [table, columns] :
              {std::pair{"requests", kRequestsColumns}, std::pair{"served", kServedColumns}}) {
             std::vector<std::vector<std::string>> rows;
-            if (!Rows("SELECT name, type FROM system.columns WHERE database = " + Quoted(db) +
-                          " AND table = " + Quoted(table) + " ORDER BY position",
-                      rows, error))
-                return false;
-            std::string have;
-            for (const auto& r : rows)
-                if (r.size() == 2) have += (have.empty() ? "" : ", ") + r[0] + " " + r[1];
-            if (rows.empty()) {
+            if (!Rows("EXISTS TABLE " + db + "." + table, rows, error)) return false;
+            if (rows.empty() || rows[0].empty() || rows[0][0] != "1") {
+                if (missingOk) continue;
                 error = "ClickHouse database " + db + " has no table " + table +
                         " (a tollbrook-server writing to it makes it)";
                 return false;
             }
+            if (!Rows("DESCRIBE TABLE " + db + "." + table, rows, error)) return false;
+            std::string have;
+            for (const auto& r : rows)
+                if (r.size() >= 2) have += (have.empty() ? "" : ", ") + r[0] + " " + r[1];
             if (have != columns) {
                 error = "the table " + db + "." + table +
                         " in ClickHouse is not a tollbrook-server table (" + have + ")";
@@ -335,8 +335,10 @@ std::unique_ptr<ClickHouseStore> ClickHouseStore::Open(const ClickHouseUrl& url,
     ClickHouseClient& c = *store->_client;
     const std::string& db = url.database;
     std::string ignored;
-    // Each statement is idempotent, so servers starting together may all run them.
+    // Each statement is idempotent, so servers starting together may all run them; a table
+    // that is not this server's stops the start before anything is made beside it.
     if (!c.Run("CREATE DATABASE IF NOT EXISTS " + db, {}, ignored, error) ||
+        !c.CheckLayout(error, true) ||
         !c.Run("CREATE TABLE IF NOT EXISTS " + db + ".requests (" + kRequestsColumns +
                    ") ENGINE = MergeTree() PARTITION BY toYYYYMM(toDateTime(intDiv(received_ms, "
                    "1000))) ORDER BY (metric, device_id, received_ms)",

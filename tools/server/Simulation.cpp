@@ -27,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kFadePerDay = 0.9;
 constexpr int kRunLimitSeconds = 300;
 
 struct Run {
@@ -120,8 +119,9 @@ bool Simulate(const SimulationConfig& c, const std::string& self, SimulationResu
         error = "--devices takes 1 to 100000 and --days 1 to 3650";
         return false;
     }
-    if (!(c.returnRate >= 0 && c.returnRate <= 1) || !(c.seconds >= 1 && c.seconds <= 3600)) {
-        error = "--return-rate takes 0 to 1 and --seconds 1 to 3600";
+    if (!(c.returnRate >= 0 && c.returnRate <= 1) || !(c.fade >= 0 && c.fade <= 1) ||
+        !(c.seconds >= 1 && c.seconds <= 3600)) {
+        error = "--return-rate and --fade take 0 to 1, and --seconds 1 to 3600";
         return false;
     }
     if ((c.url.rfind("http://", 0) != 0 && c.url.rfind("https://", 0) != 0) || !TomlSafe(c.url) ||
@@ -165,8 +165,7 @@ bool Simulate(const SimulationConfig& c, const std::string& self, SimulationResu
         // Every fourth player races the trains and restarts often.
         const char* style = d % 4 == 3 ? "eager" : "careful";
         for (int day = install; day < c.days; ++day) {
-            double chance =
-                day == install ? 1 : c.returnRate * std::pow(kFadePerDay, day - install - 1);
+            double chance = day == install ? 1 : c.returnRate * std::pow(c.fade, day - install - 1);
             if (unit(rng) >= chance) continue;
             Run run{d, day, c.seconds * (0.5 + unit(rng)), rng(), style};
             byDay[static_cast<std::size_t>(day)].push_back(run);

@@ -2,7 +2,7 @@
 // A small player base for the server: N devices, each the real game (headless, autoplaying)
 // with a data folder of its own, over D days of the game's own calendar. Devices install over
 // the first days; on each later day a device plays again with a chance that starts at the
-// return rate and fades by a tenth a day, as real players drift away.
+// return rate and fades a little every day, as real players drift away.
 #include <cstdint>
 #include <string>
 
@@ -21,6 +21,8 @@ struct SimulationConfig {
     std::string folder;
     // The chance that a device plays the day after its install; later days fade from it.
     double returnRate = 0.5;
+    // Each later day's chance is the day before's times this.
+    double fade = 0.9;
     // Devices install on the first this-many days (0: the first half of the days).
     int installDays = 0;
     // Each run plays a game time drawn from [seconds / 2, seconds * 3 / 2].

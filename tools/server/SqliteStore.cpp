@@ -89,10 +89,7 @@ public:
             switch (c.kind) {
                 case Column::Kind::Param:
                     binds.push_back(c.param);
-                    // The first occurrence of a name counts.
-                    sql +=
-                        "coalesce((SELECT value FROM params WHERE request_id = r.id AND name = ?" +
-                        std::to_string(binds.size()) + " ORDER BY pos LIMIT 1), ''), ";
+                    sql += "tb_param(r.query, ?" + std::to_string(binds.size()) + "), ";
                     break;
                 case Column::Kind::Device:
                     sql += "r.device_id, ";

@@ -130,8 +130,10 @@ int main(int argc, char** argv) {
     simulate->add_option("--folder", sim.folder, "where the devices' data folders go")->required();
     simulate
         ->add_option("--return-rate", sim.returnRate,
-                     "chance a device plays the day after installing; it fades by a tenth "
-                     "each later day")
+                     "chance a device plays the day after installing")
+        ->capture_default_str();
+    simulate
+        ->add_option("--fade", sim.fade, "each later day's chance is the day before's times this")
         ->capture_default_str();
     simulate->add_option("--install-days", sim.installDays,
                          "devices install on the first N days (default: half the days)");

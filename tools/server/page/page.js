@@ -201,10 +201,14 @@ function draw(s) {
   hours(box["chart-hours"], s);
   retention(box["table-retention"], s);
   const len = s.session_length;
-  bars(box["chart-length"], "length", "length", len.buckets.map(b => ({ key: b.label,
-    label: b.label, value: b.sessions })));
-  if (len.sessions) box["chart-length"].appendChild(html("p", "legend", "median " +
-    len.median_s + " s, mean " + len.mean_s + " s over " + len.sessions + " sessions"));
+  if (len.sessions) {
+    bars(box["chart-length"], "length", "length", len.buckets.map(b => ({ key: b.label,
+      label: b.label, value: b.sessions })));
+    box["chart-length"].appendChild(html("p", "legend", "median " + len.median_s +
+      " s, mean " + len.mean_s + " s over " + len.sessions + " sessions"));
+  } else {
+    empty(box["chart-length"]);
+  }
   bars(box["chart-funnel"], "funnel", "levels", s.funnel.map(f => ({ key: String(f.level),
     label: "Level " + f.level, value: f.devices })));
   ads(box["table-ads"], box["chart-ads"], s);
