@@ -1,10 +1,7 @@
 #pragma once
 // A ClickHouse server of the test's own: Debian's clickhouse-server with a config in the test's
 // temporary folder, HTTP only, on a free loopback port; stopped when the test ends.
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <filesystem>
 

@@ -63,6 +63,7 @@ inline std::vector<std::string> FixtureQueries() {
 //   dev-a installed 01/01/2027, plays on days 0, 1 and 3 after it; passes levels 1, 2, 3;
 //   dev-b installed 01/01/2027, plays on day 0 only; its pass of level 1 was lost, level 2 came;
 //   dev-c installed 01/02/2027, plays on days 0 and 1; passes level 1; restarts twice.
+// (The game reports a pass with the level it moves on to: level 1 passed is a report of 2.)
 // Sessions: dev-a's first lasts 4 intervals (60 s), its second none; dev-c's the full 80.
 // Ads: ADMOB INTER 4 requests, 3 loaded, 2 impressions; FB BANNER 2 requests, none loaded.
 inline std::vector<std::string> CalendarQueries() {
@@ -95,8 +96,8 @@ inline std::vector<std::string> CalendarQueries() {
     for (int n = 1; n <= 81; ++n) q.push_back(session(c0, 1, n));
     q.push_back(session(c1, 2, 1));
     q.insert(q.end(),
-             {level(a0, 1, "PASSLEVEL"), level(a1, 2, "PASSLEVEL"), level(a3, 3, "PASSLEVEL"),
-              level(b0, 2, "PASSLEVEL"), level(c0, 1, "PASSLEVEL"), level(c0, 2, "RESTART"),
+             {level(a0, 2, "PASSLEVEL"), level(a1, 3, "PASSLEVEL"), level(a3, 4, "PASSLEVEL"),
+              level(b0, 3, "PASSLEVEL"), level(c0, 2, "PASSLEVEL"), level(c0, 2, "RESTART"),
               level(c1, 2, "RESTART")});
     for (int i = 0; i < 4; ++i) q.push_back(ad(a0, "ADMOB", "INTER", "REQUEST"));
     for (int i = 0; i < 3; ++i) q.push_back(ad(a0, "ADMOB", "INTER", "LOADED"));

@@ -114,7 +114,7 @@ TEST(ServerPopulation, TwoHundredDevicesOverTwoWeeksInBothStoresAndOnThePage) {
     srvtest::ToolRun sim =
         srvtest::Run({srvtest::ServerBinary(), "simulate", "--devices", "200", "--days", "14",
                       "--url", server.base, "--folder", dir / "population", "--game", GameBinary(),
-                      "--return-rate", "0.4", "--seconds", "40", "--seed", "28"},
+                      "--return-rate", "0.4", "--seconds", "25", "--seed", "28"},
                      dir, std::chrono::seconds(1500));
     ASSERT_EQ(sim.code, 0) << sim.out << sim.err;
 

@@ -96,8 +96,9 @@ TEST(ServerQuery, TheDashboardFiguresFollowTheDevicesCalendars) {
                     {"label": "1 to 3 min", "from_s": 60, "sessions": 1},
                     {"label": "3 to 10 min", "from_s": 180, "sessions": 0},
                     {"label": "10 to 20 min", "from_s": 600, "sessions": 1}]})"));
-    // dev-b's pass of level 1 was lost, yet it passed level 2: the funnel counts it at level 1.
-    EXPECT_EQ(s["levels_passed"], json::parse(R"({"1": 2, "2": 2, "3": 1})"));
+    // As reported (the level moved on to); dev-b's pass of level 1 was lost, yet it passed
+    // level 2: the funnel counts it at level 1.
+    EXPECT_EQ(s["levels_passed"], json::parse(R"({"2": 2, "3": 2, "4": 1})"));
     EXPECT_EQ(s["funnel"], json::parse(R"([{"level": 1, "devices": 3},
         {"level": 2, "devices": 2}, {"level": 3, "devices": 1}])"));
     EXPECT_EQ(s["restarts"], 2);

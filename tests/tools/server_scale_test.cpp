@@ -2,12 +2,9 @@
 // pipelined requests answered in the order sent, idle connections closed and never locking
 // anyone out, a slow answer holding up no other connection, and a port that another server
 // holds refused.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 
 #include <regex>
 #include <set>
@@ -18,21 +15,6 @@
 namespace {
 
 using srvtest::ServerProcess;
-
-int Connect(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        close(fd);
-        return -1;
-    }
-    timeval tv{10, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    return fd;
-}
 
 // Reads until the peer closes or the timeout passes.
 std::string ReadAll(int fd) {
@@ -78,7 +60,7 @@ TEST(ServerScale, PipelinedRequestsAreAnsweredInTheOrderSent) {
     // answer the metrics behind it first.
     ServerProcess server(dir, {"--http", "--levels", levels, "--slow", "levels=300"});
     ASSERT_TRUE(server.ok());
-    int fd = Connect(server.port);
+    int fd = srvtest::ConnectLoopback(server.port);
     ASSERT_GE(fd, 0);
     auto get = [](const std::string& target, bool last = false) {
         return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
@@ -110,7 +92,7 @@ TEST(ServerScale, IdleConnectionsAreClosedAndLockNobodyOut) {
     const int wanted = static_cast<int>(std::min<rlim_t>(3000, RaiseDescriptors() - 64));
     std::vector<int> idle;
     for (int i = 0; i < wanted; ++i) {
-        int fd = Connect(server.port);
+        int fd = srvtest::ConnectLoopback(server.port);
         if (fd < 0) break;
         idle.push_back(fd);
     }

@@ -1,12 +1,15 @@
 #pragma once
 // Runs the real tollbrook-server (and its query command) as a process on loopback for the tools
 // tests: a throwaway certificate, the server's port read from its first line, a kill on demand.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,6 +176,22 @@ private:
     int _out = -1;
     bool _exited = false;
 };
+
+// A connection to the server on loopback, reads timing out after 10 s; -1 when refused.
+inline int ConnectLoopback(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    timeval tv{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    return fd;
+}
 
 // A GET through the game's own HTTP client, waited for here.
 inline engine::HttpResponse Fetch(engine::HttpClient& client, const std::string& url) {

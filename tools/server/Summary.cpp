@@ -305,11 +305,14 @@ private:
         out["levels_passed"] = json::object();
         for (const auto& [level, devs] : passed)
             out["levels_passed"][std::to_string(level)] = devs.size();
-        // Cumulative: a device counts at every level up to the highest one it passed.
+        // The game reports a pass with the level it moves on to, so a report of level L is a
+        // pass of level L - 1. Cumulative: a device counts at every level below its best.
         json funnel = json::array();
-        for (const auto& [level, devs] : passed) {
+        long long best = 0;
+        for (const auto& [device, level] : highest) best = std::max(best, level);
+        for (long long level = 1; level < best; ++level) {
             long long n = std::count_if(highest.begin(), highest.end(),
-                                        [&](const auto& h) { return h.second >= level; });
+                                        [&](const auto& h) { return h.second > level; });
             funnel.push_back({{"level", level}, {"devices", n}});
         }
         out["funnel"] = std::move(funnel);
@@ -474,7 +477,8 @@ std::string SummaryText(const json& s) {
     }
     std::sort(levels.begin(), levels.end());
     for (const auto& [level, n] : levels) out << "  " << level << ": " << n << "\n";
-    out << "level funnel (devices whose highest passed level is at least this one)\n";
+    out << "level funnel (devices that passed each displayed level; the game reports a pass "
+           "with the level it moves on to)\n";
     for (const auto& f : s["funnel"]) out << "  " << f["level"] << ": " << f["devices"] << "\n";
     out << "restarts " << s["restarts"] << "\n";
     out << "ads: requests, loaded, fill, impressions\n";

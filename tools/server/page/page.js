@@ -36,15 +36,16 @@ function empty(box, what) {
 // Horizontal bars: one row per item {key, label, value}, longest bar for the largest value.
 function bars(box, chart, series, items) {
   if (!items.length) { empty(box); return; }
-  const width = 720, labelW = 280, valueW = 60, row = 22;
+  // Narrow enough that a phone shows the labels at a readable size.
+  const width = 420, labelW = 170, valueW = 50, row = 22;
   const max = Math.max(1, ...items.map(i => i.value));
   const svg = el("svg", { viewBox: `0 0 ${width} ${items.length * row + 4}`, role: "img",
-    "data-chart": chart });
+    class: "bars", "data-chart": chart });
   items.forEach((item, k) => {
     const y = k * row + 2;
     const g = el("g", { class: "bar", "data-chart": chart, "data-key": item.key,
       "data-value": item.value });
-    const label = el("text", { class: "label", x: 0, y: y + 15 }, clip(item.label, 40));
+    const label = el("text", { class: "label", x: 0, y: y + 15 }, clip(item.label, 26));
     label.appendChild(el("title", {}, item.label));
     g.appendChild(label);
     const w = Math.max(1, Math.round((width - labelW - valueW) * item.value / max));
