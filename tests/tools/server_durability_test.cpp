@@ -77,6 +77,47 @@ TEST(ServerDurability, AKilledServerLosesNoAcknowledgedMetric) {
     EXPECT_EQ(after.count("after"), 1u);
 }
 
+TEST(ServerDurability, AFileOfTheEarlierLayoutIsStillReadAndWrittenAsItWas) {
+    tbtest::TempDir dir;
+    std::string db = dir / "old.db";
+    srvtest::ToolRun made = srvtest::Run(
+        {"sqlite3", db,
+         "CREATE TABLE requests(id INTEGER PRIMARY KEY, received_ms INTEGER NOT NULL, path TEXT "
+         "NOT NULL, metric TEXT NOT NULL, device_id TEXT NOT NULL, query TEXT NOT NULL);"
+         "CREATE TABLE params(request_id INTEGER NOT NULL REFERENCES requests(id), pos INTEGER "
+         "NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY(request_id, pos)) "
+         "WITHOUT ROWID;"
+         "CREATE INDEX requests_by_metric ON requests(metric);"
+         "CREATE TABLE served(id INTEGER PRIMARY KEY, received_ms INTEGER NOT NULL, route TEXT "
+         "NOT NULL, device_id TEXT NOT NULL, status INTEGER NOT NULL);"
+         "INSERT INTO requests VALUES(1, 1700000000000, '/602', 'InGameEvents', 'old', "
+         "'metric=InGameEvents&value=1&device_id=old&level=2&event=PASSLEVEL');"
+         "INSERT INTO params VALUES(1, 0, 'metric', 'InGameEvents'), (1, 1, 'value', '1'), "
+         "(1, 2, 'device_id', 'old'), (1, 3, 'level', '2'), (1, 4, 'event', 'PASSLEVEL');"
+         "PRAGMA user_version = 1;"},
+        dir);
+    ASSERT_EQ(made.code, 0) << made.err;
+    {
+        ServerProcess server(dir, {"--http", "--db", db});
+        ASSERT_TRUE(server.ok()) << srvtest::ReadFile(dir / "server.err");
+        httplib::Client c("127.0.0.1", server.port);
+        auto r = c.Get("/602?metric=InGameEvents&value=1&device_id=new&level=3&event=PASSLEVEL");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+    }
+    // The new request has its parameter rows like the old one, and both are summed up.
+    EXPECT_EQ(srvtest::Rows(db, "SELECT name, value FROM params WHERE request_id = 2 ORDER BY pos"),
+              (std::vector<std::vector<std::string>>{{"metric", "InGameEvents"},
+                                                     {"value", "1"},
+                                                     {"device_id", "new"},
+                                                     {"level", "3"},
+                                                     {"event", "PASSLEVEL"}}));
+    EXPECT_EQ(srvtest::Rows(db, "PRAGMA user_version")[0][0], "1");
+    nlohmann::json s = srvtest::Query(db, dir);
+    EXPECT_EQ(s["devices"], 2);
+    EXPECT_EQ(s["levels_passed"], nlohmann::json::parse(R"({"2": 1, "3": 1})"));
+}
+
 TEST(ServerDurability, AFileThatIsNotItsDatabaseIsRefusedAndLeftAlone) {
     tbtest::TempDir dir;
     std::string other = dir / "other.db";

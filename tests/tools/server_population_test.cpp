@@ -102,6 +102,18 @@ TEST(ServerSimulate, ValuesThatMakeNoSenseStopItBeforeAnyGame) {
     EXPECT_FALSE(std::filesystem::exists(dir / "pop/device-00000"));
 }
 
+TEST(ServerSimulate, TheGameRefusesAClockOffsetThatIsNoNumberOfDays) {
+    tbtest::TempDir dir;
+    for (const char* days : {"nan", "inf", "40000", "-40000", "two", ""}) {
+        srvtest::ToolRun r = srvtest::Run({GameBinary(), "--headless", "--frames", "1",
+                                           "--data-dir", dir / "data", "--clock-offset", days},
+                                          dir);
+        EXPECT_NE(r.code, 0) << days;
+        EXPECT_NE(r.err.find("--clock-offset"), std::string::npos) << days << ": " << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+}
+
 TEST(ServerPopulation, TwoHundredDevicesOverTwoWeeksInBothStoresAndOnThePage) {
     ASSERT_TRUE(srvtest::HaveChromium()) << "chromium is not installed; scripts/setup installs it";
     tbtest::TempDir dir;
