@@ -144,15 +144,22 @@ private:
         _request = req;
         ++_server.handling;
         auto self = this->shared_from_this();
-        auto strand = _stream.get_executor();
-        Respond respond = [self, strand](HttpAnswer answer) {
-            asio::post(strand,
+        auto loop = _stream.get_executor();
+        // The first answer counts; a handler that fails before answering still gets one out.
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        Respond respond = [self, loop, answered](HttpAnswer answer) {
+            if (answered->exchange(true)) return;
+            asio::post(loop,
                        [self, a = std::move(answer)]() mutable { self->Write(std::move(a)); });
         };
         try {
-            _server.handler(std::move(req), std::move(respond));
+            _server.handler(std::move(req), respond);
         } catch (const std::exception& e) {
             ServerLog::Error(std::string("A request handler failed: ") + e.what());
+            HttpAnswer failed;
+            failed.status = 500;
+            failed.body = "the request could not be handled\n";
+            respond(std::move(failed));
         }
     }
 
