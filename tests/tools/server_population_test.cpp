@@ -1,7 +1,9 @@
 // A small player base: 200 devices over 14 days of the game's own calendar, each the real game
 // headless with a data folder of its own, against one server that writes SQLite and a
 // ClickHouse of the test's own at once. Both stores give the same summary; the dashboard in a
-// browser shows the retention of the install-day cohorts. Played once, for every check here.
+// browser shows the retention of the install-day cohorts. Played once, for every check here,
+// with short games (retention needs only the session reports) to keep it near a minute on two
+// cores.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -126,7 +128,7 @@ TEST(ServerPopulation, TwoHundredDevicesOverTwoWeeksInBothStoresAndOnThePage) {
     srvtest::ToolRun sim =
         srvtest::Run({srvtest::ServerBinary(), "simulate", "--devices", "200", "--days", "14",
                       "--url", server.base, "--folder", dir / "population", "--game", GameBinary(),
-                      "--return-rate", "0.4", "--seconds", "25", "--seed", "28"},
+                      "--return-rate", "0.4", "--seconds", "12", "--seed", "28"},
                      dir, std::chrono::seconds(1500));
     ASSERT_EQ(sim.code, 0) << sim.out << sim.err;
 
