@@ -114,8 +114,4 @@ inline int Record(const std::string& base, const std::vector<std::string>& queri
     return ok;
 }
 
-inline int RecordFixture(const std::string& base) {
-    return Record(base, FixtureQueries());
-}
-
 }  // namespace srvtest

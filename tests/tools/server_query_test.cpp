@@ -14,15 +14,19 @@ namespace {
 using nlohmann::json;
 using srvtest::ServerProcess;
 
-TEST(ServerQuery, TheSummaryHoldsTheRecordedHistory) {
-    tbtest::TempDir dir;
+// Sends the queries to a server on dir's database, stops it, and sums the database up.
+json Recorded(const tbtest::TempDir& dir, const std::vector<std::string>& queries) {
     {
         ServerProcess server(dir, {"--http"});
-        ASSERT_TRUE(server.ok());
-        ASSERT_EQ(srvtest::RecordFixture(server.base),
-                  static_cast<int>(srvtest::FixtureQueries().size()));
+        EXPECT_TRUE(server.ok());
+        EXPECT_EQ(srvtest::Record(server.base, queries), static_cast<int>(queries.size()));
     }
-    json s = srvtest::Query(dir / "metrics.db", dir);
+    return srvtest::Query(dir / "metrics.db", dir);
+}
+
+TEST(ServerQuery, TheSummaryHoldsTheRecordedHistory) {
+    tbtest::TempDir dir;
+    json s = Recorded(dir, srvtest::FixtureQueries());
     EXPECT_EQ(s["requests"], 26);
     EXPECT_EQ(s["devices"], 2);
     EXPECT_EQ(s["sessions"], 3);
@@ -64,13 +68,7 @@ TEST(ServerQuery, TheSummaryHoldsTheRecordedHistory) {
 
 TEST(ServerQuery, TheDashboardFiguresFollowTheDevicesCalendars) {
     tbtest::TempDir dir;
-    {
-        ServerProcess server(dir, {"--http"});
-        ASSERT_TRUE(server.ok());
-        ASSERT_EQ(srvtest::Record(server.base, srvtest::CalendarQueries()),
-                  static_cast<int>(srvtest::CalendarQueries().size()));
-    }
-    json s = srvtest::Query(dir / "metrics.db", dir);
+    json s = Recorded(dir, srvtest::CalendarQueries());
     EXPECT_EQ(s["requests"], 108);
     EXPECT_EQ(s["devices"], 3);
     EXPECT_EQ(s["sessions"], 6);
