@@ -1,6 +1,8 @@
 #include "launcher/Launch.h"
 
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -33,6 +35,7 @@
 #include "launcher/DataFolder.h"
 #include "sdk/MetricApi.h"
 #include "sdk/ZelvaneMetricLogger.h"
+#include "session/Clock.h"
 #include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
 
@@ -86,6 +89,12 @@ engine::AppIdentity Identity() {
 
 int Run(const Options& opt) {
     if (!opt.stats.empty()) engine::FrameStats::Enable(opt.launch);
+    if (opt.clockOffsetDays != 0) {
+        const auto ticks = std::llround(opt.clockOffsetDays *
+                                        static_cast<double>(SessionSystem::DateTime::kTicksPerDay));
+        SessionSystem::Clock::Set(
+            std::make_shared<SessionSystem::SystemClock>(SessionSystem::TimeSpan(ticks)));
+    }
     if (!opt.logFile.empty() && !engine::Log::SetFile(opt.logFile)) {
         std::cerr << "tollbrook: cannot write the log file " << opt.logFile << "\n";
         return 2;

@@ -28,6 +28,8 @@ struct Options {
     // When the process started its work; launch times count from here.
     std::chrono::steady_clock::time_point launch = std::chrono::steady_clock::now();
     bool debugPanels = false;
+    // Days the game's calendar runs ahead of the machine's (a simulated player's later days).
+    double clockOffsetDays = 0;
 };
 
 // Exit codes of the game.

@@ -81,6 +81,18 @@ int Main(int argc, char** argv) {
     app.add_option("--stats", opt.stats,
                    "write start-up times, frame-time percentiles, draw calls and peak memory as "
                    "JSON to FILE at the end");
+    app.add_option("--clock-offset", opt.clockOffsetDays,
+                   "run the game's calendar DAYS ahead of the machine's (negative: behind)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                double v = 0;
+                const char* end = text.data() + text.size();
+                auto [ptr, ec] = std::from_chars(text.data(), end, v);
+                if (ec != std::errc() || ptr != end || !std::isfinite(v) || std::fabs(v) > 36500)
+                    return "must be a number of days within 100 years, not '" + text + "'";
+                return {};
+            },
+            "DAYS"));
     opt.launch = launch;
     app.add_flag("--debug-panels", opt.debugPanels,
                  "open the debug panels (a key, Tab unless [debug] panels_key says, toggles them)");

@@ -9,6 +9,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "sdk/NativeBridge.h"
+#include "session/Clock.h"
 
 namespace ZelvaneSDK {
 namespace {
@@ -49,12 +50,20 @@ bool MidnightOf(const std::string& date, std::time_t& out) {
            t.tm_mon == check.tm_mon;
 }
 
+// The session tracker's clock, so the install facts and the session days share one "now".
+std::chrono::system_clock::time_point SessionNow() {
+    using namespace std::chrono;
+    const SessionSystem::DateTime utc = SessionSystem::Clock::Current().UtcNow();
+    const SessionSystem::TimeSpan sinceEpoch(utc.ticks - SessionSystem::DateTime::kUnixEpochTicks);
+    return system_clock::time_point(duration_cast<system_clock::duration>(sinceEpoch));
+}
+
 void FirstUse() {
     UserInfoState& s = S();
     if (s.ready) return;
     s.ready = true;
     try {
-        auto now = s.clock ? s.clock() : std::chrono::system_clock::now();
+        auto now = s.clock ? s.clock() : SessionNow();
         std::time_t nowT = std::chrono::system_clock::to_time_t(now);
         std::tm local{};
         if (!localtime_r(&nowT, &local)) return;

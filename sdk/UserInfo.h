@@ -31,8 +31,8 @@ public:
     static std::string GetInstallTimePassed();
 
     using Clock = std::function<std::chrono::system_clock::time_point()>;
-    // Where "now" comes from (the system clock when empty). Setting one forgets the install
-    // facts of this run, so they are worked out again against it.
+    // Where "now" comes from (the session tracker's clock when empty). Setting one forgets the
+    // install facts of this run, so they are worked out again against it.
     static void SetClock(Clock clock);
 };
 

@@ -47,7 +47,7 @@ DateTime SystemClock::UtcNow() const {
     using namespace std::chrono;
     const int64_t sinceEpoch =
         duration_cast<TimeSpan>(system_clock::now().time_since_epoch()).count();
-    return DateTime{DateTime::kUnixEpochTicks + sinceEpoch, DateTimeKind::Utc};
+    return DateTime{DateTime::kUnixEpochTicks + sinceEpoch + _offset.count(), DateTimeKind::Utc};
 }
 
 TimeSpan SystemClock::UtcOffsetAtUtc(int64_t utcTicks) const {

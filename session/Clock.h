@@ -29,12 +29,17 @@ public:
     static void Set(std::shared_ptr<const Clock> clock);
 };
 
-// The machine's clock and zone (the C library's view of TZ).
+// The machine's clock and zone (the C library's view of TZ), moved by an offset: a simulated
+// player base plays its later days today.
 class SystemClock : public Clock {
 public:
+    explicit SystemClock(TimeSpan offset = TimeSpan(0)) : _offset(offset) {}
     DateTime UtcNow() const override;
     TimeSpan UtcOffsetAtUtc(int64_t utcTicks) const override;
     TimeSpan UtcOffsetAtLocal(int64_t localTicks) const override;
+
+private:
+    TimeSpan _offset;
 };
 
 }  // namespace SessionSystem

@@ -4,10 +4,12 @@
 
 #include <ctime>
 
+#include "engine/prefs/Prefs.h"
 #include "sdk/GameLog.h"
 #include "sdk/UserInfo.h"
 #include "sdk/Zelvane.h"
 #include "sdk_test_util.h"
+#include "session/Clock.h"
 
 namespace {
 
@@ -61,6 +63,32 @@ TEST(UserInfoTest, DaysPassedCountFromTheInstallDaysMidnight) {
         EXPECT_EQ(UserInfo::GetInstallTime(), "15:30:00");
     }
     UserInfo::SetClock(nullptr);
+}
+
+// A clock offset (a simulated player's later day) moves the session days and the install facts
+// alike: both read the session tracker's clock.
+TEST(UserInfoTest, TheSessionClocksOffsetMovesTheDaysPassed) {
+    auto run = StartRun(PlatformKind::Desktop);
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    char installed[16];
+    std::strftime(installed, sizeof installed, "%m/%d/%Y", &today);
+    engine::Prefs::SetString("INSTALL_DAY_APP", installed);
+    const SessionSystem::DateTime before = SessionSystem::Clock::Current().Today();
+    for (int days : {0, 1, 3, 30}) {
+        SessionSystem::Clock::Set(std::make_shared<SessionSystem::SystemClock>(
+            SessionSystem::TimeSpan(days * SessionSystem::DateTime::kTicksPerDay)));
+        UserInfo::SetClock(nullptr);
+        EXPECT_EQ(UserInfo::GetInstallTimePassed(), days == 0 ? "0" : "-" + std::to_string(days));
+        // Whole days between the local midnights (rounded, for a daylight-saving change).
+        const int64_t day = SessionSystem::DateTime::kTicksPerDay;
+        EXPECT_EQ((SessionSystem::Clock::Current().Today().ticks - before.ticks + day / 2) / day,
+                  days);
+    }
+    SessionSystem::Clock::Set(nullptr);
+    UserInfo::SetClock(nullptr);
+    EXPECT_EQ(UserInfo::GetInstallTimePassed(), "0");
 }
 
 TEST(UserInfoTest, AnUnreadableInstallDateLeavesDaysPassedEmptyButStillSent) {

@@ -17,17 +17,8 @@ using srvtest::ServerProcess;
 
 // Sends raw bytes to the server and returns the status of its answer (0 when none came).
 int RawStatus(int port, const std::string& request) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        close(fd);
-        return 0;
-    }
-    timeval tv{10, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    int fd = srvtest::ConnectLoopback(port);
+    if (fd < 0) return 0;
     std::size_t sent = 0;
     while (sent < request.size()) {
         ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
@@ -66,7 +57,7 @@ TEST_F(ServerBounds, OversizeAndMalformedRequestsAreRefusedAndNotRecorded) {
     };
     const std::vector<Case> cases{
         {"target over the set bound", get(metric + "&game_action=" + std::string(1100, 'a')), 414},
-        {"target over the library's bound", get(metric + "&x=" + std::string(9000, 'a')), 414},
+        {"target over the parser's bound", get(metric + "&x=" + std::string(9000, 'a')), 414},
         {"headers over the bound", get(metric, "X-Pad: " + std::string(3000, 'h') + "\r\n"), 431},
         {"too many headers",
          get(metric,
@@ -76,8 +67,13 @@ TEST_F(ServerBounds, OversizeAndMalformedRequestsAreRefusedAndNotRecorded) {
                  return h;
              }()),
          431},
-        {"a header line over the library's bound",
-         get(metric, "X-Long: " + std::string(9000, 'h') + "\r\n"), 400},
+        {"a header line over the parser's bound",
+         get(metric, "X-Long: " + std::string(9000, 'h') + "\r\n"), 431},
+        {"a body over the cap",
+         "GET " + metric + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2000\r\n\r\n" +
+             std::string(2000, 'b'),
+         413},
+        {"not HTTP at all", "HELLO\r\n\r\n", 400},
         {"another method", "POST " + metric + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n",
          405},
         {"a HEAD", "HEAD " + metric + " HTTP/1.1\r\nHost: x\r\n\r\n", 405},

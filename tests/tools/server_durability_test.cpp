@@ -16,8 +16,7 @@ using srvtest::ServerProcess;
 
 std::set<std::string> StoredActions(const std::string& db) {
     std::set<std::string> out;
-    for (auto& row : srvtest::Rows(db, "SELECT value FROM params WHERE name = 'game_action'"))
-        out.insert(row[0]);
+    for (auto& value : srvtest::StoredValues(db, "game_action")) out.insert(value);
     return out;
 }
 
@@ -61,11 +60,9 @@ TEST(ServerDurability, AKilledServerLosesNoAcknowledgedMetric) {
     std::size_t missing = 0;
     for (const auto& a : acknowledged) missing += stored.count(a) == 0;
     EXPECT_EQ(missing, 0u) << "of " << acknowledged.size() << " acknowledged";
-    // Each stored request has its whole row set: no half-written request.
-    auto orphans = srvtest::Rows(server->db,
-                                 "SELECT count(*) FROM requests r WHERE (SELECT count(*) FROM "
-                                 "params WHERE request_id = r.id) != 4");
-    EXPECT_EQ(orphans[0][0], "0");
+    // Each stored request is whole: no half-written query.
+    for (auto& row : srvtest::Rows(server->db, "SELECT query FROM requests"))
+        EXPECT_EQ(srvtest::Params(row[0]).size(), 4u) << row[0];
 
     // Back up on the same file: the old rows stay, new ones join them.
     std::size_t before = stored.size();
@@ -78,6 +75,47 @@ TEST(ServerDurability, AKilledServerLosesNoAcknowledgedMetric) {
     std::set<std::string> after = StoredActions(server->db);
     EXPECT_EQ(after.size(), before + 1);
     EXPECT_EQ(after.count("after"), 1u);
+}
+
+TEST(ServerDurability, AFileOfTheEarlierLayoutIsStillReadAndWrittenAsItWas) {
+    tbtest::TempDir dir;
+    std::string db = dir / "old.db";
+    srvtest::ToolRun made = srvtest::Run(
+        {"sqlite3", db,
+         "CREATE TABLE requests(id INTEGER PRIMARY KEY, received_ms INTEGER NOT NULL, path TEXT "
+         "NOT NULL, metric TEXT NOT NULL, device_id TEXT NOT NULL, query TEXT NOT NULL);"
+         "CREATE TABLE params(request_id INTEGER NOT NULL REFERENCES requests(id), pos INTEGER "
+         "NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY(request_id, pos)) "
+         "WITHOUT ROWID;"
+         "CREATE INDEX requests_by_metric ON requests(metric);"
+         "CREATE TABLE served(id INTEGER PRIMARY KEY, received_ms INTEGER NOT NULL, route TEXT "
+         "NOT NULL, device_id TEXT NOT NULL, status INTEGER NOT NULL);"
+         "INSERT INTO requests VALUES(1, 1700000000000, '/602', 'InGameEvents', 'old', "
+         "'metric=InGameEvents&value=1&device_id=old&level=2&event=PASSLEVEL');"
+         "INSERT INTO params VALUES(1, 0, 'metric', 'InGameEvents'), (1, 1, 'value', '1'), "
+         "(1, 2, 'device_id', 'old'), (1, 3, 'level', '2'), (1, 4, 'event', 'PASSLEVEL');"
+         "PRAGMA user_version = 1;"},
+        dir);
+    ASSERT_EQ(made.code, 0) << made.err;
+    {
+        ServerProcess server(dir, {"--http", "--db", db});
+        ASSERT_TRUE(server.ok()) << srvtest::ReadFile(dir / "server.err");
+        httplib::Client c("127.0.0.1", server.port);
+        auto r = c.Get("/602?metric=InGameEvents&value=1&device_id=new&level=3&event=PASSLEVEL");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+    }
+    // The new request has its parameter rows like the old one, and both are summed up.
+    EXPECT_EQ(srvtest::Rows(db, "SELECT name, value FROM params WHERE request_id = 2 ORDER BY pos"),
+              (std::vector<std::vector<std::string>>{{"metric", "InGameEvents"},
+                                                     {"value", "1"},
+                                                     {"device_id", "new"},
+                                                     {"level", "3"},
+                                                     {"event", "PASSLEVEL"}}));
+    EXPECT_EQ(srvtest::Rows(db, "PRAGMA user_version")[0][0], "1");
+    nlohmann::json s = srvtest::Query(db, dir);
+    EXPECT_EQ(s["devices"], 2);
+    EXPECT_EQ(s["levels_passed"], nlohmann::json::parse(R"({"2": 1, "3": 1})"));
 }
 
 TEST(ServerDurability, AFileThatIsNotItsDatabaseIsRefusedAndLeftAlone) {

@@ -28,11 +28,7 @@ TEST_F(ServerFaults, AShareOfMetricsFailsEvenlyAndTheFailedOnesAreNotRecorded) {
                                .status);
     EXPECT_EQ(statuses,
               (std::vector<long>{200, 200, 200, 500, 200, 200, 200, 500, 200, 200, 200, 500}));
-    auto rows = srvtest::Rows(server.db,
-                              "SELECT value FROM params WHERE name = 'game_action' "
-                              "ORDER BY request_id");
-    std::vector<std::string> stored;
-    for (auto& r : rows) stored.push_back(r[0]);
+    std::vector<std::string> stored = srvtest::StoredValues(server.db, "game_action");
     EXPECT_EQ(stored, (std::vector<std::string>{"0", "1", "2", "4", "5", "6", "8", "9", "10"}));
 }
 

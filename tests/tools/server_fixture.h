@@ -58,12 +58,59 @@ inline std::vector<std::string> FixtureQueries() {
     };
 }
 
-// Sends the history through the game's client, as written; the number acknowledged.
-inline int RecordFixture(const std::string& base) {
+// Three devices on their own calendars, each request saying its install day and the days
+// passed since (as the game sends them):
+//   dev-a installed 01/01/2027, plays on days 0, 1 and 3 after it; passes levels 1, 2, 3;
+//   dev-b installed 01/01/2027, plays on day 0 only; its pass of level 1 was lost, level 2 came;
+//   dev-c installed 01/02/2027, plays on days 0 and 1; passes level 1; restarts twice.
+// (The game reports a pass with the level it moves on to: level 1 passed is a report of 2.)
+// Sessions: dev-a's first lasts 4 intervals (60 s), its second none; dev-c's the full 80.
+// Ads: ADMOB INTER 4 requests, 3 loaded, 2 impressions; FB BANNER 2 requests, none loaded.
+inline std::vector<std::string> CalendarQueries() {
+    auto base = [](const char* dev, const char* installed, int day) {
+        return std::string("&device_id=") + dev + "&dayOfInstall=" + installed +
+               "&install_time_passed=" + std::to_string(-day);
+    };
+    const char* jan1 = "01%2f01%2f2027";
+    const char* jan2 = "01%2f02%2f2027";
+    auto session = [](const std::string& b, int all, int number) {
+        return "metric=SESSIONS_15&value=1" + b + "&sessionAll=" + std::to_string(all) +
+               "&sessionDay=1&numberDay=" + std::to_string(number);
+    };
+    auto level = [](const std::string& b, int l, const char* event) {
+        return "metric=InGameEvents&value=1" + b + "&level=" + std::to_string(l) +
+               "&event=" + event;
+    };
+    auto ad = [](const std::string& b, const char* source, const char* type, const char* event) {
+        return "metric=AdEventsTracking&value=1" + b + "&source=" + source + "&ad_type=" + type +
+               "&ad_event=" + event + "&placement_id=p";
+    };
+    const std::string a0 = base("dev-a", jan1, 0), a1 = base("dev-a", jan1, 1),
+                      a3 = base("dev-a", jan1, 3), b0 = base("dev-b", jan1, 0),
+                      c0 = base("dev-c", jan2, 0), c1 = base("dev-c", jan2, 1);
+    std::vector<std::string> q;
+    for (int n = 1; n <= 5; ++n) q.push_back(session(a0, 1, n));
+    q.push_back(session(a1, 2, 1));
+    q.push_back(session(a3, 3, 1));
+    q.push_back(session(b0, 1, 1));
+    for (int n = 1; n <= 81; ++n) q.push_back(session(c0, 1, n));
+    q.push_back(session(c1, 2, 1));
+    q.insert(q.end(),
+             {level(a0, 2, "PASSLEVEL"), level(a1, 3, "PASSLEVEL"), level(a3, 4, "PASSLEVEL"),
+              level(b0, 3, "PASSLEVEL"), level(c0, 2, "PASSLEVEL"), level(c0, 2, "RESTART"),
+              level(c1, 2, "RESTART")});
+    for (int i = 0; i < 4; ++i) q.push_back(ad(a0, "ADMOB", "INTER", "REQUEST"));
+    for (int i = 0; i < 3; ++i) q.push_back(ad(a0, "ADMOB", "INTER", "LOADED"));
+    for (int i = 0; i < 2; ++i) q.push_back(ad(c0, "ADMOB", "INTER", "IMPRESSION"));
+    for (int i = 0; i < 2; ++i) q.push_back(ad(b0, "FB", "BANNER", "REQUEST"));
+    return q;
+}
+
+// Sends queries through the game's client, as written; the number acknowledged.
+inline int Record(const std::string& base, const std::vector<std::string>& queries) {
     engine::HttpClient client;
     int ok = 0;
-    for (const std::string& q : FixtureQueries())
-        ok += Fetch(client, base + "/602?" + q).status == 200;
+    for (const std::string& q : queries) ok += Fetch(client, base + "/602?" + q).status == 200;
     return ok;
 }
 

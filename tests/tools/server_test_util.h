@@ -1,12 +1,15 @@
 #pragma once
 // Runs the real tollbrook-server (and its query command) as a process on loopback for the tools
 // tests: a throwaway certificate, the server's port read from its first line, a kill on demand.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,9 +123,10 @@ public:
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         std::vector<std::string> argv{ServerBinary(), "--port", "0", "--log-file", log};
-        bool hasDb = false;
-        for (const auto& a : args) hasDb = hasDb || a == "--db";
-        if (!hasDb) args.insert(args.end(), {"--db", db});
+        // A server given a ClickHouse store alone writes no SQLite file.
+        bool hasStore = false;
+        for (const auto& a : args) hasStore = hasStore || a == "--db" || a == "--store";
+        if (!hasStore) args.insert(args.end(), {"--db", db});
         argv.insert(argv.end(), args.begin(), args.end());
         _pid = Spawn(argv, "", dir / "server.err", fds[1]);
         close(fds[1]);
@@ -172,6 +176,22 @@ private:
     int _out = -1;
     bool _exited = false;
 };
+
+// A connection to the server on loopback, reads timing out after 10 s; -1 when refused.
+inline int ConnectLoopback(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    timeval tv{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    return fd;
+}
 
 // A GET through the game's own HTTP client, waited for here.
 inline engine::HttpResponse Fetch(engine::HttpClient& client, const std::string& url) {
@@ -231,6 +251,44 @@ inline std::vector<std::vector<std::string>> Rows(const std::string& db, const s
     }
     sqlite3_finalize(st);
     sqlite3_close(h);
+    return out;
+}
+
+// A stored query's parameters in order, decoded ("+" a space, "%XX" a byte).
+inline std::vector<std::pair<std::string, std::string>> Params(const std::string& query) {
+    auto decode = [](const std::string& in) {
+        std::string out;
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            if (in[i] == '+') {
+                out += ' ';
+            } else if (in[i] == '%' && i + 2 < in.size()) {
+                out += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += in[i];
+            }
+        }
+        return out;
+    };
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream parts(query);
+    for (std::string part; std::getline(parts, part, '&');) {
+        std::size_t eq = part.find('=');
+        out.emplace_back(decode(part.substr(0, eq)),
+                         eq == std::string::npos ? "" : decode(part.substr(eq + 1)));
+    }
+    return out;
+}
+
+// The first value of a parameter in each stored request that has it, in the order stored.
+inline std::vector<std::string> StoredValues(const std::string& db, const std::string& name) {
+    std::vector<std::string> out;
+    for (const auto& row : Rows(db, "SELECT query FROM requests ORDER BY id"))
+        for (const auto& [n, v] : Params(row[0]))
+            if (n == name) {
+                out.push_back(v);
+                break;
+            }
     return out;
 }
 

@@ -1,13 +1,9 @@
 #include "tools/server/EndpointServer.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <thread>
 
 #include "gameplay/LevelLoader.h"
 #include "tools/server/MetricRequest.h"
@@ -22,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr std::size_t kMaxServedBytes = 64u * 1024u * 1024u;
+constexpr const char* kPromoPath = "/rest/games/getPromoList/";
 
 std::int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -40,19 +37,55 @@ bool ReadBytes(const std::string& path, std::string& out) {
     return static_cast<std::size_t>(in.gcount()) == size;
 }
 
-// Nothing on the page comes from elsewhere, and the browser must not guess types.
-void PageHeaders(httplib::Response& res) {
-    res.set_header("Content-Security-Policy",
-                   "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
-                   "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Referrer-Policy", "no-referrer");
-    res.set_header("Cache-Control", "no-store");
+HttpAnswer Text(int status, const std::string& text) {
+    HttpAnswer a;
+    a.status = status;
+    a.body = text + "\n";
+    return a;
 }
 
-void Text(httplib::Response& res, int status, const std::string& text) {
-    res.status = status;
-    res.set_content(text + "\n", "text/plain; charset=utf-8");
+// Nothing on the page comes from elsewhere, and the browser must not guess types.
+void PageHeaders(HttpAnswer& a) {
+    a.headers = {{"Content-Security-Policy",
+                  "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
+                  "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"},
+                 {"X-Content-Type-Options", "nosniff"},
+                 {"Referrer-Policy", "no-referrer"},
+                 {"Cache-Control", "no-store"}};
+}
+
+int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a target, percent escapes decoded; a broken escape stays as it is.
+std::string DecodedPath(const std::string& target) {
+    std::string raw = target.substr(0, target.find('?')), out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        int hi = 0, lo = 0;
+        if (raw[i] == '%' && i + 2 < raw.size() && (hi = Hex(raw[i + 1])) >= 0 &&
+            (lo = Hex(raw[i + 2])) >= 0) {
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += raw[i];
+        }
+    }
+    return out;
+}
+
+// "A/B/C" with three non-empty segments of at most 256 bytes.
+bool ThreeSegments(const std::string& rest, std::string& last) {
+    std::size_t a = rest.find('/'), b = a == std::string::npos ? a : rest.find('/', a + 1);
+    if (b == std::string::npos || rest.find('/', b + 1) != std::string::npos) return false;
+    std::size_t lens[] = {a, b - a - 1, rest.size() - b - 1};
+    for (std::size_t n : lens)
+        if (n == 0 || n > 256) return false;
+    last = rest.substr(b + 1);
+    return true;
 }
 
 }  // namespace
@@ -63,67 +96,90 @@ EndpointServer::EndpointServer(ServerConfig config, MetricStore& store, PromoCat
       _store(store),
       _catalogue(catalogue),
       _faults(faults),
-      _limiter(_config.rate, _config.burst) {}
+      _limiter(_config.rate, _config.burst) {
+    HttpLimits limits;
+    limits.maxTarget = _config.maxUrl;
+    limits.maxHeaderBytes = _config.maxHeaderBytes;
+    limits.maxBody = 1024;
+    limits.idleSeconds = _config.idleSeconds;
+    limits.threads = _config.threads;
+    HttpServer::Logger logger;
+    if (!_config.quiet)
+        logger = [](const HttpRequest& req, int status) {
+            ServerLog::Info(EscapeForLog(req.method, 16) + " " + EscapeForLog(req.target) + " " +
+                            std::to_string(status) + " " + EscapeForLog(req.remoteAddr));
+        };
+    _server = std::make_unique<HttpServer>(
+        limits, [this](HttpRequest req, Respond respond) { Handle(std::move(req), respond); },
+        std::move(logger));
+    _summaryThread = std::thread([this] {
+        for (;;) {
+            std::deque<Respond> waiting;
+            {
+                std::unique_lock lock(_summaryMutex);
+                _summaryWake.wait(lock,
+                                  [this] { return _summaryStop || !_summaryWaiting.empty(); });
+                if (_summaryStop) break;
+                waiting.swap(_summaryWaiting);
+            }
+            // One reading answers everyone who asked while the last one ran.
+            nlohmann::json summary;
+            std::string error;
+            HttpAnswer a;
+            if (SummarizeStore(_config.summaryStore, summary, error)) {
+                a.contentType = "application/json";
+                a.body = SummaryJson(summary);
+            } else {
+                ServerLog::Error("The summary cannot be read: " + EscapeForLog(error));
+                a = Text(500, "the summary cannot be read");
+            }
+            PageHeaders(a);
+            for (auto& respond : waiting) respond(a);
+        }
+    });
+}
 
-EndpointServer::~EndpointServer() = default;
+EndpointServer::~EndpointServer() {
+    {
+        std::lock_guard lock(_summaryMutex);
+        _summaryStop = true;
+    }
+    _summaryWake.notify_all();
+    _summaryThread.join();
+}
 
 std::string EndpointServer::BaseUrl() const {
     return std::string(_config.http ? "http" : "https") + "://127.0.0.1:" + std::to_string(_port);
 }
 
 bool EndpointServer::Bind(std::string& error) {
-    if (_config.http) {
-        _server = std::make_unique<httplib::Server>();
-    } else {
-        auto ssl = std::make_unique<httplib::SSLServer>(_config.cert.c_str(), _config.key.c_str());
-        if (!ssl->is_valid()) {
-            error = "cannot use the certificate " + _config.cert + " and key " + _config.key +
-                    " (scripts/serve makes them; --http serves plain HTTP)";
-            return false;
-        }
-        _server = std::move(ssl);
-    }
-    _server->set_payload_max_length(1024);
-    _server->set_read_timeout(5, 0);
-    _server->set_write_timeout(5, 0);
-    _server->set_keep_alive_max_count(1000);
-    // A stop waits for idle keep-alive connections, but a short idle close races the client
-    // reusing the connection ("Send failure: Broken pipe" on a loaded machine).
-    _server->set_keep_alive_timeout(5);
-    // The header and the body go out as separate writes; without this each answer waits for a
-    // delayed acknowledgement.
-    _server->set_tcp_nodelay(true);
-    Routes();
-    _port = _config.port == 0
-                ? _server->bind_to_any_port("127.0.0.1")
-                : (_server->bind_to_port("127.0.0.1", _config.port) ? _config.port : -1);
-    if (_port <= 0) {
-        error = "cannot listen on 127.0.0.1:" + std::to_string(_config.port);
-        return false;
-    }
+    if (!_config.http && !_server->UseTls(_config.cert, _config.key, error)) return false;
+    if (!_server->Bind("127.0.0.1", _config.port, error)) return false;
+    _port = _server->Port();
     return true;
 }
 
 void EndpointServer::Run() {
-    _server->listen_after_bind();
+    _server->Run();
 }
 
 void EndpointServer::Stop() {
-    if (_server) _server->stop();
+    _server->Stop();
 }
 
-bool EndpointServer::Refuse(const httplib::Request& req, httplib::Response& res) {
+bool EndpointServer::Refuse(const HttpRequest& req, Respond& respond) {
     auto now = RateLimiter::Clock::now();
-    if (!_limiter.Allow(req.remote_addr, now)) {
-        res.set_header("Retry-After", "1");
-        Text(res, 429, "too many requests");
-        if (_limiter.ShouldLogRefusal(req.remote_addr, now))
-            ServerLog::Warning("Refused: too many requests from " + EscapeForLog(req.remote_addr) +
+    if (!_limiter.Allow(req.remoteAddr, now)) {
+        HttpAnswer a = Text(429, "too many requests");
+        a.headers.emplace_back("Retry-After", "1");
+        respond(std::move(a));
+        if (_limiter.ShouldLogRefusal(req.remoteAddr, now))
+            ServerLog::Warning("Refused: too many requests from " + EscapeForLog(req.remoteAddr) +
                                " (further refusals this second are not logged)");
         return true;
     }
     if (req.target.size() > _config.maxUrl) {
-        Text(res, 414, "request target too long");
+        respond(Text(414, "request target too long"));
         ServerLog::Warning("Refused: a request target of " + std::to_string(req.target.size()) +
                            " bytes (at most " + std::to_string(_config.maxUrl) +
                            "): " + EscapeForLog(req.target, 120));
@@ -132,15 +188,16 @@ bool EndpointServer::Refuse(const httplib::Request& req, httplib::Response& res)
     std::size_t bytes = 0;
     for (const auto& [name, value] : req.headers) bytes += name.size() + value.size() + 4;
     if (req.headers.size() > _config.maxHeaders || bytes > _config.maxHeaderBytes) {
-        Text(res, 431, "request headers too large");
+        respond(Text(431, "request headers too large"));
         ServerLog::Warning("Refused: " + std::to_string(req.headers.size()) + " headers of " +
                            std::to_string(bytes) + " bytes for " + EscapeForLog(req.target, 120));
         return true;
     }
     // Only GET: a HEAD would reach the metric handler and be recorded like a GET.
     if (req.method != "GET") {
-        res.set_header("Allow", "GET");
-        Text(res, 405, "only GET");
+        HttpAnswer a = Text(405, "only GET");
+        a.headers.emplace_back("Allow", "GET");
+        respond(std::move(a));
         ServerLog::Warning("Refused: method " + EscapeForLog(req.method, 16) + " for " +
                            EscapeForLog(req.target, 120));
         return true;
@@ -148,51 +205,43 @@ bool EndpointServer::Refuse(const httplib::Request& req, httplib::Response& res)
     return false;
 }
 
-bool EndpointServer::Faulted(Route route, httplib::Response& res) {
-    const RouteFaults& f = _faults.Of(route);
-    if (f.slowMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.slowMs));
-    if (_faults.NextFails(route)) {
-        Text(res, 500, "injected failure");
-        return true;
-    }
-    return false;
+void EndpointServer::AfterFaults(Route route, Respond respond, std::function<void(Respond)> then) {
+    auto go = [this, route, respond = std::move(respond), then = std::move(then)]() mutable {
+        if (_faults.NextFails(route)) {
+            respond(Text(500, "injected failure"));
+            return;
+        }
+        then(std::move(respond));
+    };
+    int slow = _faults.Of(route).slowMs;
+    if (slow > 0)
+        _server->After(slow, std::move(go));
+    else
+        go();
 }
 
-void EndpointServer::SetBody(Route route, httplib::Response& res, std::string body,
-                             const char* type) {
-    if (!_faults.Of(route).cut || body.empty()) {
-        res.set_content(std::move(body), type);
-        return;
-    }
-    // The length announced is the whole body's; the connection drops after half of it.
-    auto shared = std::make_shared<std::string>(std::move(body));
-    std::size_t half = shared->size() / 2;
-    res.set_content_provider(
-        shared->size(), type,
-        [shared, half](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            if (offset >= half) return false;
-            sink.write(shared->data() + offset, std::min(length, half - offset));
-            return true;
-        });
+HttpAnswer EndpointServer::Body(Route route, std::string body, const char* type) {
+    HttpAnswer a;
+    a.contentType = type;
+    a.body = std::move(body);
+    a.cut = _faults.Of(route).cut;
+    return a;
 }
 
-bool EndpointServer::ServeFile(Route route, const std::string& path, const char* type,
-                               httplib::Response& res) {
+HttpAnswer EndpointServer::File(Route route, const std::string& path, const char* type) {
     const std::string& bad = _faults.Of(route).badFile;
     const std::string& source = bad.empty() ? path : bad;
     std::string body;
     if (!ReadBytes(source, body)) {
         ServerLog::Error("Cannot read " + EscapeForLog(source) + " (or it is over 64 MiB)");
-        Text(res, 500, "the file to serve cannot be read");
-        return false;
+        return Text(500, "the file to serve cannot be read");
     }
-    SetBody(route, res, std::move(body), type);
-    return true;
+    return Body(route, std::move(body), type);
 }
 
-std::string EndpointServer::BaseFor(const httplib::Request& req) const {
+std::string EndpointServer::BaseFor(const HttpRequest& req) const {
     std::string port = std::to_string(_port);
-    std::string host = req.get_header_value("Host");
+    std::string host = req.Header("Host");
     std::string scheme = _config.http ? "http://" : "https://";
     for (const char* name : {"127.0.0.1:", "localhost:", "[::1]:"})
         if (host == name + port) return scheme + host;
@@ -208,98 +257,107 @@ void EndpointServer::Note(const char* route, const std::string& device, int stat
     _store.Note(std::move(r));
 }
 
-void EndpointServer::Routes() {
-    httplib::Server& s = *_server;
-    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        return Refuse(req, res) ? httplib::Server::HandlerResponse::Handled
-                                : httplib::Server::HandlerResponse::Unhandled;
-    });
-    if (!_config.quiet) {
-        s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            ServerLog::Info(EscapeForLog(req.method, 16) + " " + EscapeForLog(req.target) + " " +
-                            std::to_string(res.status) + " " + EscapeForLog(req.remote_addr));
-        });
+void EndpointServer::Summary(Respond respond) {
+    {
+        std::lock_guard lock(_summaryMutex);
+        _summaryWaiting.push_back(std::move(respond));
     }
+    _summaryWake.notify_one();
+}
 
+void EndpointServer::Handle(HttpRequest req, Respond respond) {
+    if (Refuse(req, respond)) return;
+    Dispatch(req, DecodedPath(req.target), std::move(respond));
+}
+
+void EndpointServer::Dispatch(const HttpRequest& req, const std::string& path, Respond respond) {
     for (std::size_t i = 0; i < kPageFileCount; ++i) {
         const PageFile& f = kPageFiles[i];
-        s.Get(f.path, [&f](const httplib::Request&, httplib::Response& res) {
-            PageHeaders(res);
-            res.set_content(std::string(f.Text()), f.contentType);
-        });
+        if (path != f.path) continue;
+        HttpAnswer a;
+        a.contentType = f.contentType;
+        a.body = std::string(f.Text());
+        PageHeaders(a);
+        respond(std::move(a));
+        return;
     }
-    s.Get("/api/summary", [this](const httplib::Request&, httplib::Response& res) {
-        nlohmann::json summary;
+    if (path == "/api/summary") {
+        Summary(std::move(respond));
+        return;
+    }
+    // A route's answer is noted once it is known, so the page counts what was handed out.
+    auto noting = [this](const char* route, std::string device, Respond answer) {
+        return [this, route, device = std::move(device), answer](HttpAnswer a) {
+            Note(route, device, a.status);
+            answer(std::move(a));
+        };
+    };
+    if (path == LevelLoader::kPath) {
+        AfterFaults(Route::Levels, noting("levels", "", std::move(respond)), [this](Respond r) {
+            r(File(Route::Levels, _config.levels, "application/json"));
+        });
+        return;
+    }
+    std::string device;
+    if (path.rfind(kPromoPath, 0) == 0 &&
+        ThreeSegments(path.substr(std::strlen(kPromoPath)), device)) {
+        std::string base = BaseFor(req);
+        AfterFaults(Route::Promo, noting("catalogue", device, std::move(respond)),
+                    [this, base](Respond r) {
+                        if (!_faults.Of(Route::Promo).badFile.empty())
+                            r(File(Route::Promo, "", "application/json"));
+                        else
+                            r(Body(Route::Promo, _catalogue.Rewritten(base), "application/json"));
+                    });
+        return;
+    }
+    if (path.rfind(kVideoPath, 0) == 0) {
+        Respond noted = noting("video", "", std::move(respond));
+        std::string name = path.substr(std::strlen(kVideoPath));
+        std::error_code ec;
+        fs::path folder = fs::weakly_canonical(_config.videos, ec);
+        fs::path file = fs::weakly_canonical(folder / name, ec);
+        // Only a plain name, and only a file that really lies in the video folder.
+        if (!IsServableName(name) || ec || file.parent_path() != folder ||
+            !fs::is_regular_file(file, ec)) {
+            ServerLog::Warning("Refused: no video " + EscapeForLog(name, 140));
+            noted(Text(404, "no such video"));
+            return;
+        }
+        AfterFaults(Route::Video, std::move(noted),
+                    [this, file](Respond r) { r(File(Route::Video, file.string(), "video/mp4")); });
+        return;
+    }
+    const auto& metricPaths = MetricPaths();
+    if (std::find(metricPaths.begin(), metricPaths.end(),
+                  req.target.substr(0, req.target.find('?'))) != metricPaths.end()) {
+        MetricRecord record;
         std::string error;
-        PageHeaders(res);
-        if (!SummarizeFile(_config.db, summary, error)) {
-            ServerLog::Error("The summary cannot be read: " + EscapeForLog(error));
-            Text(res, 500, "the summary cannot be read");
+        if (!ReadMetricRequest(req.target, record, error)) {
+            ServerLog::Warning("Refused a metric request with " + error + ": " +
+                               EscapeForLog(req.target, 160));
+            respond(Text(400, "not a metric request: " + error));
             return;
         }
-        res.set_content(SummaryJson(summary), "application/json");
-    });
-
-    s.Get(LevelLoader::kPath, [this](const httplib::Request&, httplib::Response& res) {
-        if (Faulted(Route::Levels, res)) {
-            Note("levels", "", res.status);
-            return;
-        }
-        ServeFile(Route::Levels, _config.levels, "application/json", res);
-        Note("levels", "", res.status);
-    });
-
-    s.Get(R"(/rest/games/getPromoList/([^/]{1,256})/([^/]{1,256})/([^/]{1,256}))",
-          [this](const httplib::Request& req, httplib::Response& res) {
-              std::string device = req.matches[3];
-              if (!Faulted(Route::Promo, res)) {
-                  if (!_faults.Of(Route::Promo).badFile.empty())
-                      ServeFile(Route::Promo, "", "application/json", res);
-                  else
-                      SetBody(Route::Promo, res, _catalogue.Rewritten(BaseFor(req)),
-                              "application/json");
-              }
-              Note("catalogue", device, res.status);
-          });
-
-    s.Get(std::string(kVideoPath) + "([^/]+)",
-          [this](const httplib::Request& req, httplib::Response& res) {
-              std::string name = req.matches[1];
-              std::error_code ec;
-              fs::path folder = fs::weakly_canonical(_config.videos, ec);
-              fs::path file = fs::weakly_canonical(folder / name, ec);
-              // Only a plain name, and only a file that really lies in the video folder.
-              if (!IsServableName(name) || ec || file.parent_path() != folder ||
-                  !fs::is_regular_file(file, ec)) {
-                  ServerLog::Warning("Refused: no video " + EscapeForLog(name, 140));
-                  Text(res, 404, "no such video");
-                  Note("video", "", res.status);
-                  return;
-              }
-              if (!Faulted(Route::Video, res))
-                  ServeFile(Route::Video, file.string(), "video/mp4", res);
-              Note("video", "", res.status);
-          });
-
-    for (const std::string& path : MetricPaths()) {
-        s.Get(path, [this](const httplib::Request& req, httplib::Response& res) {
-            MetricRecord record;
-            std::string error;
-            if (!ReadMetricRequest(req.target, record, error)) {
-                ServerLog::Warning("Refused a metric request with " + error + ": " +
-                                   EscapeForLog(req.target, 160));
-                Text(res, 400, "not a metric request: " + error);
-                return;
-            }
-            if (Faulted(Route::Metrics, res)) return;  // refused, so not recorded
-            record.receivedMs = NowMs();
-            if (!_store.Record(std::move(record))) {
-                Text(res, 503, "not stored");
-                return;
-            }
-            SetBody(Route::Metrics, res, "OK\n", "text/plain");
-        });
+        // A failed one is refused, so not recorded.
+        AfterFaults(Route::Metrics, std::move(respond),
+                    [this, record = std::move(record)](Respond r) mutable {
+                        record.receivedMs = NowMs();
+                        bool cut = _faults.Of(Route::Metrics).cut;
+                        _store.Record(std::move(record), [r, cut](bool stored) {
+                            if (!stored) {
+                                r(Text(503, "not stored"));
+                                return;
+                            }
+                            HttpAnswer a;
+                            a.body = "OK\n";
+                            a.cut = cut;
+                            r(std::move(a));
+                        });
+                    });
+        return;
     }
+    respond(Text(404, "no such page"));
 }
 
 }  // namespace tbserver

@@ -97,6 +97,22 @@ bool ParseQuery(std::string_view raw, std::vector<QueryParam>& out, std::string&
     return true;
 }
 
+bool FirstParam(std::string_view query, std::string_view name, std::string& value) {
+    value.clear();
+    std::string decoded;
+    for (std::size_t start = 0; start < query.size();) {
+        std::size_t end = query.find('&', start);
+        if (end == std::string_view::npos) end = query.size();
+        std::string_view part = query.substr(start, end - start);
+        std::size_t eq = part.find('=');
+        start = end + 1;
+        if (eq == std::string_view::npos || !Decode(part.substr(0, eq), decoded) || decoded != name)
+            continue;
+        return Decode(part.substr(eq + 1), value);
+    }
+    return false;
+}
+
 const std::vector<std::string>& MetricPaths() {
     return KnownMetrics().paths;
 }

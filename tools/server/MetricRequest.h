@@ -17,6 +17,10 @@ struct QueryParam {
 // reason, for an empty part, a part without "=", an empty name or a broken escape.
 bool ParseQuery(std::string_view raw, std::vector<QueryParam>& out, std::string& error);
 
+// The first value of the named parameter of a query the server took, decoded; false when it has
+// none (or the query is malformed).
+bool FirstParam(std::string_view query, std::string_view name, std::string& value);
+
 struct MetricRecord {
     std::int64_t receivedMs = 0;
     std::string path;    // "/602"

@@ -1,216 +1,123 @@
 #include "tools/server/MetricStore.h"
 
-#include <sqlite3.h>
-
-#include <vector>
+#include <atomic>
+#include <chrono>
+#include <future>
 
 #include "tools/server/ServerLog.h"
 
 namespace tbserver {
-namespace {
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE requests(
-  id INTEGER PRIMARY KEY,
-  received_ms INTEGER NOT NULL,
-  path TEXT NOT NULL,
-  metric TEXT NOT NULL,
-  device_id TEXT NOT NULL,
-  query TEXT NOT NULL
-);
-CREATE TABLE params(
-  request_id INTEGER NOT NULL REFERENCES requests(id),
-  pos INTEGER NOT NULL,
-  name TEXT NOT NULL,
-  value TEXT NOT NULL,
-  PRIMARY KEY(request_id, pos)
-) WITHOUT ROWID;
-CREATE INDEX requests_by_metric ON requests(metric);
-CREATE TABLE served(
-  id INTEGER PRIMARY KEY,
-  received_ms INTEGER NOT NULL,
-  route TEXT NOT NULL,
-  device_id TEXT NOT NULL,
-  status INTEGER NOT NULL
-);
-)sql";
-
-bool Exec(sqlite3* db, const char* sql, std::string& error) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    error = message ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
-    return false;
+bool MetricStore::RecordAndWait(MetricRecord record) {
+    std::promise<bool> stored;
+    std::future<bool> result = stored.get_future();
+    Record(std::move(record), [&stored](bool ok) { stored.set_value(ok); });
+    return result.get();
 }
 
-bool IntQuery(sqlite3* db, const char* sql, int& out, std::string& error) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db);
-        return false;
-    }
-    int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) out = sqlite3_column_int(st, 0);
-    if (rc != SQLITE_ROW) error = sqlite3_errmsg(db);
-    sqlite3_finalize(st);
-    return rc == SQLITE_ROW;
-}
-
-void BindText(sqlite3_stmt* st, int i, const std::string& s) {
-    sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-}
-
-}  // namespace
-
-std::unique_ptr<MetricStore> MetricStore::Open(const std::string& path, std::string& error) {
-    std::unique_ptr<MetricStore> store(new MetricStore());
-    if (sqlite3_open_v2(path.c_str(), &store->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-        error = store->_db ? sqlite3_errmsg(store->_db) : "cannot open";
-        return nullptr;
-    }
-    sqlite3_busy_timeout(store->_db, 5000);
-    // Read before anything is written, so a file that is not ours stays untouched.
-    int version = 0, tables = 0;
-    if (!IntQuery(store->_db, "PRAGMA user_version", version, error) ||
-        !IntQuery(store->_db, "SELECT count(*) FROM sqlite_master", tables, error))
-        return nullptr;
-    if (tables > 0 && version != kSchemaVersion) {
-        error = "not a tollbrook-server database (layout " + std::to_string(version) + ")";
-        return nullptr;
-    }
-    if (!Exec(store->_db, "PRAGMA journal_mode=WAL", error) ||
-        !Exec(store->_db, "PRAGMA synchronous=FULL", error))
-        return nullptr;
-    if (tables == 0) {
-        std::string script = std::string("BEGIN;") + kSchema +
-                             "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT;";
-        if (!Exec(store->_db, script.c_str(), error)) return nullptr;
-    }
-    if (!store->Prepare(error)) return nullptr;
-    store->_writer = std::thread([s = store.get()] { s->Run(); });
-    return store;
-}
-
-bool MetricStore::Prepare(std::string& error) {
-    const char* sqls[] = {
-        "INSERT INTO requests(received_ms, path, metric, device_id, query) VALUES(?,?,?,?,?)",
-        "INSERT INTO params(request_id, pos, name, value) VALUES(?,?,?,?)",
-        "INSERT INTO served(received_ms, route, device_id, status) VALUES(?,?,?,?)"};
-    sqlite3_stmt** targets[] = {&_insertRequest, &_insertParam, &_insertServed};
-    for (int i = 0; i < 3; ++i) {
-        if (sqlite3_prepare_v3(_db, sqls[i], -1, SQLITE_PREPARE_PERSISTENT, targets[i], nullptr) !=
-            SQLITE_OK) {
-            error = sqlite3_errmsg(_db);
-            return false;
+void BatchingStore::Record(MetricRecord record, Done done) {
+    {
+        std::lock_guard lock(_mutex);
+        if (!_stop) {
+            _queue.metrics.push_back(std::move(record));
+            _queue.done.push_back(std::move(done));
+            done = nullptr;
         }
     }
-    return true;
+    if (done) {
+        done(false);
+        return;
+    }
+    _wake.notify_one();
 }
 
-MetricStore::~MetricStore() {
+void BatchingStore::Note(ServedRecord record) {
+    {
+        std::lock_guard lock(_mutex);
+        if (_stop) return;
+        _queue.served.push_back(std::move(record));
+    }
+    _wake.notify_one();
+}
+
+void BatchingStore::StartWriter() {
+    _writer = std::thread([this] { Run(); });
+}
+
+void BatchingStore::StopWriter() {
     {
         std::lock_guard lock(_mutex);
         _stop = true;
     }
     _wake.notify_all();
     if (_writer.joinable()) _writer.join();
-    for (sqlite3_stmt* st : {_insertRequest, _insertParam, _insertServed}) sqlite3_finalize(st);
-    if (_db) {
-        std::string error;
-        if (!Exec(_db, "PRAGMA wal_checkpoint(TRUNCATE)", error))
-            ServerLog::Warning("Database checkpoint failed: " + error);
-        sqlite3_close(_db);
-    }
 }
 
-bool MetricStore::Record(MetricRecord record) {
-    auto p = std::make_unique<Pending>();
-    p->metric = std::move(record);
-    std::future<bool> done = p->done.get_future();
-    {
-        std::lock_guard lock(_mutex);
-        if (_stop) return false;
-        _queue.push_back(std::move(p));
-    }
-    _wake.notify_one();
-    return done.get();
-}
-
-void MetricStore::Note(ServedRecord record) {
-    auto p = std::make_unique<Pending>();
-    p->isMetric = false;
-    p->served = std::move(record);
-    {
-        std::lock_guard lock(_mutex);
-        if (_stop) return;
-        _queue.push_back(std::move(p));
-    }
-    _wake.notify_one();
-}
-
-bool MetricStore::WriteOne(Pending& p) {
-    if (!p.isMetric) {
-        sqlite3_stmt* st = _insertServed;
-        sqlite3_reset(st);
-        sqlite3_bind_int64(st, 1, p.served.receivedMs);
-        BindText(st, 2, p.served.route);
-        BindText(st, 3, p.served.deviceId);
-        sqlite3_bind_int(st, 4, p.served.status);
-        return sqlite3_step(st) == SQLITE_DONE;
-    }
-    const MetricRecord& r = p.metric;
-    sqlite3_stmt* st = _insertRequest;
-    sqlite3_reset(st);
-    sqlite3_bind_int64(st, 1, r.receivedMs);
-    BindText(st, 2, r.path);
-    BindText(st, 3, r.metric);
-    BindText(st, 4, r.deviceId);
-    BindText(st, 5, r.query);
-    if (sqlite3_step(st) != SQLITE_DONE) return false;
-    sqlite3_int64 id = sqlite3_last_insert_rowid(_db);
-    for (std::size_t i = 0; i < r.params.size(); ++i) {
-        sqlite3_stmt* ps = _insertParam;
-        sqlite3_reset(ps);
-        sqlite3_bind_int64(ps, 1, id);
-        sqlite3_bind_int64(ps, 2, static_cast<sqlite3_int64>(i));
-        BindText(ps, 3, r.params[i].name);
-        BindText(ps, 4, r.params[i].value);
-        if (sqlite3_step(ps) != SQLITE_DONE) return false;
-    }
-    return true;
-}
-
-void MetricStore::Run() {
-    std::deque<std::unique_ptr<Pending>> batch;
+void BatchingStore::Run() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last{};
     for (;;) {
+        Batch batch;
         {
             std::unique_lock lock(_mutex);
-            _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
-            if (_queue.empty()) return;  // stopping, and nothing left
-            batch.swap(_queue);
-        }
-        std::string error;
-        bool ok = Exec(_db, "BEGIN IMMEDIATE", error);
-        if (ok) {
-            for (auto& p : batch) {
-                if (!WriteOne(*p)) {
-                    error = sqlite3_errmsg(_db);
-                    ok = false;
-                    break;
-                }
+            _wake.wait(lock, [this] { return _stop || !_queue.Empty(); });
+            if (_queue.Empty()) return;  // stopping, and nothing left
+            // Let more gather before the next commit, unless the server is stopping.
+            if (_gapMs > 0)
+                _wake.wait_until(lock, last + std::chrono::milliseconds(_gapMs),
+                                 [this] { return _stop; });
+            if (_queue.metrics.size() <= _maxRecords) {
+                std::swap(batch, _queue);
+            } else {
+                auto split = [this](auto& from, auto& to) {
+                    auto end = from.begin() + static_cast<std::ptrdiff_t>(_maxRecords);
+                    to.assign(std::make_move_iterator(from.begin()), std::make_move_iterator(end));
+                    from.erase(from.begin(), end);
+                };
+                split(_queue.metrics, batch.metrics);
+                split(_queue.done, batch.done);
+                std::swap(batch.served, _queue.served);
             }
         }
-        if (ok) ok = Exec(_db, "COMMIT", error);
-        if (!ok) {
-            std::string ignored;
-            Exec(_db, "ROLLBACK", ignored);
-            ServerLog::Error("Could not store " + std::to_string(batch.size()) +
-                             " request(s); they were answered with an error: " + error);
-        }
-        for (auto& p : batch) p->done.set_value(ok);
-        batch.clear();
+        last = Clock::now();
+        std::string error;
+        bool ok = Commit(batch, error);
+        if (!ok)
+            ServerLog::Error("Could not store " + std::to_string(batch.metrics.size()) +
+                             " request(s) in the " + Describe() +
+                             "; they were answered with an error: " + EscapeForLog(error));
+        for (auto& done : batch.done) done(ok);
     }
+}
+
+StoreSet::StoreSet(std::vector<std::unique_ptr<MetricStore>> stores) : _stores(std::move(stores)) {}
+
+void StoreSet::Record(MetricRecord record, Done done) {
+    struct Pending {
+        std::atomic<int> left;
+        std::atomic<bool> ok{true};
+        Done done;
+    };
+    auto p = std::make_shared<Pending>();
+    p->left = static_cast<int>(_stores.size());
+    p->done = std::move(done);
+    for (std::size_t i = 0; i < _stores.size(); ++i) {
+        MetricRecord copy = i + 1 < _stores.size() ? record : std::move(record);
+        _stores[i]->Record(std::move(copy), [p](bool ok) {
+            if (!ok) p->ok = false;
+            if (--p->left == 0) p->done(p->ok);
+        });
+    }
+}
+
+void StoreSet::Note(ServedRecord record) {
+    for (auto& s : _stores) s->Note(record);
+}
+
+std::string StoreSet::Describe() const {
+    std::string out;
+    for (const auto& s : _stores) out += (out.empty() ? "" : " and ") + s->Describe();
+    return out;
 }
 
 }  // namespace tbserver

@@ -1,20 +1,17 @@
 #pragma once
-// Where the server keeps what the game reported: an SQLite file in WAL mode with full syncs.
-// Requests are written by one writer thread that commits whatever has queued up in one
-// transaction, so each metric is answered only once it is on disk without paying a sync apiece.
+// Where the server keeps what the game reported. Requests queue for one writer thread that
+// commits whatever has queued up as one batch (one SQLite transaction, one ClickHouse insert),
+// so each metric is answered only once it is stored, without paying a commit apiece.
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <future>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tools/server/MetricRequest.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace tbserver {
 
@@ -26,46 +23,68 @@ struct ServedRecord {
     int status = 0;
 };
 
-// The layout version in PRAGMA user_version; a file with another one is not ours.
-constexpr int kSchemaVersion = 1;
-
 class MetricStore {
 public:
-    // Opens or creates the database. Null, with the reason, when the file is not a database of
-    // this server's; the file is then left as it was.
-    static std::unique_ptr<MetricStore> Open(const std::string& path, std::string& error);
-    // Commits what is queued, checkpoints and closes.
-    ~MetricStore();
-    MetricStore(const MetricStore&) = delete;
-    MetricStore& operator=(const MetricStore&) = delete;
+    // Called once, from the writer thread: true once the record is stored (it survives a kill
+    // of the server), false when it could not be.
+    using Done = std::function<void(bool stored)>;
 
-    // Returns once the record is committed: true means it survives a kill of the process.
-    bool Record(MetricRecord record);
+    virtual ~MetricStore() = default;
+    virtual void Record(MetricRecord record, Done done) = 0;
     // Queued and not waited for.
-    void Note(ServedRecord record);
+    virtual void Note(ServedRecord record) = 0;
+    // "SQLite file F" or "ClickHouse H:P/DB", for the log.
+    virtual std::string Describe() const = 0;
+
+    // Record, waited for.
+    bool RecordAndWait(MetricRecord record);
+};
+
+// The writer thread and its queue; a store says how one batch is committed.
+class BatchingStore : public MetricStore {
+public:
+    void Record(MetricRecord record, Done done) override;
+    void Note(ServedRecord record) override;
+
+protected:
+    struct Batch {
+        std::vector<MetricRecord> metrics;
+        std::vector<Done> done;
+        std::vector<ServedRecord> served;
+        bool Empty() const { return metrics.empty() && served.empty(); }
+    };
+    // gapMs: the least time between two commits (a column store wants few, large inserts);
+    // maxRecords: the most metrics one commit takes.
+    BatchingStore(int gapMs, std::size_t maxRecords) : _gapMs(gapMs), _maxRecords(maxRecords) {}
+    // Starts the writer; the subclass calls it once it is ready to commit.
+    void StartWriter();
+    // Commits what is queued and ends the writer; the subclass's destructor calls it first.
+    void StopWriter();
+    // False, with the reason, when nothing of the batch was stored.
+    virtual bool Commit(const Batch& batch, std::string& error) = 0;
 
 private:
-    struct Pending {
-        bool isMetric = true;
-        MetricRecord metric;
-        ServedRecord served;
-        std::promise<bool> done;
-    };
-
-    MetricStore() = default;
-    bool Prepare(std::string& error);
     void Run();
-    bool WriteOne(Pending& p);
 
-    sqlite3* _db = nullptr;
-    sqlite3_stmt* _insertRequest = nullptr;
-    sqlite3_stmt* _insertParam = nullptr;
-    sqlite3_stmt* _insertServed = nullptr;
+    const int _gapMs;
+    const std::size_t _maxRecords;
     std::mutex _mutex;
     std::condition_variable _wake;
-    std::deque<std::unique_ptr<Pending>> _queue;
+    Batch _queue;
     bool _stop = false;
     std::thread _writer;
+};
+
+// Each record goes to every store; it counts as stored once all of them hold it.
+class StoreSet : public MetricStore {
+public:
+    explicit StoreSet(std::vector<std::unique_ptr<MetricStore>> stores);
+    void Record(MetricRecord record, Done done) override;
+    void Note(ServedRecord record) override;
+    std::string Describe() const override;
+
+private:
+    std::vector<std::unique_ptr<MetricStore>> _stores;
 };
 
 }  // namespace tbserver
