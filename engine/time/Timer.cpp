@@ -1,4 +1,4 @@
-#include "engine/net/Timer.h"
+#include "engine/time/Timer.h"
 
 #include <algorithm>
 #include <exception>
