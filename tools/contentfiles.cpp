@@ -21,7 +21,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Resources.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/render/Video.h"
+#include "engine/render/Display.h"
 #include "engine/scene/SceneService.h"
 
 int main(int argc, char** argv) {
