@@ -207,13 +207,13 @@ TEST_F(MetricsTest, AFailedRequestIsLoggedAndTheOtherSubscribersCarryOn) {
     EXPECT_EQ(seen, 1);
     run->DrainHttp();
     run->DrainHttp();
-    EXPECT_GE(log.Count("Error send event: ", engine::LogType::Warning), 1u);
+    EXPECT_GE(log.CountContaining("Error send event: ", engine::LogType::Warning), 1u);
     // The telemetry's own failure is no crash: no crash metric follows it, so nothing more
     // fails and no error reaches the tracker.
     run->Frames(30);
     run->DrainHttp();
-    EXPECT_EQ(log.Count("Error send event: ", engine::LogType::Warning), 1u);
-    EXPECT_EQ(log.Count("Error send event: ", engine::LogType::Error), 0u);
+    EXPECT_EQ(log.CountContaining("Error send event: ", engine::LogType::Warning), 1u);
+    EXPECT_EQ(log.CountContaining("Error send event: ", engine::LogType::Error), 0u);
     AdsLogger::OnLogEventWithPlacement().Remove(id);
 }
 
@@ -226,7 +226,7 @@ TEST_F(MetricsTest, WithoutAnEndpointNothingIsSent) {
     GameAnalytics::GameLog::LogLevelEvent("PASSLEVEL", 3);
     run->DrainHttp();
     EXPECT_EQ(server.Targets().size(), 0u);
-    EXPECT_EQ(log.Count("Metrics endpoint not set", engine::LogType::Log), 1u);
+    EXPECT_EQ(log.CountContaining("Metrics endpoint not set", engine::LogType::Log), 1u);
     EXPECT_EQ(engine::Prefs::GetInt("LOG_LEVEL_CURRENT"), 3);
 }
 

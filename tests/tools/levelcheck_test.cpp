@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 extern char** environ;
 
 namespace {
@@ -51,14 +53,6 @@ Result Check(std::vector<std::string> args) {
 
 class LevelCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tb-lc-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     std::string Write(const std::string& name, const std::string& text) {
         std::string path = dir_ + "/" + name;
         std::ofstream(path, std::ios::binary) << text;
@@ -71,7 +65,8 @@ protected:
                  ", \"levelType\": 0, \"numberOfParkings\": 4, \"trains\": " + trains + "}";
         return s + "]}";
     }
-    std::string dir_;
+    tbtest::TempDir temp_;
+    const std::string dir_ = temp_.path();
 };
 
 TEST_F(LevelCheckTest, ShippedListPassesStrictly) {
