@@ -200,7 +200,7 @@ TEST_F(MetricsTest, AFailedRequestIsLoggedAndTheOtherSubscribersCarryOn) {
     Start(PlatformKind::Desktop, deadUrl);
     sdktest::LogRecorder log;
     int seen = 0;
-    int id = AdsLogger::OnLogEventWithPlacement().Add(
+    engine::Subscription id = AdsLogger::OnLogEventWithPlacement().Subscribe(
         [&](std::string, std::string, std::string, std::string) { ++seen; });
 
     AdsLogger::LogEvent(AD_SOURCE::ADMOB, AD_TYPE::INTER, AD_EVENT::SHOW, "unit");
@@ -214,7 +214,7 @@ TEST_F(MetricsTest, AFailedRequestIsLoggedAndTheOtherSubscribersCarryOn) {
     run->DrainHttp();
     EXPECT_EQ(log.CountContaining("Error send event: ", engine::LogType::Warning), 1u);
     EXPECT_EQ(log.CountContaining("Error send event: ", engine::LogType::Error), 0u);
-    AdsLogger::OnLogEventWithPlacement().Remove(id);
+    id.Reset();
 }
 
 TEST_F(MetricsTest, WithoutAnEndpointNothingIsSent) {

@@ -121,7 +121,7 @@ TEST_F(RoutingTest, AFailingPluginCallIsOneErrorLineAndEveryoneCarriesOn) {
     Start(PlatformKind::Android, /*standin=*/false);  // no Java bridge at all
     sdktest::LogRecorder log;
     std::vector<std::string> later;
-    int id = AdsLogger::OnLogEventWithPlacement().Add(
+    engine::Subscription id = AdsLogger::OnLogEventWithPlacement().Subscribe(
         [&](std::string s, std::string t, std::string e, std::string p) {
             later = {s, t, e, p};
         });
@@ -141,7 +141,7 @@ TEST_F(RoutingTest, AFailingPluginCallIsOneErrorLineAndEveryoneCarriesOn) {
     run->Frames(20);
     EXPECT_EQ(log.lines.size(), settled);
     EXPECT_TRUE(server.Targets().empty());
-    AdsLogger::OnLogEventWithPlacement().Remove(id);
+    id.Reset();
 }
 
 TEST_F(RoutingTest, InitCopiesTheRequestOrderAndTheSixAndroidIdsFromThePlugin) {
