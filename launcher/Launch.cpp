@@ -122,7 +122,6 @@ int Run(const Options& opt) {
         std::cerr << "tollbrook: " << error << "\n";
         return 2;
     }
-    engine::Screen::SetSafeInsets(insets);
     pc.dataDir = opt.dataDir;
     engine::Platform::Configure(pc);
     // Decoded while the video and the store start; the game scene's build finds them ready.
@@ -147,6 +146,7 @@ int Run(const Options& opt) {
     int code = 0;
     {
         engine::Engine eng(ec);
+        engine::Screen::SetSafeInsets(insets);
         engine::VideoMode mode = opt.headless    ? engine::VideoMode::Headless
                                  : opt.offscreen ? engine::VideoMode::Offscreen
                                                  : engine::VideoMode::Window;
