@@ -7,6 +7,7 @@
 
 #include "ads/AdStrategies.h"
 #include "content/AppPreLoadingScene.h"
+#include "content/ContentData.h"
 #include "content/DebugPanels.h"
 #include "content/GameScene.h"
 #include "content/PromoTemplates.h"
@@ -147,6 +148,8 @@ int Run(const Options& opt) {
     {
         engine::Engine eng(ec);
         engine::Screen::SetSafeInsets(insets);
+        // Read while the video and the store start; the game scene's build takes what it read.
+        content::ReadContentInBackground();
         engine::VideoMode mode = opt.headless    ? engine::VideoMode::Headless
                                  : opt.offscreen ? engine::VideoMode::Offscreen
                                                  : engine::VideoMode::Window;
