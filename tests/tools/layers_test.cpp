@@ -11,40 +11,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kList = R"(# A tree: the top, the middle, two folders side by side, the bottom in two.
-top/       the top
+// The entry lines of a list: the top, the middle, two folders side by side, the bottom in two;
+// and the folder beside the layers.
+const std::string kLayers = R"(top/       the top
 mid/       the middle
 left/ right/  side by side
 low/       the bottom, in two
   a/         upper half
   b/         lower half
-
-beside:
-tests/     beside
 )";
+const std::string kBeside = "tests/     beside\n";
 
-// The README that shows kList as it stands.
-const char* kReadme = R"(# A tree
+const std::string kList = "# A tree.\n" + kLayers + "\nbeside:\n" + kBeside;
 
-## Layout
-
-```
-top/       the top
-mid/       the middle
-left/ right/  side by side
-low/       the bottom, in two
-  a/         upper half
-  b/         lower half
-```
-
-Beside the layers:
-
-```
-tests/     beside
-```
-
-## After
-)";
+// A README whose layout section shows these lines.
+std::string Readme(const std::string& layers, const std::string& beside) {
+    return "# A tree\n\n## Layout\n\n```\n" + layers + "```\n\nBeside the layers:\n\n```\n" +
+           beside + "```\n\n## After\n";
+}
 
 void Write(const tbtest::TempDir& dir, const std::string& rel, const std::string& text) {
     fs::path p = fs::path(dir.path()) / rel;
@@ -60,7 +44,8 @@ void Layers(const tbtest::TempDir& dir) {
     Write(dir, "low/b/B.h", "#pragma once\n");
 }
 
-std::vector<std::string> Findings(const tbtest::TempDir& dir, const std::string& readme = kReadme) {
+std::vector<std::string> Findings(const tbtest::TempDir& dir,
+                                  const std::string& readme = Readme(kLayers, kBeside)) {
     layers::Layout layout;
     std::string error;
     EXPECT_TRUE(layers::ReadLayout(kList, layout, error)) << error;
@@ -166,8 +151,9 @@ TEST(LayerCheckTest, ALayerWithoutItsBuildFileAndAReadmeThatShowsAnotherListAreF
                                  "target"}));
 
     Layers(dir);
-    std::string readme = kReadme;
-    readme.replace(readme.find("left/ right/"), 12, "right/ left/");
+    std::string swapped = kLayers;
+    swapped.replace(swapped.find("left/ right/"), 12, "right/ left/");
+    const std::string readme = Readme(swapped, kBeside);
     const std::string drifted =
         "README.md: the layout section shows the layers otherwise than cmake/layers.txt; copy "
         "the list's entry lines into its two code blocks";
