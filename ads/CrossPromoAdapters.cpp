@@ -21,20 +21,17 @@ void Relay(AdsSystem::AdLoadCallback callback, bool loaded) {
 }  // namespace
 
 BaseCrossPromoRequestController::BaseCrossPromoRequestController() {
-    _handlers = {
-        CrossPromo::OnInterstitialLoaded.Add([this] { Relay(OnInterstitialLoaded, true); }),
-        CrossPromo::OnInterstitialFailedLoad.Add([this] { Relay(OnInterstitialLoaded, false); }),
-        CrossPromo::OnVideoIncutLoaded.Add([this] { Relay(OnVideoInCutLoaded, true); }),
-        CrossPromo::OnVideoInCutFailedLoad.Add([this] { Relay(OnVideoInCutLoaded, false); }),
-    };
+    _handlers.push_back(
+        CrossPromo::OnInterstitialLoaded.Subscribe([this] { Relay(OnInterstitialLoaded, true); }));
+    _handlers.push_back(CrossPromo::OnInterstitialFailedLoad.Subscribe(
+        [this] { Relay(OnInterstitialLoaded, false); }));
+    _handlers.push_back(
+        CrossPromo::OnVideoIncutLoaded.Subscribe([this] { Relay(OnVideoInCutLoaded, true); }));
+    _handlers.push_back(
+        CrossPromo::OnVideoInCutFailedLoad.Subscribe([this] { Relay(OnVideoInCutLoaded, false); }));
 }
 
-BaseCrossPromoRequestController::~BaseCrossPromoRequestController() {
-    engine::Event<>* events[] = {
-        &CrossPromo::OnInterstitialLoaded, &CrossPromo::OnInterstitialFailedLoad,
-        &CrossPromo::OnVideoIncutLoaded, &CrossPromo::OnVideoInCutFailedLoad};
-    for (size_t i = 0; i < _handlers.size(); ++i) events[i]->Remove(_handlers[i]);
-}
+BaseCrossPromoRequestController::~BaseCrossPromoRequestController() = default;
 
 void BaseCrossPromoRequestController::RequestVideoInCut(AdsSystem::AdLoadCallback onLoaded) {
     OnVideoInCutLoaded = std::move(onLoaded);
@@ -55,19 +52,17 @@ void BaseCrossPromoRequestController::PrepareInterstitial(AdsSystem::AdCallback 
 }
 
 BaseCrossPromoShowController::BaseCrossPromoShowController() {
-    _handlers = {
-        CrossPromo::OnInterstitialShow.Add([this] { Relay(OnInterstitialShown); }),
-        CrossPromo::OnVideoInCutShow.Add([this] { Relay(OnVideoInCutShown); }),
-        CrossPromo::OnInterstitialClose.Add([this] { Relay(OnInterstitialClose); }),
-        CrossPromo::OnVideoInCutClose.Add([this] { Relay(OnVideoInCutClose); }),
-    };
+    _handlers.push_back(
+        CrossPromo::OnInterstitialShow.Subscribe([this] { Relay(OnInterstitialShown); }));
+    _handlers.push_back(
+        CrossPromo::OnVideoInCutShow.Subscribe([this] { Relay(OnVideoInCutShown); }));
+    _handlers.push_back(
+        CrossPromo::OnInterstitialClose.Subscribe([this] { Relay(OnInterstitialClose); }));
+    _handlers.push_back(
+        CrossPromo::OnVideoInCutClose.Subscribe([this] { Relay(OnVideoInCutClose); }));
 }
 
-BaseCrossPromoShowController::~BaseCrossPromoShowController() {
-    engine::Event<>* events[] = {&CrossPromo::OnInterstitialShow, &CrossPromo::OnVideoInCutShow,
-                                 &CrossPromo::OnInterstitialClose, &CrossPromo::OnVideoInCutClose};
-    for (size_t i = 0; i < _handlers.size(); ++i) events[i]->Remove(_handlers[i]);
-}
+BaseCrossPromoShowController::~BaseCrossPromoShowController() = default;
 
 void BaseCrossPromoShowController::ShowInterstitial(AdsSystem::AdCallback onShow,
                                                     AdsSystem::AdCallback onClose) {

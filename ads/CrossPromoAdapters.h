@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ads/CrossPromoControllers.h"
+#include "engine/core/Event.h"
 
 namespace GlobalAdsService {
 
@@ -23,7 +24,7 @@ public:
     AdsSystem::AdLoadCallback OnVideoInCutLoaded, OnInterstitialLoaded;
 
 private:
-    std::vector<int> _handlers;
+    std::vector<engine::Subscription> _handlers;
 };
 
 class BaseCrossPromoShowController : public ICrossPromoShowController {
@@ -42,7 +43,7 @@ public:
         OnVideoInCutClose;
 
 private:
-    std::vector<int> _handlers;
+    std::vector<engine::Subscription> _handlers;
 };
 
 }  // namespace GlobalAdsService

@@ -119,16 +119,14 @@ void FacebookFullscreenBase::WatchPause(engine::Component* self) {
     auto* states = SessionSystem::ApplicationStates::Instance();
     if (!states) return;
     engine::Weak<engine::Component> weak(self);
-    _pauseHandler = states->OnGamePauseStateChanged.Add([this, weak](bool paused) {
+    _pauseHandler = states->OnGamePauseStateChanged.Subscribe([this, weak](bool paused) {
         if (!weak.get() || paused) return;
         OnResumedWhileShowing();
     });
 }
 
 void FacebookFullscreenBase::StopWatchingPause() {
-    if (auto* states = SessionSystem::ApplicationStates::Instance())
-        states->OnGamePauseStateChanged.Remove(_pauseHandler);
-    _pauseHandler = 0;
+    _pauseHandler.Reset();
 }
 
 // Interstitial.

@@ -7,6 +7,7 @@
 #include "ads/AdInterfaces.h"
 #include "ads/NetworkControllerBase.h"
 #include "base/CrossSceneSingelton.h"
+#include "engine/core/Event.h"
 
 namespace standins {
 class AudienceSimBanner;
@@ -53,7 +54,7 @@ protected:
     virtual void OnResumedWhileShowing() = 0;
     virtual ~FacebookFullscreenBase() = default;
 
-    int _pauseHandler = 0;
+    engine::Subscription _pauseHandler;
 };
 
 class FacebookInterstitial : public CrossSceneSingelton<FacebookInterstitial>,

@@ -18,12 +18,15 @@ struct SceneManagement::State {
     std::vector<std::string> _additiveScenes;
     std::map<std::string, std::vector<LoadedCallback>> _loadSceneRequests;
     std::map<std::string, std::optional<std::vector<Callback>>> _unloadSceneCallbacks;
+    engine::Subscription _sceneLoaded, _sceneUnloaded;
 
     State() {
         OnSceneLoadCompleted.Add([](const std::string&, engine::LoadSceneMode) {});
         OnSceneUnloadCompleted.Add([](const std::string&) {});
-        engine::SceneService::sceneLoaded().Add(&SceneManagement::AdditiveSceneLoaded);
-        engine::SceneService::sceneUnloaded().Add(&SceneManagement::SceneUnloadComplete);
+        _sceneLoaded =
+            engine::SceneService::sceneLoaded().Subscribe(&SceneManagement::AdditiveSceneLoaded);
+        _sceneUnloaded =
+            engine::SceneService::sceneUnloaded().Subscribe(&SceneManagement::SceneUnloadComplete);
     }
 };
 

@@ -13,10 +13,13 @@ struct SimpleSceneManager::State {
     std::map<std::string, Callback> _loadedSceneCallbacks;
     std::map<std::string, Callback> _unloadedSceneCallbacks;
     std::map<std::string, std::shared_ptr<engine::AsyncOperation>> _sceneProgrees;
+    engine::Subscription _sceneLoaded, _sceneUnloaded;
 
     State() {
-        engine::SceneService::sceneLoaded().Add(&SimpleSceneManager::AdditiveSceneLoaded);
-        engine::SceneService::sceneUnloaded().Add(&SimpleSceneManager::SceneUnloadComplete);
+        _sceneLoaded =
+            engine::SceneService::sceneLoaded().Subscribe(&SimpleSceneManager::AdditiveSceneLoaded);
+        _sceneUnloaded = engine::SceneService::sceneUnloaded().Subscribe(
+            &SimpleSceneManager::SceneUnloadComplete);
     }
 };
 

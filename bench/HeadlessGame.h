@@ -19,8 +19,27 @@
 #include "engine/platform/Resources.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneService.h"
+#include "gameplay/LevelFile.h"
 
 namespace benchgame {
+
+// The busy stage of the benchmarks: twenty spaces and ten trains of ten carts over the three
+// rings, all trains of one ring in one direction as the stage designs have them (trains of one
+// ring running against each other would meet at once).
+inline LevelEntry BusyStage() {
+    LevelEntry busy;
+    busy.levelType = LevelType::Triple;
+    busy.numberOfParkings = 20;
+    for (int k = 0; k < 10; ++k) {
+        TrainEntry t;
+        t.numberOfCarts = 10;
+        t.trackType = static_cast<LevelType>(k % 3);
+        t.trainSpeed = 0.5f;
+        t.normalDirection = k % 3 == 1;
+        busy.trains.push_back(t);
+    }
+    return busy;
+}
 
 inline std::string ShippedLevels() {
     std::ifstream in(std::string(TB_SOURCE_DIR) + "/assets/levels.json", std::ios::binary);

@@ -111,18 +111,7 @@ private:
 // twenty coins on their way to the counter.
 void BuildBusiestMoment(Game& g) {
     GameManager* game = g.game();
-    LevelEntry busy;
-    busy.levelType = LevelType::Triple;
-    busy.numberOfParkings = 20;
-    for (int k = 0; k < 10; ++k) {
-        TrainEntry t;
-        t.numberOfCarts = 10;
-        t.trackType = static_cast<LevelType>(k % 3);
-        t.trainSpeed = 0.5f;
-        // One direction per ring, as the stage designs have it.
-        t.normalDirection = k % 3 == 1;
-        busy.trains.push_back(t);
-    }
+    const LevelEntry busy = benchgame::BusyStage();
     for (auto& level : LevelSettings::Instance()->levels) level = busy;
     game->SetActiveLevel(4, false, true);
     g.engine().Step();

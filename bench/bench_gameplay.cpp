@@ -86,23 +86,12 @@ void BM_CommitLevelFile10000MainThread(benchmark::State& state) {
 }
 BENCHMARK(BM_CommitLevelFile10000MainThread)->Unit(benchmark::kMicrosecond);
 
-// The game scene headless, with one stage of 10 trains of 10 carts.
+// The game scene headless, every stage the busy one.
 class BusyGame {
 public:
     BusyGame() {
         run_.engine().Step();
-        LevelEntry busy;
-        busy.levelType = LevelType::Triple;
-        busy.numberOfParkings = 20;
-        for (int k = 0; k < 10; ++k) {
-            TrainEntry t;
-            t.numberOfCarts = 10;
-            t.trackType = static_cast<LevelType>(k % 3);
-            t.trainSpeed = 0.5f;
-            t.normalDirection = k % 2 == 1;
-            t.initialDelay = 0;
-            busy.trains.push_back(t);
-        }
+        const LevelEntry busy = benchgame::BusyStage();
         for (auto& level : LevelSettings::Instance()->levels) level = busy;
         game_ = GameManager::Instance();
     }

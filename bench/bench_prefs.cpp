@@ -9,23 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchDir.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
 
 namespace {
-
-// The store lives on the disk of TMPDIR (or /tmp), as a real data folder would.
-struct BenchDir {
-    std::string path;
-    BenchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tb-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : ".";
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 // A store about as full as the game's: a few dozen keys.
 void Fill(engine::PrefStore& store) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/BenchDir.h"
 #include "tools/server/EndpointServer.h"
 #include "tools/server/LoadTest.h"
 #include "tools/server/PromoCatalogue.h"
@@ -23,18 +24,6 @@ namespace {
 using namespace tbserver;
 
 std::atomic<bool> g_failed{false};
-
-struct BenchDir {
-    std::string path;
-    BenchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tb-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : ".";
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 // A level event as the game sends it: eleven base parameters and two of its own.
 const std::string kQuery =

@@ -64,8 +64,8 @@ int BuildScreen(GameObject* canvas) {
 
 void BM_UiDrawList50(benchmark::State& state) {
     Log::SetConsole(false);
-    Screen::Set(540, 960);
     Engine engine;
+    Screen::Set(540, 960);
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<CanvasScaler>();
     canvas->AddComponent<Canvas>();
@@ -88,8 +88,8 @@ BENCHMARK(BM_UiDrawList50);
 
 void BM_UiRaycast50(benchmark::State& state) {
     Log::SetConsole(false);
-    Screen::Set(540, 960);
     Engine engine;
+    Screen::Set(540, 960);
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<CanvasScaler>();
     canvas->AddComponent<Canvas>();

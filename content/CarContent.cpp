@@ -202,10 +202,10 @@ engine::Button* Pressable(GameObject* go, const std::shared_ptr<engine::AudioCli
     return button;
 }
 
-engine::Image* Badge(const std::string& key, GameObject* parent, Vec2 anchor, Vec2 position) {
-    GameObject* go = Laid(key, "NewCarBadge", parent, At(anchor, {74, 74}, position));
+engine::Image* Badge(const std::string& key, GameObject* parent) {
+    GameObject* go = Laid(key, "NewCarBadge", parent);
     engine::Image* image = Picture(go, icons::Circle(), Content().Color("alert"));
-    LaidLabel(key + ".text", go, Words("!", 40, Color::White()));
+    LaidLabel(key + ".text", go);
     return image;
 }
 
@@ -327,11 +327,10 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     if (!game || !cars || !game->shopPanel) return;
     GameObject* shop = game->shopPanel;
     const ContentData& data = Content();
-    const Color card = data.Color("cardLight"), ink = data.Color("ink"), gold = data.Color("gold");
+    const Color card = data.Color("cardLight");
 
     // The car last switched, large.
-    GameObject* preview =
-        Laid("shop.preview", "PreviewCar", shop, At({0.5f, 1}, {300, 220}, {0, -390}));
+    GameObject* preview = Laid("shop.preview", "PreviewCar", shop);
     for (const CarDefinition& car : cars->avaialableCars)
         if (car.used) {
             cars->previewCar = Picture(preview, car.sprite, Color::White());
@@ -344,8 +343,8 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     // One card per car: four to a row.
     engine::Transform* gridT = shop->transform()->Find("CarGrid");
     GameObject* grid = gridT ? gridT->gameObject() : shop;
-    const UiBox cardBox = Layout("shop.card", At({0.5f, 1}, {200, 236}, {0, -625}));
-    const UiBox cellBox = Layout("shop.cardStep", At({0.5f, 1}, {215, 250}));
+    const UiBox cardBox = Layout("shop.card");
+    const UiBox cellBox = Layout("shop.cardStep");
     for (size_t i = 0; i < cars->avaialableCars.size(); ++i) {
         const CarDefinition& car = cars->avaialableCars[i];
         const float col = static_cast<float>(i % 4), row = static_cast<float>(i / 4);
@@ -362,8 +361,7 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
         GameObject* selected = Stretched("Car Selected", buttonObject);
         Picture(selected, icons::RoundedFrame(), Color::White());
 
-        GameObject* sprite = Laid("shop.cardPicture", "Car Sprite", buttonObject,
-                                  At({0.5f, 1}, {170, 150}, {0, -84}));
+        GameObject* sprite = Laid("shop.cardPicture", "Car Sprite", buttonObject);
         engine::Image* picture = Picture(sprite, car.sprite, Color::White());
         picture->preserveAspect = true;
         auto* grey = sprite->AddComponent<GreyscaleEnabler>();
@@ -371,23 +369,14 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
         grey->_greyscaleUI = engine::Material::Create(engine::ShaderKind::UiGreyscale,
                                                       Color::White(), "car-greyscale");
 
-        GameObject* nameBox = Laid("shop.cardName", "Name", buttonObject, [] {
-            UiBox b = At({0, 0}, {-28, 40}, {0, 62});
-            b.anchorMax = {1, 0};
-            return b;
-        }());
-        UiBox nameWords = Layout("shop.cardName.text", Words("", 23, ink));
+        GameObject* nameBox = Laid("shop.cardName", "Name", buttonObject);
+        UiBox nameWords = LayoutWords("shop.cardName.text");
         nameWords.text = car.name;
         engine::Text* name = Label(nameBox, nameWords, "Cars Text");
         name->wrap = false;
         name->shrinkToFit = true;
-        GameObject* priceBox = Laid("shop.cardPrice", "Price", buttonObject, [] {
-            UiBox b = At({0, 0}, {-28, 34}, {0, 28});
-            b.anchorMax = {1, 0};
-            return b;
-        }());
-        UiBox priceWords =
-            Layout("shop.cardPrice.text", Words("", 22, Color(ink.r, ink.g, ink.b, 0.7f)));
+        GameObject* priceBox = Laid("shop.cardPrice", "Price", buttonObject);
+        UiBox priceWords = LayoutWords("shop.cardPrice.text");
         priceWords.text = car.cost > 0 ? std::to_string(car.cost) + " coins" : "FREE";
         Label(priceBox, priceWords);
         game->carButtons.push_back(button);
@@ -397,29 +386,27 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     for (size_t i = 0; i < data.randomBuy.size(); ++i) {
         const RandomBuySpec& offer = data.randomBuy[i];
         const std::string key = "shop.randomBuy" + std::to_string(i);
-        GameObject* holder = Laid(key, "RandomBuyCar", shop,
-                                  At({0.5f, 1}, {420, 130}, {i == 0 ? -225.0f : 225.0f, -1125}));
+        GameObject* holder = Laid(key, "RandomBuyCar", shop);
         Picture(holder, icons::RoundedPanel(), offer.color, true);
         engine::Button* button = Pressable(holder, click);
         GameObject* caption =
             content::UiChild("Caption", holder, {0, 0.5f}, {1, 1}, {0, 0}, {0, -4});
-        UiBox captionWords = Layout("shop.randomBuy.caption", Words("", 34, Color::White()));
+        UiBox captionWords = LayoutWords("shop.randomBuy.caption");
         captionWords.text = offer.caption;
         Label(caption, captionWords);
         GameObject* price = content::UiChild("Price", holder, {0, 0}, {1, 0.5f}, {0, 0}, {0, 6});
-        engine::Text* priceText = Label(price, Layout("shop.randomBuy.price", Words("", 32, gold)));
+        engine::Text* priceText = Label(price, LayoutWords("shop.randomBuy.price"));
         auto* buy = holder->AddComponent<RandomBuyCar>();
         buy->_indexes.clear();
         for (int car : offer.cars) buy->_indexes.push_back(car);
         buy->_priceTxt = priceText;
         buy->_this = button;
-        if (i == 0) cars->newCarTwo = Badge("shop.newCarBadge", holder, {0, 1}, {8, -8});
+        if (i == 0) cars->newCarTwo = Badge("shop.newCarBadge", holder);
     }
 
     // Coins for a video, shown only while one is ready.
     static const engine::Sprite video = icons::Video();
-    GameObject* reward =
-        Laid("shop.rewardCoins", "RewardCoinsButton", shop, At({0.5f, 1}, {560, 110}, {0, -1265}));
+    GameObject* reward = Laid("shop.rewardCoins", "RewardCoinsButton", shop);
     Picture(reward, icons::RoundedPanel(), data.Color("reward"), true);
     engine::Button* rewardButton = Pressable(reward, click);
     GameObject* rewardIcon =
@@ -427,15 +414,12 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     Picture(rewardIcon, video, Color::White());
     GameObject* rewardText = content::UiChild("Caption", reward, {0, 0}, {1, 1});
     RectTransform::Of(rewardText)->SetOffsetMin({90, 0});
-    Label(rewardText,
-          Layout("shop.rewardCoins.text",
-                 Words("+" + std::to_string(RewardCoins::kReward) + " COINS", 40, Color::White())));
+    Label(rewardText, LayoutWords("shop.rewardCoins.text"));
     shop->AddComponent<RewardCoins>()->_rewardBtn = {rewardButton};
 
     if (game->mainMenuPanel) {
         GameObject* menu = game->mainMenuPanel->gameObject();
-        GameObject* menuReward = Laid("menu.rewardCoins", "RewardCoinsButton", menu,
-                                      At({0.5f, 0}, {150, 150}, {0, 250}));
+        GameObject* menuReward = Laid("menu.rewardCoins", "RewardCoinsButton", menu);
         Picture(menuReward, icons::Circle(), data.Color("reward"), true);
         engine::Button* menuButton = Pressable(menuReward, click);
         GameObject* icon =
@@ -448,8 +432,7 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
     if (game->carsButton) {
         if (auto* open = game->carsButton->gameObject()->GetComponent<engine::Button>())
             open->onClick.Add(OnGame(game, [](GameManager& g) { g.ShowCarShop(); }));
-        cars->newCarOne =
-            Badge("menu.newCarBadge", game->carsButton->gameObject(), {1, 1}, {-12, -12});
+        cars->newCarOne = Badge("menu.newCarBadge", game->carsButton->gameObject());
     }
     if (game->carsReturnButton)
         if (auto* back = game->carsReturnButton->gameObject()->GetComponent<engine::Button>())

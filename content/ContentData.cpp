@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <set>
 
 #include "content/MeshKit.h"
+#include "content/ShippedContent.h"
+#include "engine/core/RunScoped.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Resources.h"
 
@@ -149,53 +152,6 @@ private:
     std::string& error_;
 };
 
-// Two-space indents, with lists of plain values kept on one line, as a designer reads them.
-void Pretty(const json& j, int depth, std::string& out) {
-    const std::string pad(static_cast<size_t>(depth) * 2, ' '), inner = pad + "  ";
-    auto flat = [](const json& a) {
-        for (const json& v : a)
-            if (v.is_structured()) return false;
-        return true;
-    };
-    if (j.is_object() && !j.empty()) {
-        out += "{\n";
-        size_t i = 0;
-        for (const auto& [key, v] : j.items()) {
-            out += inner + json(key).dump() + ": ";
-            Pretty(v, depth + 1, out);
-            out += ++i < j.size() ? ",\n" : "\n";
-        }
-        out += pad + "}";
-    } else if (j.is_array() && !j.empty() && !flat(j)) {
-        out += "[\n";
-        for (size_t i = 0; i < j.size(); ++i) {
-            out += inner;
-            Pretty(j[i], depth + 1, out);
-            out += i + 1 < j.size() ? ",\n" : "\n";
-        }
-        out += pad + "]";
-    } else if (j.is_array()) {
-        out += "[";
-        for (size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + j[i].dump();
-        out += "]";
-    } else {
-        out += j.dump();
-    }
-}
-
-std::string HexText(const Color& c) {
-    auto byte = [](float v) {
-        return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-    };
-    char buf[16];
-    if (byte(c.a) == 255)
-        std::snprintf(buf, sizeof buf, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
-    else
-        std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b),
-                      byte(c.a));
-    return buf;
-}
-
 bool ReadCars(In root, ContentData& out) {
     if (!root.Object({"cars", "randomBuy"})) return false;
     if (root.Has("cars")) {
@@ -290,18 +246,20 @@ bool ReadPalette(In root, ContentData& out) {
     return true;
 }
 
+// Element by element and field by field over what served before: a designer's file may hold
+// only what it changes.
 bool ReadUi(In root, ContentData& out) {
     if (!root.Object({"elements"})) return false;
     if (!root.Has("elements")) return true;
     In elements = root.At("elements");
     if (!elements.value().is_object()) return elements.Fail("expected an object");
-    std::map<std::string, UiSpec, std::less<>> ui;
+    std::map<std::string, UiSpec, std::less<>> ui = out.ui;
     for (const auto& [key, unused] : elements.value().items()) {
         In e = elements.At(key);
         if (!e.Object(
                 {"anchorMin", "anchorMax", "size", "position", "font", "bold", "color", "text"}))
             return false;
-        UiSpec s;
+        UiSpec& s = ui[key];
         auto pair = [&e](const char* name, std::optional<Vec2>& field, float lo, float hi) {
             if (!e.Has(name)) return true;
             Vec2 v{};
@@ -333,7 +291,6 @@ bool ReadUi(In root, ContentData& out) {
             if (!e.At("text").String(text, 0)) return false;
             s.text = text;
         }
-        ui[key] = std::move(s);
     }
     out.ui = std::move(ui);
     return true;
@@ -429,98 +386,31 @@ bool ReadScenery(In root, ContentData& out) {
     return true;
 }
 
-ContentData MakeBuiltIn() {
-    ContentData d;
-    auto car = [&d](const char* model, const char* name, int cost, unsigned body, unsigned trim,
-                    unsigned wreck, const char* picture) {
-        d.cars.push_back({model, name, cost, Hex(body), Hex(trim), Hex(wreck), picture});
-    };
-    car("hatch", "Teal Runner", 0, 0x2EC4B6, 0xE8FFFB, 0x1B7A71, "cars/teal.png");
-    car("coupe", "Cherry Coupe", 500, 0xE63946, 0xFFD6D9, 0x8C1C25, "cars/cherry.png");
-    car("taxi", "Sunny Cab", 500, 0xFFC928, 0x2A2A30, 0xB38600, "cars/sunny.png");
-    car("jeep", "Forest Jeep", 500, 0x3E8E41, 0xC8B48A, 0x24552A, "cars/forest.png");
-    car("van", "Harbour Van", 500, 0x3A86FF, 0xFFFFFF, 0x1D4C99, "cars/harbour.png");
-    car("bubble", "Pink Bubble", 1500, 0xFF7EB6, 0xFFF0F7, 0xB0426F, "cars/bubble.png");
-    car("racer", "Night Racer", 1500, 0x5B3FA8, 0xFFD23F, 0x2E1F5C, "cars/racer.png");
-    car("truck", "Gelato Truck", 1500, 0xF4F1E8, 0xFF9EC7, 0x9A8F78, "cars/gelato.png");
-    d.randomBuy = {{{0, 1, 2, 3, 4}, "RANDOM CAR", Hex(0x2BB673)},
-                   {{0, 5, 6, 7}, "RANDOM SPECIAL", Hex(0xFF8C42)}};
+// The run's content and the read that makes it.
+struct ContentRun {
+    std::optional<ContentData> data;
+    std::future<ContentRead> pending;
+};
 
-    const std::pair<const char*, unsigned> palette[] = {
-        {"ink", 0x1E2535},       {"panel", 0x26304A},       {"card", 0x34405E},
-        {"go", 0x2BB673},        {"action", 0x3A86FF},      {"warm", 0xFF8C42},
-        {"gold", 0xFFD23F},      {"reward", 0x9D4EDD},      {"alert", 0xFF3B5C},
-        {"mist", 0xD0D8E8},      {"white", 0xFFFFFF},       {"asphalt", 0x4A5264},
-        {"marking", 0xF4F2EA},   {"hazard", 0xFFC928},      {"black", 0x2A2A30},
-        {"concrete", 0xE2DCCD},  {"ballast", 0x8E8579},     {"tie", 0x7A5230},
-        {"steel", 0xD4DAE3},     {"red", 0xE63946},         {"snow", 0xFAFAF7},
-        {"pole", 0x59606E},      {"glass", 0x2C3E57},       {"tyre", 0x26262B},
-        {"signalRed", 0xFF3B3B}, {"signalGreen", 0x39FF6A}, {"cardLight", 0xE9EEF6}};
-    for (auto [name, rgb] : palette) d.palette[name] = Hex(rgb);
-
-    // Horizon first, zenith second.
-    d.skies = {{"meadow",
-                {{Hex(0xFFE8D6), Hex(0x6CB8F0)},
-                 {Hex(0xE0F7E9), Hex(0x4FB0C6)},
-                 {Hex(0xFFF1C9), Hex(0xF79D65)},
-                 {Hex(0xEDE3FF), Hex(0x7B8CDE)},
-                 {Hex(0xD8F3FF), Hex(0x3A86FF)},
-                 {Hex(0xFFE0E9), Hex(0x9D7BD8)},
-                 {Hex(0xFDF6D8), Hex(0x58C4A4)},
-                 {Hex(0xFFD9B3), Hex(0xE76F51)}}},
-               {"autumn",
-                {{Hex(0xFFE3C2), Hex(0xE9865A)},
-                 {Hex(0xFFF0D9), Hex(0xC97B63)},
-                 {Hex(0xFBE7C6), Hex(0x9C89B8)},
-                 {Hex(0xFFDCC2), Hex(0xD1603D)}}},
-               {"dunes",
-                {{Hex(0xFFF3D6), Hex(0x4BA3E3)},
-                 {Hex(0xFFE9C7), Hex(0x3E8ED0)},
-                 {Hex(0xFFE0B8), Hex(0xF2A65A)},
-                 {Hex(0xFFF6E0), Hex(0x5DB7DE)}}},
-               {"frost",
-                {{Hex(0xF4FBFF), Hex(0x7FB3E6)},
-                 {Hex(0xEAF4FF), Hex(0x9AA8E8)},
-                 {Hex(0xF0F7FA), Hex(0x6FA8C9)},
-                 {Hex(0xFFF0F5), Hex(0xA08BD6)}}}};
-
-    auto sound = [&d](const char* event, const char* file, float volume) {
-        d.sounds[event] = {file, volume};
-    };
-    sound("click", "sounds/click.wav", 1);
-    sound("crash", "sounds/boom.wav", 1);
-    sound("coin", "sounds/carparked.wav", 1);
-    sound("drive", "sounds/drive.wav", 0.4f);
-    sound("stageWon", "sounds/stagewon.wav", 1);
-    sound("lost", "sounds/lost.wav", 1);
-    sound("barrierOpen", "sounds/barrier-open.wav", 0.7f);
-    sound("barrierClose", "sounds/barrier-close.wav", 0.6f);
-    sound("signalGreen", "sounds/signal-green.wav", 0.6f);
-    sound("signalRed", "sounds/signal-red.wav", 0.6f);
-
-    auto band = [&d](int from, const char* name, const char* sky, unsigned grass,
-                     unsigned grassDark, unsigned soil, unsigned rock, unsigned rockDark,
-                     unsigned trunk, unsigned leaf, unsigned leafLight,
-                     std::vector<unsigned> flowers) {
-        SceneryBand b{from,      name,          sky,        Hex(grass), Hex(grassDark), Hex(soil),
-                      Hex(rock), Hex(rockDark), Hex(trunk), Hex(leaf),  Hex(leafLight), {}};
-        for (unsigned f : flowers) b.flowers.push_back(Hex(f));
-        d.scenery.push_back(std::move(b));
-    };
-    band(1, "meadow", "meadow", 0x86CF5A, 0x6BB545, 0xB9824F, 0xD39A63, 0xB27B4E, 0x8A5A36,
-         0x2FA35A, 0x4CC46E, {0xFF6B9A, 0xFFD166, 0xFFFFFF, 0xB388FF});
-    band(6, "autumn", "autumn", 0xB5C95A, 0x97AC45, 0xA8714A, 0xC98E5E, 0xA56F48, 0x6E4428,
-         0xE07A2E, 0xF2B53A, {0xFFE066, 0xE63946, 0xFFFFFF, 0xFF9F1C});
-    band(11, "dunes", "dunes", 0xE9CF8F, 0xD7B774, 0xC99A5B, 0xE2B071, 0xC2894F, 0x7A5A3A, 0x5E9E4B,
-         0x7DBA5A, {0xFF6B6B, 0xFFD166, 0xF4A261, 0xFFFFFF});
-    band(16, "frost", "frost", 0xEEF5FA, 0xCFDFEA, 0x9AA6B2, 0xB8C4CF, 0x98A5B3, 0x6B5444, 0x2E7D5B,
-         0x3E9A72, {0xBDE0FE, 0xFFFFFF, 0xCDB4DB, 0xA2D2FF});
-    return d;
+ContentRun& Run() {
+    return engine::RunScoped<ContentRun>::Get();
 }
 
-ContentData& Current() {
-    static ContentData data = BuiltInContent();
-    return data;
+std::optional<std::string> DataFolderFile(const std::string& file) {
+    const std::string path = "content/" + file;
+    if (!engine::Resources::Exists(path)) return std::nullopt;
+    return engine::Resources::LoadText(path);
+}
+
+// The game's line for each file it did not take.
+void Say(const ContentRead& read) {
+    for (const ContentRead::Refusal& r : read.refused) {
+        if (r.error.empty())
+            engine::Log::Warning("Content file " + r.file + " is missing; the built-in one serves");
+        else
+            engine::Log::Error("Content file " + r.file + " refused: " + r.error +
+                               "; the built-in one serves");
+    }
 }
 
 }  // namespace
@@ -572,8 +462,31 @@ const std::vector<std::string>& ContentFiles() {
     return files;
 }
 
+std::string_view BuiltInFile(std::string_view file) {
+    for (std::size_t i = 0; i < kShippedContentCount; ++i)
+        if (kShippedContent[i].name == file) return kShippedContent[i].Text();
+    return {};
+}
+
+std::vector<std::string> BuiltInFiles() {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < kShippedContentCount; ++i)
+        names.emplace_back(kShippedContent[i].name);
+    return names;
+}
+
 const ContentData& BuiltInContent() {
-    static const ContentData data = MakeBuiltIn();
+    static const ContentData data = [] {
+        ContentRead read = ReadContent({}, [](const std::string& file) {
+            const std::string_view text = BuiltInFile(file);
+            return text.empty() ? std::nullopt : std::optional<std::string>(text);
+        });
+        // The tests check these files; a line here means the game was built from others.
+        for (const ContentRead::Refusal& r : read.refused)
+            engine::Log::Error("Content: the built-in " + r.file + " is " +
+                               (r.error.empty() ? std::string("missing") : "refused: " + r.error));
+        return std::move(read.data);
+    }();
     return data;
 }
 
@@ -624,104 +537,56 @@ bool ApplyContentFile(ContentData& data, std::string_view file, std::string_view
     return true;
 }
 
-ContentData LoadContent() {
-    ContentData data = BuiltInContent();
+ContentRead ReadContent(ContentData base,
+                        const std::function<std::optional<std::string>(const std::string&)>& text) {
+    ContentRead read{std::move(base), {}};
     for (const std::string& file : ContentFiles()) {
-        const std::string path = "content/" + file;
-        if (!engine::Resources::Exists(path)) {
-            engine::Log::Warning("Content file " + file + " is missing; the built-in one serves");
+        const std::optional<std::string> body = text(file);
+        if (!body) {
+            read.refused.push_back({file, {}});
             continue;
         }
         std::string error;
-        if (!ApplyContentFile(data, file, engine::Resources::LoadText(path), error))
-            engine::Log::Error("Content file " + file + " refused: " + error +
-                               "; the built-in one serves");
+        if (!ApplyContentFile(read.data, file, *body, error)) read.refused.push_back({file, error});
     }
-    return data;
+    return read;
+}
+
+ContentData LoadContent() {
+    ContentRead read = ReadContent(BuiltInContent(), &DataFolderFile);
+    Say(read);
+    return std::move(read.data);
 }
 
 const ContentData& Content() {
-    return Current();
+    ContentRun* run = engine::RunScoped<ContentRun>::Find();
+    return run && run->data ? *run->data : BuiltInContent();
 }
 
 void SetContent(ContentData data) {
-    Current() = std::move(data);
+    Run().data = std::move(data);
 }
 
-std::string WriteContentFile(const ContentData& data, std::string_view file) {
-    json j = json::object();
-    // Floats as the short decimals they were written as.
-    auto num = [](float v) { return std::round(static_cast<double>(v) * 1000) / 1000; };
-    auto pair = [num](const Vec2& v) { return json::array({num(v.x), num(v.y)}); };
-    if (file == "cars.json") {
-        json cars = json::array();
-        for (const CarSpec& c : data.cars) {
-            json car = {{"model", c.model},        {"name", c.name},
-                        {"cost", c.cost},          {"body", HexText(c.body)},
-                        {"trim", HexText(c.trim)}, {"wreck", HexText(c.wreck)}};
-            if (!c.picture.empty()) car["picture"] = c.picture;
-            cars.push_back(car);
+void ReadContentInBackground() {
+    ContentRun& run = Run();
+    if (run.data || run.pending.valid()) return;
+    run.pending = std::async(std::launch::async, [base = BuiltInContent()]() mutable {
+        return ReadContent(std::move(base), &DataFolderFile);
+    });
+}
+
+const ContentData& ContentForBuild() {
+    ContentRun& run = Run();
+    if (!run.data) {
+        if (run.pending.valid()) {
+            ContentRead read = run.pending.get();
+            Say(read);
+            run.data = std::move(read.data);
+        } else {
+            run.data = LoadContent();
         }
-        json offers = json::array();
-        for (const RandomBuySpec& o : data.randomBuy)
-            offers.push_back(
-                {{"cars", o.cars}, {"caption", o.caption}, {"color", HexText(o.color)}});
-        j = {{"cars", cars}, {"randomBuy", offers}};
-    } else if (file == "palette.json") {
-        json colors = json::object();
-        for (const auto& [name, c] : data.palette) colors[name] = HexText(c);
-        j = {{"colors", colors}};
-    } else if (file == "ui.json") {
-        json elements = json::object();
-        for (const auto& [key, s] : data.ui) {
-            json e = json::object();
-            if (s.anchorMin) e["anchorMin"] = pair(*s.anchorMin);
-            if (s.anchorMax) e["anchorMax"] = pair(*s.anchorMax);
-            if (s.size) e["size"] = pair(*s.size);
-            if (s.position) e["position"] = pair(*s.position);
-            if (s.font) e["font"] = *s.font;
-            if (s.bold) e["bold"] = *s.bold;
-            if (s.color) e["color"] = HexText(*s.color);
-            if (s.text) e["text"] = *s.text;
-            elements[key] = e;
-        }
-        j = {{"elements", elements}};
-    } else if (file == "sky.json") {
-        json sets = json::array();
-        for (const SkySet& s : data.skies) {
-            json pairs = json::array();
-            for (const auto& [h, z] : s.pairs) pairs.push_back({HexText(h), HexText(z)});
-            sets.push_back({{"name", s.name}, {"pairs", pairs}});
-        }
-        j = {{"sets", sets}};
-    } else if (file == "sounds.json") {
-        json events = json::object();
-        for (const auto& [name, s] : data.sounds)
-            events[name] = {{"file", s.file}, {"volume", num(s.volume)}};
-        j = {{"events", events}};
-    } else if (file == "scenery.json") {
-        json bands = json::array();
-        for (const SceneryBand& b : data.scenery) {
-            json flowers = json::array();
-            for (const Color& f : b.flowers) flowers.push_back(HexText(f));
-            bands.push_back({{"fromLevel", b.fromLevel},
-                             {"name", b.name},
-                             {"sky", b.sky},
-                             {"grass", HexText(b.grass)},
-                             {"grassDark", HexText(b.grassDark)},
-                             {"soil", HexText(b.soil)},
-                             {"rock", HexText(b.rock)},
-                             {"rockDark", HexText(b.rockDark)},
-                             {"trunk", HexText(b.trunk)},
-                             {"leaf", HexText(b.leaf)},
-                             {"leafLight", HexText(b.leafLight)},
-                             {"flowers", flowers}});
-        }
-        j = {{"bands", bands}};
     }
-    std::string text;
-    Pretty(j, 0, text);
-    return text + "\n";
+    return *run.data;
 }
 
 }  // namespace content

@@ -44,7 +44,6 @@
 namespace {
 
 namespace icons = content::icons;
-using content::At;
 using content::Laid;
 using content::LaidLabel;
 using content::Picture;
@@ -60,13 +59,13 @@ using engine::Vec3;
 
 // A control: a tinted face that takes the press, an optional icon and caption, and its own
 // click sound (played by the controller's press feedback). key lays it out; key + ".caption" its
-// caption.
+// caption, when it has one.
 engine::Image* Control(const std::string& key, const char* name, GameObject* parent,
-                       const content::UiBox& builtIn, const engine::Sprite& face,
-                       const Color& faceColor, const engine::Sprite* icon,
-                       const std::string& caption, const std::shared_ptr<engine::AudioClip>& click,
+                       const engine::Sprite& face, const Color& faceColor,
+                       const engine::Sprite* icon, bool hasCaption,
+                       const std::shared_ptr<engine::AudioClip>& click,
                        std::function<void()> onClick) {
-    const content::UiBox box = content::Layout(key, builtIn);
+    const content::UiBox box = content::Layout(key);
     const Vec2 size = box.size;
     GameObject* go = content::UiChild(name, parent, box);
     engine::Image* image = Picture(go, face, faceColor, true);
@@ -75,10 +74,7 @@ engine::Image* Control(const std::string& key, const char* name, GameObject* par
     auto* sound = go->AddComponent<engine::AudioSource>();
     sound->clip = click;
     const content::UiBox words =
-        caption.empty() ? content::UiBox{}
-                        : content::Layout(key + ".caption",
-                                          content::Words(caption, static_cast<int>(size.y * 0.42f),
-                                                         Color::White()));
+        hasCaption ? content::LayoutWords(key + ".caption") : content::UiBox{};
     const bool captioned = !words.text.empty();
     if (icon) {
         const float side = captioned ? size.y * 0.56f : std::min(size.x, size.y) * 0.62f;
@@ -124,12 +120,10 @@ void BuildHud(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info
     GameObject* overlay = Stretched("MainOverlay", safe);
     auto* overlayGroup = overlay->AddComponent<engine::CanvasGroup>();
     game->mainOverlayPanel = overlayGroup;
-    GameObject* levelBox =
-        Laid("hud.level", "LevelInfo", overlay, At({0.5f, 1}, {360, 110}, {0, -75}));
+    GameObject* levelBox = Laid("hud.level", "LevelInfo", overlay);
     Picture(levelBox, icons::RoundedPanel(), dark);
-    game->levelInfoText = LaidLabel("hud.level.text", levelBox, Words("", 68, Color::White()));
-    GameObject* bar =
-        Laid("hud.progress", "StageProgress", overlay, At({0.5f, 1}, {620, 38}, {0, -175}));
+    game->levelInfoText = LaidLabel("hud.level.text", levelBox);
+    GameObject* bar = Laid("hud.progress", "StageProgress", overlay);
     Picture(bar, icons::RoundedPanel(), dark);
     GameObject* fill = Stretched("Fill", bar);
     RectTransform::Of(fill)->SetOffsetMin({6, 6});
@@ -148,15 +142,13 @@ void BuildHud(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info
 
     static const engine::Sprite gear = icons::Gear();
     engine::Weak<GameManager> weakGame(game);
-    game->settingsButton =
-        Control("hud.settings", "SettingsButton", overlay, At({0, 1}, {118, 118}, {75, -75}),
-                icons::Circle(), dark, &gear, "", click, [weakGame] {
-                    if (GameManager* g = weakGame.get()) g->ShowMainMenu(true);
-                });
+    game->settingsButton = Control("hud.settings", "SettingsButton", overlay, icons::Circle(), dark,
+                                   &gear, false, click, [weakGame] {
+                                       if (GameManager* g = weakGame.get()) g->ShowMainMenu(true);
+                                   });
 
     // The car budget, under the level: it pulses when two cars are left.
-    GameObject* budget =
-        Laid("hud.budget", "CarBudget", overlay, At({0.5f, 1}, {230, 84}, {0, -250}));
+    GameObject* budget = Laid("hud.budget", "CarBudget", overlay);
     Picture(budget, icons::RoundedPanel(), dark);
     static const engine::Sprite carFace = icons::CarFace();
     GameObject* budgetIcon =
@@ -165,19 +157,18 @@ void BuildHud(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info
     GameObject* budgetText = content::UiChild("Count", budget, {0, 0}, {1, 1});
     RectTransform::Of(budgetText)->SetOffsetMin({82, 0});
     RectTransform::Of(budgetText)->SetOffsetMax({-14, 0});
-    engine::Text* budgetCount = content::Label(
-        budgetText, content::Layout("hud.budget.text", Words("", 52, Color::White())));
+    engine::Text* budgetCount = content::Label(budgetText, content::LayoutWords("hud.budget.text"));
     budgetCount->wrap = false;
     budgetCount->shrinkToFit = true;
     budget->AddComponent<content::BudgetDisplay>()->count = budgetCount;
 
     // The hold hint: a pressing finger over a pill that reads on every sky.
-    GameObject* hint = Laid("hud.hint", "Hint", overlay, At({0.5f, 0}, {760, 96}, {0, 170}));
+    GameObject* hint = Laid("hud.hint", "Hint", overlay);
     Picture(hint, icons::RoundedPanel(), Color(ink.r, ink.g, ink.b, 0.78f));
     GameObject* hintText = content::UiChild("Words", hint, {0, 0}, {1, 1});
     RectTransform::Of(hintText)->SetOffsetMin({96, 0});
-    LaidLabel("hud.hint.text", hintText, Words("Hold to open the barrier", 42, Color::White()));
-    GameObject* finger = Laid("hud.hint.finger", "Finger", hint, At({0, 0.5f}, {96, 96}, {64, 14}));
+    LaidLabel("hud.hint.text", hintText);
+    GameObject* finger = Laid("hud.hint.finger", "Finger", hint);
     Picture(finger, icons::Finger(), Color::White());
     auto* hintGroup = hint->AddComponent<engine::CanvasGroup>();
     hintGroup->blocksRaycasts = false;
@@ -186,20 +177,16 @@ void BuildHud(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info
     hintFx->finger = finger;
 
     // "Stage clear" and its coins, over the play.
-    GameObject* banner =
-        Laid("hud.stageClear", "StageClear", overlay, At({0.5f, 0.5f}, {760, 250}, {0, 260}));
+    GameObject* banner = Laid("hud.stageClear", "StageClear", overlay);
     Picture(banner, icons::RoundedPanel(), Color(ink.r, ink.g, ink.b, 0.86f));
-    GameObject* bannerTitle =
-        Laid("hud.stageClear.title", "Title", banner, At({0.5f, 1}, {720, 130}, {0, -78}));
-    engine::Text* clearTitle = content::Label(
-        bannerTitle,
-        content::Layout("hud.stageClear.titleText", Words("", 80, data.Color("gold"))));
+    GameObject* bannerTitle = Laid("hud.stageClear.title", "Title", banner);
+    engine::Text* clearTitle =
+        content::Label(bannerTitle, content::LayoutWords("hud.stageClear.titleText"));
     clearTitle->wrap = false;
     clearTitle->shrinkToFit = true;
-    GameObject* bannerCoins =
-        Laid("hud.stageClear.coins", "Coins", banner, At({0.5f, 0}, {720, 90}, {0, 62}));
-    engine::Text* tally = content::Label(
-        bannerCoins, content::Layout("hud.stageClear.coinsText", Words("", 54, Color::White())));
+    GameObject* bannerCoins = Laid("hud.stageClear.coins", "Coins", banner);
+    engine::Text* tally =
+        content::Label(bannerCoins, content::LayoutWords("hud.stageClear.coinsText"));
     auto* bannerGroup = banner->AddComponent<engine::CanvasGroup>();
     bannerGroup->blocksRaycasts = false;
     bannerGroup->alpha = 0;
@@ -209,7 +196,7 @@ void BuildHud(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info
     stageBanner->tally = tally;
 
     // The coin counter: wide enough for seven digits; longer counts shrink to fit.
-    GameObject* coins = Laid("hud.coins", "Coins", safe, At({1, 1}, {320, 100}, {-180, -75}));
+    GameObject* coins = Laid("hud.coins", "Coins", safe);
     Picture(coins, icons::RoundedPanel(), dark);
     GameObject* coinIcon =
         content::UiChild("CoinIcon", coins, {0, 0.5f}, {0, 0.5f}, {76, 76}, {52, 0});
@@ -217,8 +204,7 @@ void BuildHud(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info
     GameObject* coinText = content::UiChild("Amount", coins, {0, 0}, {1, 1});
     RectTransform::Of(coinText)->SetOffsetMin({96, 0});
     RectTransform::Of(coinText)->SetOffsetMax({-16, 0});
-    cars->inGameCoinsDisplay =
-        content::Label(coinText, content::Layout("hud.coins.text", Words("", 50, Color::White())));
+    cars->inGameCoinsDisplay = content::Label(coinText, content::LayoutWords("hud.coins.text"));
     cars->inGameCoinsDisplay->alignment = engine::TextAnchor::MiddleLeft;
     cars->inGameCoinsDisplay->wrap = false;
     cars->inGameCoinsDisplay->shrinkToFit = true;
@@ -233,25 +219,21 @@ void BuildMenuAndPanels(GameManager* game, CurrentCarManager* cars, GameObject* 
     // The main menu.
     GameObject* menu = Stretched("MainMenu", safe);
     game->mainMenuPanel = menu->AddComponent<engine::CanvasGroup>();
-    GameObject* title = Laid("menu.title", "Title", menu, At({0.5f, 1}, {1000, 200}, {0, -300}));
-    const content::UiBox titleWords =
-        content::Layout("menu.title.text", Words("TOLLBROOK", 140, Color::White()));
+    GameObject* title = Laid("menu.title", "Title", menu);
+    const content::UiBox titleWords = content::LayoutWords("menu.title.text");
     content::UiBox shadow = titleWords;
     shadow.color = Color(ink.r, ink.g, ink.b, 0.4f);
     engine::Text* titleShadow = content::Label(title, shadow);
     RectTransform::Of(titleShadow->gameObject())->SetOffsetMin({6, -8});
     RectTransform::Of(titleShadow->gameObject())->SetOffsetMax({6, -8});
     content::Label(title, titleWords);
-    GameObject* tagline =
-        Laid("menu.tagline", "Tagline", menu, At({0.5f, 1}, {1000, 90}, {0, -425}));
-    LaidLabel("menu.tagline.text", tagline,
-              Words("Mind the trains. Park them all.", 48, Color(1, 1, 1, 0.92f), false));
+    GameObject* tagline = Laid("menu.tagline", "Tagline", menu);
+    LaidLabel("menu.tagline.text", tagline);
     static const engine::Sprite play = icons::PlayTriangle();
     engine::Weak<GameManager> weakGame(game);
     // The play control clicks and punches like every other, then plays.
-    engine::Image* playButton =
-        Control("menu.play", "PlayButton", menu, At({0.5f, 0}, {560, 170}, {0, 470}),
-                icons::RoundedPanel(), data.Color("go"), &play, "PLAY", click, nullptr);
+    engine::Image* playButton = Control("menu.play", "PlayButton", menu, icons::RoundedPanel(),
+                                        data.Color("go"), &play, true, click, nullptr);
     if (auto* button = playButton->gameObject()->GetComponent<engine::Button>()) {
         engine::Weak<engine::Image> face(playButton);
         button->onClick.Add([weakGame, face] {
@@ -265,13 +247,11 @@ void BuildMenuAndPanels(GameManager* game, CurrentCarManager* cars, GameObject* 
     game->musicOnSprite = icons::SoundOn();
     game->musicOffSprite = icons::SoundOff();
     game->musicButton =
-        Control("menu.sound", "SoundButton", menu, At({0.5f, 0}, {150, 150}, {-190, 250}),
-                game->musicOnSprite, Color::White(), nullptr, "", click,
-                Call(game, &GameManager::SwitchMusic));
+        Control("menu.sound", "SoundButton", menu, game->musicOnSprite, Color::White(), nullptr,
+                false, click, Call(game, &GameManager::SwitchMusic));
     static const engine::Sprite car = icons::CarFace();
-    game->carsButton =
-        Control("menu.cars", "CarsButton", menu, At({0.5f, 0}, {150, 150}, {190, 250}),
-                icons::Circle(), data.Color("warm"), &car, "", click, nullptr);
+    game->carsButton = Control("menu.cars", "CarsButton", menu, icons::Circle(), data.Color("warm"),
+                               &car, false, click, nullptr);
 
     // The car shop: slides in from the right over the whole screen, so nothing of the menu shows
     // round it (its cars arrive with the shop).
@@ -281,54 +261,46 @@ void BuildMenuAndPanels(GameManager* game, CurrentCarManager* cars, GameObject* 
         content::UiChild("ShopInsidePos", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     game->shopOutsidePos = shopOutside->transform();
     game->shopInsidePos = shopInside->transform();
-    GameObject* shop =
-        Laid("shop.panel", "ShopPanel", safe, At({0.5f, 0.5f}, {1040, 1500}, {1600, 0}));
+    GameObject* shop = Laid("shop.panel", "ShopPanel", safe);
     // Behind the panel and moving with it: a backdrop far larger than any screen.
     GameObject* backdrop =
         content::UiChild("Backdrop", shop, {0.5f, 0.5f}, {0.5f, 0.5f}, {3000, 5000});
     Picture(backdrop, engine::Sprite(), Color(ink.r, ink.g, ink.b, 1), true);
     Picture(Stretched("Face", shop), icons::RoundedPanel(), panel, true);
-    GameObject* logo = Laid("shop.logo", "ShopLogo", shop, At({0.5f, 1}, {700, 140}, {0, -110}));
-    game->shopImage = LaidLabel("shop.logo.text", logo, Words("CARS", 96, Color::White()));
+    GameObject* logo = Laid("shop.logo", "ShopLogo", shop);
+    game->shopImage = LaidLabel("shop.logo.text", logo);
     game->shopImage->raycastTarget = true;
-    GameObject* shopCoins =
-        Laid("shop.coins", "ShopCoins", shop, At({0.5f, 1}, {400, 80}, {0, -220}));
-    cars->shopCoinsDisplay =
-        LaidLabel("shop.coins.text", shopCoins, Words("", 52, data.Color("gold")));
+    GameObject* shopCoins = Laid("shop.coins", "ShopCoins", shop);
+    cars->shopCoinsDisplay = LaidLabel("shop.coins.text", shopCoins);
     cars->shopCoinsDisplay->wrap = false;
     cars->shopCoinsDisplay->shrinkToFit = true;
     content::UiChild("CarGrid", shop, {0, 0}, {1, 1});
     static const engine::Sprite back = icons::Back();
-    game->carsReturnButton =
-        Control("shop.back", "ReturnButton", shop, At({0.5f, 0}, {420, 130}, {0, 120}),
-                icons::RoundedPanel(), data.Color("action"), &back, "BACK", click, nullptr);
+    game->carsReturnButton = Control("shop.back", "ReturnButton", shop, icons::RoundedPanel(),
+                                     data.Color("action"), &back, true, click, nullptr);
     shop->SetActive(false);
     game->shopPanel = shop;
 
     // The lose panel and the no-video notice (their controls are wired by BuildProgression).
     GameObject* centre = content::UiChild("CenterPosition", safe, {0.5f, 0.5f}, {0.5f, 0.5f});
     game->centerPosition = centre->transform();
-    GameObject* lose = Laid("lose.panel", "LosePanel", safe, At({0.5f, 0.5f}, {860, 820}));
+    GameObject* lose = Laid("lose.panel", "LosePanel", safe);
     Picture(lose, icons::RoundedPanel(), Color(panel.r, panel.g, panel.b, 0.97f), true);
     game->losePanel = lose->AddComponent<engine::CanvasGroup>();
-    GameObject* loseTitle = Laid("lose.title", "Title", lose, At({0.5f, 1}, {760, 140}, {0, -120}));
-    LaidLabel("lose.title.text", loseTitle, Words("Out of cars!", 84, Color::White()));
-    GameObject* loseText = Laid("lose.text", "Text", lose, At({0.5f, 1}, {760, 100}, {0, -230}));
-    LaidLabel("lose.text.text", loseText,
-              Words("Watch a video to carry on", 44, data.Color("mist"), false));
+    GameObject* loseTitle = Laid("lose.title", "Title", lose);
+    LaidLabel("lose.title.text", loseTitle);
+    GameObject* loseText = Laid("lose.text", "Text", lose);
+    LaidLabel("lose.text.text", loseText);
     static const engine::Sprite video = icons::Video();
     static const engine::Sprite replay = icons::Replay();
-    game->adButton =
-        Control("lose.continue", "WatchVideoButton", lose, At({0.5f, 0}, {600, 150}, {0, 330}),
-                icons::RoundedPanel(), data.Color("go"), &video, "CONTINUE", click, nullptr);
-    game->replayButton =
-        Control("lose.replay", "ReplayButton", lose, At({0.5f, 0}, {600, 150}, {0, 140}),
-                icons::RoundedPanel(), data.Color("action"), &replay, "REPLAY", click, nullptr);
+    game->adButton = Control("lose.continue", "WatchVideoButton", lose, icons::RoundedPanel(),
+                             data.Color("go"), &video, true, click, nullptr);
+    game->replayButton = Control("lose.replay", "ReplayButton", lose, icons::RoundedPanel(),
+                                 data.Color("action"), &replay, true, click, nullptr);
     lose->SetActive(false);
-    GameObject* noAds =
-        Laid("lose.noVideo", "NoVideoNotice", safe, At({0.5f, 0.5f}, {760, 200}, {0, -520}));
+    GameObject* noAds = Laid("lose.noVideo", "NoVideoNotice", safe);
     Picture(noAds, icons::RoundedPanel(), Color(ink.r, ink.g, ink.b, 0.92f));
-    LaidLabel("lose.noVideo.text", noAds, Words("No video right now", 52, Color::White()));
+    LaidLabel("lose.noVideo.text", noAds);
     game->_popupNoAds = noAds->AddComponent<engine::CanvasGroup>();
     noAds->SetActive(false);
 
@@ -367,8 +339,9 @@ float Volume(const char* event) {
 }
 
 void BuildGame(engine::Scene&) {
-    // Read at every build, so a designer's change shows at the next start.
-    content::SetContent(content::LoadContent());
+    // Read once a run (on a worker when the launcher started it), so a designer's change shows
+    // at the next start.
+    content::ContentForBuild();
     std::shared_ptr<const content::GameContent> c = content::BuildGameContent();
     content::layers::IgnoreUnheardPairs();
 

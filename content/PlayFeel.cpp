@@ -95,10 +95,9 @@ void StageBanner::Show() {
 void StageBanner::Update() {
     GameManager* game = GameManager::Instance();
     if (!game) return;
-    if (!subscribed_) {
-        subscribed_ = true;
+    if (!stageWon_.active()) {
         engine::Weak<StageBanner> self(this);
-        game->onStageWon.Add([self] {
+        stageWon_ = game->onStageWon.Subscribe([self] {
             if (StageBanner* b = self.get()) b->Show();
         });
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -59,7 +60,7 @@ private:
     int tallyTarget_ = 0;
     float tallyShown_ = 0;
     float showing_ = -1;  // seconds since shown; below 0 while hidden
-    bool subscribed_ = false;
+    engine::Subscription stageWon_;
 };
 
 // The signal as the player reads it: a large lamp over the post that always faces the camera,

@@ -67,10 +67,8 @@ engine::Button* AddButton(GameObject* go, const engine::Sprite& face, Color colo
 // In the game's style: a rounded dark panel, the game's font and colours, gold stars large
 // enough for a thumb.
 void BuildRateUSPopup(GameObject& root) {
-    using content::At;
     using content::Laid;
     using content::LaidLabel;
-    using content::Words;
     namespace icons = content::icons;
     const content::ContentData& data = content::Content();
     auto* canvas = root.AddComponent<engine::Canvas>();
@@ -87,28 +85,24 @@ void BuildRateUSPopup(GameObject& root) {
 
     GameObject* safe = content::Stretched("SafeArea", &root);
     safe->AddComponent<engine::SafeAreaFitter>();
-    GameObject* popup = Laid("rateus.panel", "Popup", safe, At({0.5f, 0.5f}, {940, 860}));
+    GameObject* popup = Laid("rateus.panel", "Popup", safe);
     content::Picture(popup, icons::RoundedPanel(), data.Color("panel"), true);
     auto* animator = popup->AddComponent<engine::Animator>(PopupAnimations());
     animator->useUnscaledTime = true;  // the game's time eases to a stop under the popup
     controller->Popup.reset(popup);
 
-    GameObject* rateText =
-        Laid("rateus.ask", "RateDescription", popup, At({0.5f, 1}, {840, 220}, {0, -170}));
-    LaidLabel("rateus.ask.text", rateText,
-              Words("Enjoying Tollbrook?\nTap a star to rate us!", 56, Color::White()));
+    GameObject* rateText = Laid("rateus.ask", "RateDescription", popup);
+    LaidLabel("rateus.ask.text", rateText);
     controller->RateDescription.reset(rateText);
 
-    GameObject* thanksText =
-        Laid("rateus.thanks", "ThanksDescription", popup, At({0.5f, 0.5f}, {840, 300}, {0, 60}));
-    LaidLabel("rateus.thanks.text", thanksText,
-              Words("Thank you for your feedback!", 62, data.Color("gold")));
+    GameObject* thanksText = Laid("rateus.thanks", "ThanksDescription", popup);
+    LaidLabel("rateus.thanks.text", thanksText);
     controller->ThanksDescription.reset(thanksText);
     thanksText->SetActive(false);
 
-    GameObject* stars = Laid("rateus.stars", "Stars", popup, At({0.5f, 0.5f}, {860, 170}, {0, 30}));
-    const content::UiBox starBox = content::Layout("rateus.star", At({0.5f, 0.5f}, {158, 158}));
-    const content::UiBox stepBox = content::Layout("rateus.starStep", At({0.5f, 0.5f}, {168, 0}));
+    GameObject* stars = Laid("rateus.stars", "Stars", popup);
+    const content::UiBox starBox = content::Layout("rateus.star");
+    const content::UiBox stepBox = content::Layout("rateus.starStep");
     engine::Weak<RateUsSystem::RateUIController> owner(controller);
     for (int i = 0; i < kStarCount; ++i) {
         content::UiBox place = starBox;
@@ -123,15 +117,13 @@ void BuildRateUSPopup(GameObject& root) {
         controller->Stars.emplace_back(image);
     }
 
-    GameObject* rate = Laid("rateus.rate", "Rate", popup, At({0.5f, 0}, {640, 150}, {0, 150}));
+    GameObject* rate = Laid("rateus.rate", "Rate", popup);
     controller->Rate.reset(AddButton(rate, icons::RoundedPanel(), data.Color("go")));
-    LaidLabel("rateus.rate.text", UiChild("Text", rate, {0, 0}, {1, 1}),
-              Words("GIVE US 5 STARS", 54, Color::White()));
+    LaidLabel("rateus.rate.text", UiChild("Text", rate, {0, 0}, {1, 1}));
 
-    GameObject* close = Laid("rateus.close", "Close", popup, At({1, 1}, {104, 104}, {-70, -70}));
+    GameObject* close = Laid("rateus.close", "Close", popup);
     controller->Close.reset(AddButton(close, icons::Circle(), data.Color("card")));
-    LaidLabel("rateus.close.text", UiChild("Text", close, {0, 0}, {1, 1}),
-              Words("X", 54, Color::White()));
+    LaidLabel("rateus.close.text", UiChild("Text", close, {0, 0}, {1, 1}));
     close->SetActive(false);
 }
 

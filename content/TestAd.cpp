@@ -55,12 +55,12 @@ void TestAd::Start() {
     CrossPromo::Identifier = id;
     CrossPromo::RequestVideoInCut();
     _loadedHandler =
-        CrossPromo::OnVideoIncutLoaded.Add([] { CrossPromo::PrepareVideoInCut(nullptr); });
+        CrossPromo::OnVideoIncutLoaded.Subscribe([] { CrossPromo::PrepareVideoInCut(nullptr); });
 }
 
 void TestAd::OnDestroy() {
-    CrossPromo::OnVideoIncutLoaded.Remove(_loadedHandler);
-    CrossPromo::OnInterstitialLoaded.Remove(_showInterHandler);
+    _loadedHandler.Reset();
+    _showInterHandler.Reset();
 }
 
 void TestAd::ChangeIdentifier(const std::string& id) {
@@ -81,9 +81,8 @@ void TestAd::HideVideo() {
 void TestAd::ShowInter() {
     // Listening first: a promo already cached loads within the request itself. One handler
     // however often it is pressed, or the promo would show once per press.
-    CrossPromo::OnInterstitialLoaded.Remove(_showInterHandler);
     _showInterHandler =
-        CrossPromo::OnInterstitialLoaded.Add([] { CrossPromo::ShowInterstitial(); });
+        CrossPromo::OnInterstitialLoaded.Subscribe([] { CrossPromo::ShowInterstitial(); });
     CrossPromo::RequestInterstitial();
 }
 

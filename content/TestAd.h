@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -37,6 +38,6 @@ public:
     static std::string Identifier();
 
 private:
-    int _loadedHandler = 0;
-    int _showInterHandler = 0;
+    engine::Subscription _loadedHandler;
+    engine::Subscription _showInterHandler;
 };

@@ -1,5 +1,7 @@
 #include "content/UiKit.h"
 
+#include "engine/core/RunScoped.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -8,72 +10,70 @@ namespace content {
 
 namespace {
 
-std::map<std::string, UiSpec, std::less<>>& Recorded() {
-    static std::map<std::string, UiSpec, std::less<>> boxes;
-    return boxes;
+LayoutAsks& Asks() {
+    return engine::RunScoped<LayoutAsks>::Get();
+}
+
+// The element's spec, or nothing (logged once a run) when the content lacks it.
+const UiSpec* Find(const std::string& key) {
+    Asks().elements.insert(key);
+    const auto& ui = Content().ui;
+    auto it = ui.find(key);
+    if (it != ui.end()) return &it->second;
+    if (Asks().missingElements.insert(key).second)
+        engine::Log::Error("Content: ui.json has no element \"" + key + "\"");
+    return nullptr;
+}
+
+template <class T>
+void Take(const std::string& key, const char* field, const std::optional<T>& value, T& out) {
+    if (value) {
+        out = *value;
+    } else if (Asks().missingFields.emplace(key, field).second) {
+        engine::Log::Error("Content: ui.json element \"" + key + "\" has no \"" + field + "\"");
+    }
+}
+
+void Rect(const std::string& key, const UiSpec& s, UiBox& b) {
+    Take(key, "anchorMin", s.anchorMin, b.anchorMin);
+    Take(key, "anchorMax", s.anchorMax, b.anchorMax);
+    Take(key, "size", s.size, b.size);
+    Take(key, "position", s.position, b.position);
 }
 
 }  // namespace
 
-UiBox At(engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position) {
-    UiBox b;
-    b.anchorMin = b.anchorMax = anchor;
-    b.size = size;
-    b.position = position;
-    return b;
-}
-
-UiBox Fill() {
+UiBox Words(const std::string& text, int font, const engine::Color& color, bool bold) {
     UiBox b;
     b.anchorMin = {0, 0};
     b.anchorMax = {1, 1};
-    return b;
-}
-
-UiBox Words(const std::string& text, int font, const engine::Color& color, bool bold) {
-    UiBox b = Fill();
     b.text = text;
     b.font = font;
     b.color = color;
     b.bold = bold;
-    b.words = true;
     return b;
 }
 
-UiBox Layout(const std::string& key, UiBox builtIn) {
-    UiSpec record;
-    record.anchorMin = builtIn.anchorMin;
-    record.anchorMax = builtIn.anchorMax;
-    record.size = builtIn.size;
-    record.position = builtIn.position;
-    if (builtIn.words) {
-        record.font = builtIn.font;
-        record.bold = builtIn.bold;
-        record.color = builtIn.color;
-        if (!builtIn.text.empty()) record.text = builtIn.text;
-    }
-    Recorded()[key] = record;
-
-    const auto& ui = Content().ui;
-    auto it = ui.find(key);
-    if (it == ui.end()) return builtIn;
-    const UiSpec& s = it->second;
-    UiBox b = builtIn;
-    if (s.anchorMin) b.anchorMin = *s.anchorMin;
-    if (s.anchorMax) b.anchorMax = *s.anchorMax;
-    if (s.size) b.size = *s.size;
-    if (s.position) b.position = *s.position;
-    if (builtIn.words) {
-        if (s.font) b.font = *s.font;
-        if (s.bold) b.bold = *s.bold;
-        if (s.color) b.color = *s.color;
-        if (s.text && !builtIn.text.empty()) b.text = *s.text;
-    }
+UiBox Layout(const std::string& key) {
+    UiBox b;
+    if (const UiSpec* s = Find(key)) Rect(key, *s, b);
     return b;
 }
 
-std::map<std::string, UiSpec, std::less<>> BuiltInLayout() {
-    return Recorded();
+UiBox LayoutWords(const std::string& key) {
+    UiBox b;
+    const UiSpec* s = Find(key);
+    if (!s) return b;
+    Rect(key, *s, b);
+    Take(key, "font", s->font, b.font);
+    Take(key, "bold", s->bold, b.bold);
+    Take(key, "color", s->color, b.color);
+    if (s->text) b.text = *s->text;
+    return b;
+}
+
+const LayoutAsks& LayoutAsked() {
+    return Asks();
 }
 
 engine::GameObject* UiChild(const std::string& name, engine::GameObject* parent,
@@ -92,8 +92,8 @@ engine::GameObject* UiChild(const std::string& name, engine::GameObject* parent,
 }
 
 engine::GameObject* Laid(const std::string& key, const std::string& name,
-                         engine::GameObject* parent, const UiBox& builtIn) {
-    return UiChild(name, parent, Layout(key, builtIn));
+                         engine::GameObject* parent) {
+    return UiChild(name, parent, Layout(key));
 }
 
 engine::GameObject* Stretched(const std::string& name, engine::GameObject* parent) {
@@ -129,9 +129,8 @@ engine::Text* Label(engine::GameObject* parent, const UiBox& box, const char* na
     return t;
 }
 
-engine::Text* LaidLabel(const std::string& key, engine::GameObject* parent, const UiBox& builtIn,
-                        const char* name) {
-    return Label(parent, Layout(key, builtIn), name);
+engine::Text* LaidLabel(const std::string& key, engine::GameObject* parent, const char* name) {
+    return Label(parent, LayoutWords(key), name);
 }
 
 }  // namespace content

@@ -1,9 +1,11 @@
 #pragma once
 // Small builders shared by the scenes and templates that lay out UI in code. Every laid-out
-// element has a key ("menu.play"); the layout file may change its place, size, font, colour and
-// text, and what it leaves out keeps the built-in value given here.
-#include <map>
+// element has a key ("menu.play") and its place, size, font, colour and text come from the layout
+// file (ui.json) alone: a builder names the key, never a place of its own. A key or field the
+// file lacks is logged once and noted for the content checker.
+#include <set>
 #include <string>
+#include <utility>
 
 #include "content/ContentData.h"
 #include "engine/core/GameObject.h"
@@ -25,23 +27,25 @@ struct UiBox {
     bool bold = true;
     engine::Color color = engine::Color::White();
     std::string text;
-    // A box of words: the layout file may set its font and colour, and its text when the
-    // built-in one is not empty (an empty one is filled in by the game).
-    bool words = false;
 };
 
-// A box anchored at one point.
-UiBox At(engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position = {0, 0});
-// A box that fills its parent.
-UiBox Fill();
-// A text filling its parent.
+// A text filling its parent, for words no layout key describes.
 UiBox Words(const std::string& text, int font, const engine::Color& color, bool bold = true);
 
-// builtIn with what the current layout file gives for key; builtIn is recorded under key for
-// the layout the tools write out.
-UiBox Layout(const std::string& key, UiBox builtIn);
-// Every key laid out so far with its built-in box, as the layout file holds it.
-std::map<std::string, UiSpec, std::less<>> BuiltInLayout();
+// The rect of element key in the run's content.
+UiBox Layout(const std::string& key);
+// The rect and the words of element key: font, weight and colour, and its text where the file
+// gives one (an element without text is filled in by the game).
+UiBox LayoutWords(const std::string& key);
+
+// What this run's builders asked of the layout: every element, and each element and field
+// (element key, field name) the content lacked.
+struct LayoutAsks {
+    std::set<std::string> elements;
+    std::set<std::string> missingElements;
+    std::set<std::pair<std::string, std::string>> missingFields;
+};
+const LayoutAsks& LayoutAsked();
 
 // A child with a rect: anchors, size and anchored position.
 engine::GameObject* UiChild(const std::string& name, engine::GameObject* parent,
@@ -50,7 +54,7 @@ engine::GameObject* UiChild(const std::string& name, engine::GameObject* parent,
 engine::GameObject* UiChild(const std::string& name, engine::GameObject* parent, const UiBox& box);
 // A child laid out by key.
 engine::GameObject* Laid(const std::string& key, const std::string& name,
-                         engine::GameObject* parent, const UiBox& builtIn);
+                         engine::GameObject* parent);
 // A child that fills its parent.
 engine::GameObject* Stretched(const std::string& name, engine::GameObject* parent);
 // An image on go; blocks says whether it catches the pointer.
@@ -59,7 +63,7 @@ engine::Image* Picture(engine::GameObject* go, const engine::Sprite& sprite,
 // A text child filling parent, in the box's font, colour and text.
 engine::Text* Label(engine::GameObject* parent, const UiBox& box, const char* name = "Text");
 // The same, laid out by key (its rect and its words).
-engine::Text* LaidLabel(const std::string& key, engine::GameObject* parent, const UiBox& builtIn,
+engine::Text* LaidLabel(const std::string& key, engine::GameObject* parent,
                         const char* name = "Text");
 
 }  // namespace content

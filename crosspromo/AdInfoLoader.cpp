@@ -51,8 +51,8 @@ void AdInfoLoader::Load(CROSS_TYPE type) {
         ParseData(type);
         return;
     }
-    _serverUrl = _serverRequestUrl + "/" + CrossPromo::AppVersion + "/" + CrossPromo::Identifier +
-                 "/" + CrossPromo::UniqueIdentifier;
+    _serverUrl = _serverRequestUrl + "/" + CrossPromo::AppVersion.value() + "/" +
+                 CrossPromo::Identifier.value() + "/" + CrossPromo::UniqueIdentifier.value();
     std::erase_if(_requests, [](const PromoRequest& r) {
         auto c = r.client.lock();
         return !c;

@@ -48,10 +48,14 @@ void CrossPromo::Init() {
     s._interstitial->OnClose.Add([] { OnInterstitialClose.Invoke(); });
     s._interstitial->OnShown.Add([] { OnInterstitialShow.Invoke(); });
     s._loadController->OnLoaded.Add([](CROSS_TYPE type, bool success) {
-        if (type == CROSS_TYPE::INCUT)
-            (success ? OnVideoIncutLoaded : OnVideoInCutFailedLoad).Invoke();
+        if (type == CROSS_TYPE::INCUT && success)
+            OnVideoIncutLoaded.Invoke();
+        else if (type == CROSS_TYPE::INCUT)
+            OnVideoInCutFailedLoad.Invoke();
+        else if (success)
+            OnInterstitialLoaded.Invoke();
         else
-            (success ? OnInterstitialLoaded : OnInterstitialFailedLoad).Invoke();
+            OnInterstitialFailedLoad.Invoke();
     });
     CrossPromoLogger::LogEvent(CROSS_EVENT::INITED);
     s._inited = true;

@@ -1,13 +1,14 @@
 #pragma once
 // The cross-promotion module: set-up, loads of the two kinds, preparing and showing them in
 // their views, status queries and the events its callers listen to. Static, main thread only;
-// every operation but Init needs Init to have run (the others do nothing before it).
+// every operation but Init needs Init to have run (the others do nothing before it). The app
+// facts and the events belong to the run: each engine starts with none heard and none set.
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/RunScoped.h"
 
 namespace CrossPromoSystem {
 
@@ -16,11 +17,28 @@ class InterstitialController;
 class VideoIncutController;
 
 class CrossPromo {
+    struct IdentifierTag;
+    struct UniqueIdentifierTag;
+    struct AppVersionTag;
+    struct FirstPreloadLocalTag {
+        static constexpr bool kInitial = true;
+    };
+    struct VideoIncutLoadedTag;
+    struct InterstitialLoadedTag;
+    struct VideoInCutFailedLoadTag;
+    struct InterstitialFailedLoadTag;
+    struct VideoInCutCloseTag;
+    struct VideoInCutShowTag;
+    struct VideoInCutClickTag;
+    struct InterstitialShowTag;
+    struct InterstitialClickTag;
+    struct InterstitialCloseTag;
+
 public:
-    static inline std::string Identifier;
-    static inline std::string UniqueIdentifier;
-    static inline std::string AppVersion;
-    static inline bool FirstPreloadLocal = true;
+    static inline engine::RunValue<std::string, IdentifierTag> Identifier;
+    static inline engine::RunValue<std::string, UniqueIdentifierTag> UniqueIdentifier;
+    static inline engine::RunValue<std::string, AppVersionTag> AppVersion;
+    static inline engine::RunValue<bool, FirstPreloadLocalTag> FirstPreloadLocal;
     // Where Init takes the device id from on Android (the plug-in's, set by the SDK bootstrap);
     // empty, and everywhere else: the engine's own id.
     static inline std::function<std::string()> AndroidDeviceId;
@@ -46,16 +64,16 @@ public:
     static bool InterstitiaIsShown();
     static bool VideoIncutIsShown();
 
-    static inline engine::Event<> OnVideoIncutLoaded;
-    static inline engine::Event<> OnInterstitialLoaded;
-    static inline engine::Event<> OnVideoInCutFailedLoad;
-    static inline engine::Event<> OnInterstitialFailedLoad;
-    static inline engine::Event<> OnVideoInCutClose;
-    static inline engine::Event<> OnVideoInCutShow;
-    static inline engine::Event<> OnVideoInCutClick;
-    static inline engine::Event<> OnInterstitialShow;
-    static inline engine::Event<> OnInterstitialClick;
-    static inline engine::Event<> OnInterstitialClose;
+    static inline engine::RunEvent<VideoIncutLoadedTag> OnVideoIncutLoaded;
+    static inline engine::RunEvent<InterstitialLoadedTag> OnInterstitialLoaded;
+    static inline engine::RunEvent<VideoInCutFailedLoadTag> OnVideoInCutFailedLoad;
+    static inline engine::RunEvent<InterstitialFailedLoadTag> OnInterstitialFailedLoad;
+    static inline engine::RunEvent<VideoInCutCloseTag> OnVideoInCutClose;
+    static inline engine::RunEvent<VideoInCutShowTag> OnVideoInCutShow;
+    static inline engine::RunEvent<VideoInCutClickTag> OnVideoInCutClick;
+    static inline engine::RunEvent<InterstitialShowTag> OnInterstitialShow;
+    static inline engine::RunEvent<InterstitialClickTag> OnInterstitialClick;
+    static inline engine::RunEvent<InterstitialCloseTag> OnInterstitialClose;
 
     // For the debug panels and tests: the module's parts (null before Init).
     static LoadController* loadController();

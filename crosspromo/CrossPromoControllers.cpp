@@ -47,6 +47,7 @@ void DestroyView(engine::Weak<View>& ui) {
 
 template <class View, CROSS_TYPE Type>
 PromoViewController<View, Type>::~PromoViewController() {
+    _viewEvents.clear();
     DestroyView(_ui);
 }
 
@@ -62,10 +63,7 @@ View* PromoViewController<View, Type>::ui() {
 
 template <class View, CROSS_TYPE Type>
 void PromoViewController<View, Type>::Wire(View* view) {
-    std::weak_ptr<bool> alive = _alive;
-    view->OnClick.Add([this, alive] {
-        if (!alive.expired()) OpenStoreLink();
-    });
+    _viewEvents.push_back(view->OnClick.Subscribe([this] { OpenStoreLink(); }));
 }
 
 template <class View, CROSS_TYPE Type>
@@ -102,10 +100,7 @@ template class PromoViewController<UI::VideoIncutAdUI, CROSS_TYPE::INCUT>;
 
 void InterstitialController::Wire(UI::InterstitiaAdUI* view) {
     PromoViewController::Wire(view);
-    std::weak_ptr<bool> alive = _alive;
-    view->OnClose.Add([this, alive] {
-        if (!alive.expired()) Close();
-    });
+    _viewEvents.push_back(view->OnClose.Subscribe([this] { Close(); }));
 }
 
 void InterstitialController::Close() {

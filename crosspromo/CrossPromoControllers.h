@@ -3,6 +3,7 @@
 // loads, and turns the view's clicks and closes into events.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "crosspromo/AdData.h"
 #include "engine/core/Event.h"
@@ -44,6 +45,8 @@ protected:
 
     engine::Weak<View> _ui;
     std::shared_ptr<AdData> _adData;
+    // The view outlives a controller that Shutdown drops: what it heard leaves with it.
+    std::vector<engine::Subscription> _viewEvents;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

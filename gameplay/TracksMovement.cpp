@@ -30,14 +30,13 @@ void TracksMovement::Start() {
     isResetCar = false;
     crashed = false;
     engine::Weak<TracksMovement> self(this);
-    _levelEndHandler = GameManager::OnLevelEnd.Add([self] {
+    _levelEndHandler = GameManager::OnLevelEnd.Subscribe([self] {
         if (TracksMovement* mover = self.get()) mover->ResetWayEffect();
     });
 }
 
 void TracksMovement::OnDestroy() {
-    if (_levelEndHandler) GameManager::OnLevelEnd.Remove(_levelEndHandler);
-    _levelEndHandler = 0;
+    _levelEndHandler.Reset();
 }
 
 void TracksMovement::ResetWayEffect() {

@@ -71,5 +71,5 @@ private:
     void Step(float dt);
     void HandleContact(engine::GameObject* other);
 
-    int _levelEndHandler = 0;
+    engine::Subscription _levelEndHandler;
 };

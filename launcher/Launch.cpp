@@ -8,6 +8,7 @@
 
 #include "ads/AdStrategies.h"
 #include "content/AppPreLoadingScene.h"
+#include "content/ContentData.h"
 #include "content/DebugPanels.h"
 #include "content/GameScene.h"
 #include "content/PromoTemplates.h"
@@ -26,9 +27,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Display.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
-#include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/LevelLoader.h"
@@ -132,7 +133,6 @@ int Run(const Options& opt) {
         std::cerr << "tollbrook: " << error << "\n";
         return 2;
     }
-    engine::Screen::SetSafeInsets(insets);
     pc.dataDir = opt.dataDir;
     // Nobody watches a headless run or a bot's: a store link is logged, no browser starts.
     pc.startPrograms = !opt.headless && !opt.autoplay;
@@ -159,6 +159,9 @@ int Run(const Options& opt) {
     int code = 0;
     {
         engine::Engine eng(ec);
+        engine::Screen::SetSafeInsets(insets);
+        // Read while the video and the store start; the game scene's build takes what it read.
+        content::ReadContentInBackground();
         engine::VideoMode mode = opt.headless    ? engine::VideoMode::Headless
                                  : opt.offscreen ? engine::VideoMode::Offscreen
                                                  : engine::VideoMode::Window;

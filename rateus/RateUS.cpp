@@ -24,6 +24,7 @@ constexpr const char* kAppStorePage = "https://apps.apple.com/app/id";
 
 struct RateState {
     engine::Weak<RateUIController> _rateUiController;
+    engine::Subscription _rateBtnClick;
     int _count = 0;
     bool _showedOnce = false;
 };
@@ -114,7 +115,7 @@ void RateUS::CreateUI() {
         return;
     }
     engine::DontDestroyOnLoad(root);
-    controller->OnRateBtnClick.Add(&RateUS::RateBtnClick);
+    s._rateBtnClick = controller->OnRateBtnClick.Subscribe(&RateUS::RateBtnClick);
     s._rateUiController.reset(controller);
 }
 

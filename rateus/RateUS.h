@@ -5,18 +5,34 @@
 // thanks the player. The count is not stored, so every run starts from 0.
 #include <string>
 
+#include "engine/core/RunScoped.h"
+
 namespace RateUsSystem {
 
 class RateUIController;
 
 class RateUS {
+    struct StarsToRateTag {
+        static constexpr int kInitial = 5;
+    };
+    struct CountToShowTag {
+        static constexpr int kInitial = 2;
+    };
+    struct ResetCounterTag;
+    struct ShowOnceTag {
+        static constexpr bool kInitial = true;
+    };
+    struct PauseGameTag {
+        static constexpr bool kInitial = true;
+    };
+
 public:
-    // Settings.
-    static inline int StarsToRate = 5;
-    static inline int CountToShow = 2;
-    static inline bool ResetCounter = false;
-    static inline bool ShowOnce = true;
-    static inline bool PauseGame = true;
+    // Settings, the run's own: each run starts from these values.
+    static inline engine::RunValue<int, StarsToRateTag> StarsToRate;
+    static inline engine::RunValue<int, CountToShowTag> CountToShow;
+    static inline engine::RunValue<bool, ResetCounterTag> ResetCounter;
+    static inline engine::RunValue<bool, ShowOnceTag> ShowOnce;
+    static inline engine::RunValue<bool, PauseGameTag> PauseGame;
 
     // Counts one completed displayed level; shows the popup when the rule allows.
     static void NextCountToRate();

@@ -25,30 +25,14 @@ using SessionSystem::SessionLogger;
 
 constexpr const char* kLevelKey = "LOG_LEVEL_CURRENT";
 
-// The run's logger state. The hubs are process-wide, so a run takes its handlers back with it.
+// The run's logger state. The hubs outlive a run, so a run's handlers leave with its state.
 struct LoggerState {
     engine::JavaRef _currentActivity;
     engine::JavaRef _logger;
     std::string ClassPath;
     bool Enabled = false;
     bool subscribed = false;
-    // Only a run's own state hands its handlers back; the state kept outside any run lives
-    // until the process ends, when the hubs may already be gone.
-    bool ownedByRun = false;
-    int adError = 0, adPlacement = 0, cross = 0, rateUs = 0, session = 0, retention = 0;
-    engine::Weak<LogErrorTracker> tracker;
-    int trackerHandler = 0;
-
-    ~LoggerState() {
-        if (!subscribed || !ownedByRun) return;
-        AdsLogger::OnLogEventWithErrorAndPlacement().Remove(adError);
-        AdsLogger::OnLogEventWithPlacement().Remove(adPlacement);
-        CrossPromoLogger::OnLogTypedEventWithAppName().Remove(cross);
-        if (LogErrorTracker* t = tracker.get()) t->OnLogError.Remove(trackerHandler);
-        RateUsLogger::OnLogEvent.Remove(rateUs);
-        SessionLogger::OnLogEvent.Remove(session);
-        SessionLogger::OnLogRetentionEvent.Remove(retention);
-    }
+    engine::Subscription adError, adPlacement, cross, tracker, rateUs, session, retention;
 };
 
 LoggerState& S() {
@@ -109,34 +93,33 @@ void Logger::Init() {
     }
     if (!s.Enabled || s.subscribed) return;
     s.subscribed = true;
-    s.ownedByRun = engine::Engine::TryGet() != nullptr;
-    s.adError = AdsLogger::OnLogEventWithErrorAndPlacement().Add(
+    s.adError = AdsLogger::OnLogEventWithErrorAndPlacement().Subscribe(
         [](std::string src, std::string type, std::string event, std::string error,
            std::string placement) {
             LogAdErrorAndPlacementEvent(src, type, event, error, placement);
         });
-    s.adPlacement = AdsLogger::OnLogEventWithPlacement().Add(
+    s.adPlacement = AdsLogger::OnLogEventWithPlacement().Subscribe(
         [](std::string src, std::string type, std::string event, std::string placement) {
             LogAdWithPlacementEvent(src, type, event, placement);
         });
-    s.cross = CrossPromoLogger::OnLogTypedEventWithAppName().Add(
+    s.cross = CrossPromoLogger::OnLogTypedEventWithAppName().Subscribe(
         [](std::string type, std::string event, std::string appName) {
             LogCrossEvent(type, event, appName);
         });
     // Asking for the tracker is what creates it.
     if (LogErrorTracker* tracker = LogErrorTracker::Instance()) {
-        s.tracker.reset(tracker);
-        s.trackerHandler = tracker->OnLogError.Add(
+        s.tracker = tracker->OnLogError.Subscribe(
             [](std::string type, std::string condition, std::string stackTrace) {
                 LogErrorEvent(type, condition, stackTrace);
             });
     }
-    s.rateUs = RateUsLogger::OnLogEvent.Add([](const std::string& e) { LogGameActionEvent(e); });
-    s.session = SessionLogger::OnLogEvent.Add(
+    s.rateUs =
+        RateUsLogger::OnLogEvent.Subscribe([](const std::string& e) { LogGameActionEvent(e); });
+    s.session = SessionLogger::OnLogEvent.Subscribe(
         [](const std::string& all, const std::string& day, const std::string& number) {
             LogSessionEvent(all, day, number);
         });
-    s.retention = SessionLogger::OnLogRetentionEvent.Add([] { LogGameRetentionEvent(); });
+    s.retention = SessionLogger::OnLogRetentionEvent.Subscribe([] { LogGameRetentionEvent(); });
 }
 
 void Logger::LogSessionEvent(const std::string& a, const std::string& b, const std::string& c) {

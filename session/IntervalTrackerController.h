@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
-#include "engine/net/Timer.h"
+#include "engine/time/Timer.h"
 #include "session/DateTracker.h"
 
 namespace SessionSystem {

@@ -18,6 +18,7 @@ constexpr const char* kDayOfSession = "DAY_OF_SESSION";
 
 struct SessionState {
     std::unique_ptr<IntervalTrackerController> _timeTracker;
+    engine::Subscription _gamePause, _adShow;
     bool _inited = false;
     bool _incresedSession = false;
     bool _incresedPerDaySession = false;
@@ -53,8 +54,8 @@ void SessionContoller::Init() {
         engine::Log::Warning("SessionContoller.Init: the application states are gone");
         return;
     }
-    states->OnGamePauseStateChanged.Add(&SessionContoller::OnGamePauseState);
-    states->OnAdShowStateChanged.Add(&SessionContoller::OnAdShowState);
+    s._gamePause = states->OnGamePauseStateChanged.Subscribe(&SessionContoller::OnGamePauseState);
+    s._adShow = states->OnAdShowStateChanged.Subscribe(&SessionContoller::OnAdShowState);
     s._inited = true;
 }
 

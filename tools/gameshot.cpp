@@ -25,8 +25,8 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Display.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
 #include "engine/time/Time.h"
 #include "gameplay/GameManager.h"
@@ -52,14 +52,13 @@ int main(int argc, char** argv) {
                    "T:WHAT, a moment of the run (play, shop, win, lose, rate, hold=S)");
     app.add_option("--safe-area", safeArea, "screen insets T,B,L,R");
     CLI11_PARSE(app, argc, argv);
+    engine::SafeInsets insets;
     if (!safeArea.empty()) {
-        engine::SafeInsets insets;
         std::string error;
         if (!content::ParseSafeArea(safeArea, insets, error)) {
             std::cerr << "gameshot: " << error << "\n";
             return 2;
         }
-        engine::Screen::SetSafeInsets(insets);
     }
     struct Moment {
         double at;
@@ -95,6 +94,7 @@ int main(int argc, char** argv) {
         ec.seed = seed;
         ec.virtualClock = true;
         engine::Engine eng(ec);
+        engine::Screen::SetSafeInsets(insets);
         engine::Renderer* renderer = engine::CreateVideo(engine::VideoMode::Offscreen);
         if (!renderer) {
             std::cerr << "gameshot: no offscreen context\n";

@@ -18,8 +18,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Resources.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Display.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
 #include "engine/time/Time.h"
 

@@ -24,6 +24,7 @@ Engine::Engine(EngineConfig config)
     assert(!g_engine && "one engine at a time");
     g_engine = this;
     Time::state() = Time::State{};
+    TimerQueue::SetRunning(&timers_);
     Log::SetMainThread();
     Random::Seed(config_.seed);
     world_ = std::make_unique<World>();
@@ -38,6 +39,7 @@ Engine::~Engine() {
         ForgetSlotsOf(systems_.back().get());
         systems_.pop_back();
     }
+    if (TimerQueue::Running() == &timers_) TimerQueue::SetRunning(nullptr);
     if (g_engine == this) g_engine = nullptr;
 }
 
@@ -126,6 +128,7 @@ void Engine::Step() {
     Log::DispatchPending();
     DrainPosted();
     ForSystems([](System& s) { s.OnFrameStart(); });
+    timers_.RunDue();
     if (stats) stats->EndPhase(FrameStats::kFrameStart);
 
     World& w = *world_;

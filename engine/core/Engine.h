@@ -4,7 +4,7 @@
 //
 // One frame, in order:
 //   clock advances (virtual: a set frame time; real: measured), game time by the time scale
-//   posted main-thread work and queued log callbacks run; systems' OnFrameStart
+//   posted main-thread work and queued log callbacks run; systems' OnFrameStart; due timers
 //   pending Start hooks
 //   for each due fixed step: FixedUpdate, systems' OnFixedStep (physics and its contact hooks)
 //   Update, systems' OnUpdate (routines, tweens), LateUpdate, systems' OnLateUpdate
@@ -19,6 +19,7 @@
 
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
+#include "engine/time/Timer.h"
 
 namespace engine {
 
@@ -128,6 +129,7 @@ private:
     mutable std::vector<System*> slots_;  // by SystemSlot<T>(): what FindSystem<T> found
     bool orderDirty_ = true;
     FixedStepper stepper_;
+    TimerQueue timers_;
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
     bool quit_ = false;

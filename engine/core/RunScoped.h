@@ -37,7 +37,8 @@ private:
 };
 
 // A static handle on a value of the running engine, for a class whose static member is meant
-// per run. Tag tells the handles of one type apart.
+// per run. Tag tells the handles of one type apart; a Tag with a static kInitial gives the value
+// each run starts with (T{} otherwise).
 template <class T, class Tag>
 class RunValue {
 public:
@@ -51,20 +52,26 @@ public:
     friend bool operator==(const RunValue& a, const T& b) { return a.value() == b; }
 
 private:
+    static T Initial() {
+        if constexpr (requires { Tag::kInitial; })
+            return T(Tag::kInitial);
+        else
+            return T{};
+    }
     struct Slot {
-        T value{};
+        T value = Initial();
     };
 };
 
-// A static event of the running engine: handlers added in one run are never raised in another.
+// A static event of the running engine: handlers added in one run are never raised in another,
+// and a subscription made in a run ends with it at the latest.
 template <class Tag, class... Args>
 class RunEvent {
 public:
     using Handler = typename Event<Args...>::Handler;
-    int Add(Handler handler) { return get().Add(std::move(handler)); }
-    // Never makes the event: a listener may leave while its engine tears down.
-    void Remove(int id) {
-        if (Slot* s = RunScoped<Slot>::Find()) s->event.Remove(id);
+    void Add(Handler handler) { get().Add(std::move(handler)); }
+    [[nodiscard]] Subscription Subscribe(Handler handler) {
+        return get().Subscribe(std::move(handler));
     }
     void Invoke(Args... args) const { get().Invoke(args...); }
     size_t size() const { return get().size(); }

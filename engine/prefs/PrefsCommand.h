@@ -1,5 +1,6 @@
 #pragma once
-// `tollbrook prefs ...`: inspect and edit the preference store of a data folder.
+// The `prefs` command of a program on the engine (`<program> prefs ...`): inspect and edit the
+// preference store of a data folder.
 #include <iosfwd>
 #include <string>
 #include <string_view>

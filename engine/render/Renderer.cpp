@@ -323,7 +323,7 @@ void Renderer::RenderCamera(Camera& cam, Frame& f) {
         device_->UploadInstances(f.instances);
         device_->SetCamera(viewProj, lights);
 
-        const Material* sky = RenderSettings::skybox.get();
+        const Material* sky = RenderSettings::skybox.value().get();
         bool drawSky = cam.clearFlags == CameraClearFlags::Skybox && sky;
         switch (cam.clearFlags) {
             case CameraClearFlags::Skybox:

@@ -1,9 +1,12 @@
 #pragma once
+// The size of what is drawn, in pixels (the drawable size, which on a high-DPI screen is larger
+// than the window's size in points). Input, UI and cameras all work in this space, origin top left.
+// The run's own: each engine starts at 540 by 960 with no insets.
 #include <algorithm>
 #include <cmath>
 
-// The size of what is drawn, in pixels (the drawable size, which on a high-DPI screen is larger
-// than the window's size in points). Input, UI and cameras all work in this space, origin top left.
+#include "engine/core/RunScoped.h"
+
 namespace engine {
 
 // The part of the screen that notches, rounded corners and system bars leave free, as
@@ -14,6 +17,17 @@ struct SafeInsets {
 };
 
 class Screen {
+    struct WidthTag {
+        static constexpr int kInitial = 540;
+    };
+    struct HeightTag {
+        static constexpr int kInitial = 960;
+    };
+    struct PixelScaleTag {
+        static constexpr float kInitial = 1;
+    };
+    struct InsetsTag;
+
 public:
     static int width() { return width_; }
     static int height() { return height_; }
@@ -36,10 +50,10 @@ public:
     }
 
 private:
-    static inline Insets insets_{};
-    static inline int width_ = 540;
-    static inline int height_ = 960;
-    static inline float pixelScale_ = 1;
+    static inline RunValue<Insets, InsetsTag> insets_;
+    static inline RunValue<int, WidthTag> width_;
+    static inline RunValue<int, HeightTag> height_;
+    static inline RunValue<float, PixelScaleTag> pixelScale_;
 };
 
 }  // namespace engine

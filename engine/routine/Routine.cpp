@@ -32,11 +32,11 @@ namespace {
 class RoutineScheduler : public System {
 public:
     RoutineScheduler() {
-        deactivatedId_ =
-            World::Get().onComponentDeactivated.Add([this](Component* c) { StopOwner(c); });
+        deactivated_ =
+            World::Get().onComponentDeactivated.Subscribe([this](Component* c) { StopOwner(c); });
     }
     ~RoutineScheduler() override {
-        if (World* w = World::TryGet()) w->onComponentDeactivated.Remove(deactivatedId_);
+        deactivated_.Reset();
         for (auto& e : entries_)
             if (e->root) e->root.destroy();
     }
@@ -163,7 +163,7 @@ private:
     std::vector<std::unique_ptr<RoutineEntry>> entries_;
     std::unordered_map<uint64_t, RoutineEntry*> byId_;
     uint64_t nextId_ = 1;
-    int deactivatedId_ = 0;
+    Subscription deactivated_;
     bool inPass_ = false;
 };
 

@@ -30,9 +30,11 @@ public:
     std::vector<Op> ops;
     Event<Scene&, LoadSceneMode> loaded;
     Event<Scene&> unloaded;
+    Subscription worldUnloaded;
 
     SceneOps() {
-        World::Get().onSceneUnloaded.Add([this](Scene& s) { unloaded.Invoke(s); });
+        worldUnloaded =
+            World::Get().onSceneUnloaded.Subscribe([this](Scene& s) { unloaded.Invoke(s); });
     }
     int order() const override { return 100; }
 

@@ -6,7 +6,7 @@ tb_test(ads_tests LABEL ads
 # The network adapters, the request order and the default controller, on the SDK stand-ins.
 tb_test(ads_network_tests LABEL ads
   SOURCES ${TB_TEST_DIR}/request_order_test.cpp ${TB_TEST_DIR}/adapters_test.cpp
-          ${TB_TEST_DIR}/default_controller_test.cpp ${TB_TEST_DIR}/standin_settings_test.cpp
+          ${TB_TEST_DIR}/default_controller_test.cpp
   LIBS ads standins sdk)
 # The ad flows end to end: start-up, the bot, a lost attempt, the video or the notice, telemetry.
 tb_test(ads_flow_tests LABEL ads

@@ -11,18 +11,15 @@
 #include "ads/AdsConfig.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using AdsSystem::AdIds;
 using AdsSystem::AdsConfig;
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tbtest::ReadFile;
 
 class AdsConfigTest : public ::testing::Test {
 protected:
@@ -33,22 +30,15 @@ protected:
         pc.assetsDir = std::string(TB_SOURCE_DIR) + "/assets";
         engine::Platform::Configure(pc);
     }
-    AdsConfigTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tb-ads-XXXXXX").string();
-        dir = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~AdsConfigTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::string dir;
+    tbtest::TempDir temp_;
+    const std::string dir = temp_.path();
 };
 
 // AdsConfig is built once per process, from the settings loaded before its first use.
 TEST_F(AdsConfigTest, RecordsComeFromTheSettingsInTheNetworksForms) {
     std::string error;
     ASSERT_TRUE(engine::Settings::Current().LoadText(
-        Read(std::string(TB_SOURCE_DIR) + "/assets/settings.toml"),
+        ReadFile(std::string(TB_SOURCE_DIR) + "/assets/settings.toml"),
         "[ads.admob]\nios_banner = \"ca-app-pub-1111111111111111/2222222222\"\n", error))
         << error;
     Configure(engine::PlatformKind::IOS);

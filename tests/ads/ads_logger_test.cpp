@@ -16,30 +16,27 @@ protected:
     AdsLoggerTest() {
         _log = engine::Log::AddCallback([this](const std::string& m, const std::string&,
                                                engine::LogType) { lines.push_back(m); });
-        _plain = AdsLogger::OnLogEvent().Add([this](std::string s, std::string t, std::string e) {
-            heard.push_back("plain " + s + " " + t + " " + e);
-        });
-        _placement = AdsLogger::OnLogEventWithPlacement().Add(
+        _plain =
+            AdsLogger::OnLogEvent().Subscribe([this](std::string s, std::string t, std::string e) {
+                heard.push_back("plain " + s + " " + t + " " + e);
+            });
+        _placement = AdsLogger::OnLogEventWithPlacement().Subscribe(
             [this](std::string s, std::string t, std::string e, std::string p) {
                 heard.push_back("placement " + s + " " + t + " " + e + " [" + p + "]");
             });
-        _error = AdsLogger::OnLogEventWithErrorAndPlacement().Add(
+        _error = AdsLogger::OnLogEventWithErrorAndPlacement().Subscribe(
             [this](std::string s, std::string t, std::string e, std::string err, std::string p) {
                 heard.push_back("error " + s + " " + t + " " + e + " {" + err + "} [" + p + "]");
             });
     }
-    ~AdsLoggerTest() override {
-        engine::Log::RemoveCallback(_log);
-        AdsLogger::OnLogEvent().Remove(_plain);
-        AdsLogger::OnLogEventWithPlacement().Remove(_placement);
-        AdsLogger::OnLogEventWithErrorAndPlacement().Remove(_error);
-    }
+    ~AdsLoggerTest() override { engine::Log::RemoveCallback(_log); }
 
     std::vector<std::string> lines;
     std::vector<std::string> heard;
 
 private:
-    int _log = 0, _plain = 0, _placement = 0, _error = 0;
+    int _log = 0;
+    engine::Subscription _plain, _placement, _error;
 };
 
 TEST_F(AdsLoggerTest, EachShapeWritesItsLineAndReachesItsOwnList) {
@@ -86,36 +83,33 @@ TEST_F(AdsLoggerTest, EachShapeWritesItsLineAndReachesItsOwnList) {
 
 TEST_F(AdsLoggerTest, HandlersRunInTheOrderTheyWereAdded) {
     std::vector<int> order;
-    int a = AdsLogger::OnLogEventWithPlacement().Add(
+    engine::Subscription a = AdsLogger::OnLogEventWithPlacement().Subscribe(
         [&](std::string, std::string, std::string, std::string) { order.push_back(1); });
-    int b = AdsLogger::OnLogEventWithPlacement().Add(
+    engine::Subscription b = AdsLogger::OnLogEventWithPlacement().Subscribe(
         [&](std::string, std::string, std::string, std::string) { order.push_back(2); });
     AdsLogger::LogEvent(AD_SOURCE::FB, AD_TYPE::REWARDED, AD_EVENT::SHOW, "p");
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
-    AdsLogger::OnLogEventWithPlacement().Remove(a);
-    AdsLogger::OnLogEventWithPlacement().Remove(b);
 }
 
-TEST_F(AdsLoggerTest, AHandlerRemovedDuringARaiseStillHearsThatOneEvent) {
+TEST_F(AdsLoggerTest, AHandlerRemovedDuringARaiseOnItsThreadMissesThatEvent) {
     int second = 0;
-    int secondId = 0;
-    int first = AdsLogger::OnLogEvent().Add(
-        [&](std::string, std::string, std::string) { AdsLogger::OnLogEvent().Remove(secondId); });
-    secondId =
-        AdsLogger::OnLogEvent().Add([&](std::string, std::string, std::string) { ++second; });
+    engine::Subscription secondSub;
+    engine::Subscription first = AdsLogger::OnLogEvent().Subscribe(
+        [&](std::string, std::string, std::string) { secondSub.Reset(); });
+    secondSub =
+        AdsLogger::OnLogEvent().Subscribe([&](std::string, std::string, std::string) { ++second; });
     AdsLogger::LogEvent(AD_SOURCE::ADMOB, AD_TYPE::INTER, AD_EVENT::DISABLE);
     AdsLogger::LogEvent(AD_SOURCE::ADMOB, AD_TYPE::INTER, AD_EVENT::DISABLE);
-    EXPECT_EQ(second, 1);
-    AdsLogger::OnLogEvent().Remove(first);
+    EXPECT_EQ(second, 0);
 }
 
 TEST_F(AdsLoggerTest, ListsMayChangeFromAnotherThreadWhileEventsAreRaised) {
     std::atomic<bool> stop{false};
     std::thread churn([&] {
         while (!stop) {
-            int id = AdsLogger::OnLogEventWithPlacement().Add(
+            engine::Subscription s = AdsLogger::OnLogEventWithPlacement().Subscribe(
                 [](std::string, std::string, std::string, std::string) {});
-            AdsLogger::OnLogEventWithPlacement().Remove(id);
+            s.Reset();
         }
     });
     size_t before = heard.size();

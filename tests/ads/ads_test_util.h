@@ -19,6 +19,7 @@
 #include "engine/time/Time.h"
 #include "standins/AdStandinHub.h"
 #include "support/Files.h"
+#include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
 namespace adstest {
@@ -29,38 +30,7 @@ inline std::string ShippedSettings() {
     return ReadFile(std::string(TB_SOURCE_DIR) + "/assets/settings.toml");
 }
 
-class LogRecorder {
-public:
-    LogRecorder() {
-        id_ = engine::Log::AddCallback([this](const std::string& m, const std::string&,
-                                              engine::LogType) { lines.push_back(m); });
-    }
-    ~LogRecorder() { engine::Log::RemoveCallback(id_); }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    size_t Count(const std::string& text) const {
-        size_t n = 0;
-        for (const auto& l : lines) n += l == text;
-        return n;
-    }
-    size_t CountContaining(const std::string& part) const {
-        size_t n = 0;
-        for (const auto& l : lines) n += l.find(part) != std::string::npos;
-        return n;
-    }
-    // The lines that start with prefix, in order.
-    std::vector<std::string> Starting(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& l : lines)
-            if (l.rfind(prefix, 0) == 0) out.push_back(l);
-        return out;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_ = 0;
-};
+using LogRecorder = tbtest::LogRecorder;
 
 // Quick and exact: every load takes half a second and fills.
 inline standins::AdNetworkSettings Quick(double fill = 1) {

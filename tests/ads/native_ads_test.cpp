@@ -58,7 +58,7 @@ TEST(NativeAdListenerTest, ReportsBecomeTheMatchingEventAndSource) {
         engine::JavaArgs args;
         if (c.type) args.emplace_back(c.type);
         l.Invoke(c.method, args);
-        EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(log.Texts(), std::vector<std::string>{c.line});
         EXPECT_EQ(fired, c.fired);
         EXPECT_EQ(l.InterstitialSource, c.inter);
         EXPECT_EQ(l.RewardedSource, c.rewarded);

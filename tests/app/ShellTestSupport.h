@@ -16,58 +16,17 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Time.h"
 #include "session/Clock.h"
+#include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
 namespace shelltest {
 
 using TempDir = tbtest::TempDir;
 
-class LogRecorder {
+// Log lines stamped with the game time they came at.
+class LogRecorder : public tbtest::LogRecorder {
 public:
-    struct Line {
-        std::string text;
-        engine::LogType type;
-        double gameTime;
-    };
-
-    LogRecorder() {
-        id_ = engine::Log::AddCallback(
-            [this](const std::string& m, const std::string&, engine::LogType t) {
-                lines.push_back({m, t, engine::Time::timeAsDouble()});
-            });
-    }
-    ~LogRecorder() { engine::Log::RemoveCallback(id_); }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    size_t Count(const std::string& text) const {
-        size_t n = 0;
-        for (const auto& l : lines) n += l.text == text;
-        return n;
-    }
-    size_t CountContaining(const std::string& part) const {
-        size_t n = 0;
-        for (const auto& l : lines) n += l.text.find(part) != std::string::npos;
-        return n;
-    }
-    bool Has(const std::string& text) const { return Count(text) > 0; }
-    // Game time of the first line equal to text.
-    std::optional<double> TimeOf(const std::string& text) const {
-        for (const auto& l : lines)
-            if (l.text == text) return l.gameTime;
-        return std::nullopt;
-    }
-    std::vector<std::string> Starting(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& l : lines)
-            if (l.text.rfind(prefix, 0) == 0) out.push_back(l.text);
-        return out;
-    }
-
-    std::vector<Line> lines;
-
-private:
-    int id_ = 0;
+    LogRecorder() : tbtest::LogRecorder(&engine::Time::timeAsDouble) {}
 };
 
 // Local time = a chosen start plus the engine's real seconds, in a zone with a fixed offset.

@@ -160,7 +160,7 @@ TEST_F(ScenesTest, SceneManagementKeepsItsOwnLoads) {
 
     std::vector<std::string> order;
     std::vector<std::string> completed;
-    SceneManagement::OnSceneLoadCompleted().Add(
+    engine::Subscription loads = SceneManagement::OnSceneLoadCompleted().Subscribe(
         [&](const std::string& name, engine::LoadSceneMode) { completed.push_back(name); });
     SceneManagement::LoadAdditively("Main",
                                     [&](engine::Scene& s) { order.push_back("1 " + s.name()); });
@@ -177,7 +177,7 @@ TEST_F(ScenesTest, SceneManagementKeepsItsOwnLoads) {
               (std::vector<std::string>{"Main", "GameLevel"}));
 
     std::vector<std::string> unloaded;
-    const int listener = SceneManagement::OnSceneUnloadCompleted().Add(
+    engine::Subscription unloads = SceneManagement::OnSceneUnloadCompleted().Subscribe(
         [&](const std::string& name) { unloaded.push_back(name); });
     SceneManagement::UnloadLastScene([&] { ++unloadedLast; });
     SceneManagement::Unload("GameLevel", [&] { unloadedLast += 10; });  // joins the pending one
@@ -186,7 +186,6 @@ TEST_F(ScenesTest, SceneManagementKeepsItsOwnLoads) {
     EXPECT_FALSE(Loaded("GameLevel"));
     EXPECT_EQ(unloaded, (std::vector<std::string>{"GameLevel"}));
     EXPECT_EQ(SceneManagement::AdditiveSceneNames(), (std::vector<std::string>{"Main"}));
-    SceneManagement::OnSceneUnloadCompleted().Remove(listener);
 }
 
 class ScreenTest : public ScenesTest {

@@ -28,37 +28,13 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "standins/PluginStandin.h"
+#include "support/LogRecorder.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Vec3;
-
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tb-helpers-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
-
-struct Lines {
-    Lines() {
-        id = engine::Log::AddCallback(
-            [this](const std::string& m, const std::string&, engine::LogType t) {
-                all.push_back({m, t});
-            });
-    }
-    ~Lines() { engine::Log::RemoveCallback(id); }
-    std::vector<std::pair<std::string, engine::LogType>> all;
-    int id;
-};
 
 void RunFor(engine::Engine& e, double seconds) {
     const double until = engine::Time::timeAsDouble() + seconds;
@@ -108,12 +84,12 @@ TEST(FakeModelFlipTest, EndVariantsNeedTheirModel) {
 }
 
 TEST(IdTest, PlatformIdsAndTheCounter) {
-    Scratch dir;
+    tbtest::TempDir dir;
     for (auto kind : {engine::PlatformKind::Desktop, engine::PlatformKind::Android,
                       engine::PlatformKind::IOS}) {
         engine::PlatformConfig pc;
         pc.kind = kind;
-        pc.dataDir = dir.path;
+        pc.dataDir = dir.path();
         engine::Platform::Configure(pc);
         const Id pair("and-1", "ios-1");
         const Id same("both");
@@ -125,15 +101,15 @@ TEST(IdTest, PlatformIdsAndTheCounter) {
         EXPECT_EQ(same.IosId(), "both");
     }
     engine::PlatformConfig pc;
-    pc.dataDir = dir.path;
+    pc.dataDir = dir.path();
     engine::Platform::Configure(pc);
 
-    engine::Prefs::Open(dir.path);
+    engine::Prefs::Open(dir.path());
     EXPECT_EQ(IdFactory::NextId(), 1);
     EXPECT_EQ(IdFactory::NextId(), 2);
     // The next run goes on from the stored counter.
     engine::Prefs::Close();
-    engine::Prefs::Open(dir.path);
+    engine::Prefs::Open(dir.path());
     EXPECT_EQ(IdFactory::NextId(), 3);
     EXPECT_EQ(engine::Prefs::GetInt(IdFactory::PP_ID_KEY), 3);
     engine::Prefs::Close();
@@ -411,28 +387,28 @@ TEST(VectorExtensionTest, ComponentsAndProjections) {
 }
 
 TEST(AndroidToastTest, ThroughTheBridgeOrAnErrorLine) {
-    Scratch dir;
+    tbtest::TempDir dir;
     engine::PlatformConfig pc;
-    pc.dataDir = dir.path;
+    pc.dataDir = dir.path();
     engine::Platform::Configure(pc);
     engine::JavaBridge::Install(nullptr);
     {
-        Lines log;
+        tbtest::LogRecorder log;
         AndroidNativePopup::ShowAndroidToast("");
-        EXPECT_TRUE(log.all.empty());
+        EXPECT_TRUE(log.lines.empty());
         AndroidNativePopup::ShowAndroidToast("Saved");
-        ASSERT_EQ(log.all.size(), 1u);
-        EXPECT_EQ(log.all[0].first.rfind("ShowAndroidToastError: ", 0), 0u);
-        EXPECT_EQ(log.all[0].second, engine::LogType::Error);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].text.rfind("ShowAndroidToastError: ", 0), 0u);
+        EXPECT_EQ(log.lines[0].type, engine::LogType::Error);
     }
     {
         auto standin = standins::PluginStandin::Install();
-        Lines log;
+        tbtest::LogRecorder log;
         AndroidNativePopup::ShowAndroidToast("Saved");
         bool shown = false;
-        for (const auto& [text, type] : log.all) {
-            shown |= text.find("Saved") != std::string::npos;
-            EXPECT_NE(type, engine::LogType::Error) << text;
+        for (const auto& line : log.lines) {
+            shown |= line.text.find("Saved") != std::string::npos;
+            EXPECT_NE(line.type, engine::LogType::Error) << line.text;
         }
         EXPECT_TRUE(shown);
         engine::JavaBridge::Install(nullptr);

@@ -53,7 +53,7 @@ TEST_F(PauseWatcherTest, ReportsEachTransitionOnceInEitherOrder) {
     ASSERT_NE(watcher, nullptr);
     EXPECT_EQ(Utils::ApplicationPauseHelper::EnsureInstalled(), watcher);
     std::vector<bool> raised;
-    Utils::ApplicationPauseHelper::ApplicationPausedEvent().Add(
+    engine::Subscription heard = Utils::ApplicationPauseHelper::ApplicationPausedEvent().Subscribe(
         [&](bool paused) { raised.push_back(paused); });
     for (const PauseCase& c : cases) {
         raised.clear();
@@ -77,9 +77,9 @@ TEST_F(PauseWatcherTest, UnsubscribedHandlerHearsNothing) {
     Utils::ApplicationPauseHelper::EnsureInstalled();
     int heard = 0;
     auto& event = Utils::ApplicationPauseHelper::ApplicationPausedEvent();
-    const int id = event.Add([&](bool) { ++heard; });
+    engine::Subscription listening = event.Subscribe([&](bool) { ++heard; });
     run.engine().SetApplicationFocused(false);
-    event.Remove(id);
+    listening.Reset();
     run.engine().SetApplicationFocused(true);
     EXPECT_EQ(heard, 1);
 }

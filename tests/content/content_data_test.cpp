@@ -1,11 +1,19 @@
 // The content files: the strict reader refuses a bad file naming the key and keeps what served
-// before; the shipped files read cleanly; a designer's change reaches the built scene.
+// before; the shipped files read cleanly, are the copy built into the game and lay out every
+// element the builders ask for; a refused file falls back to that copy; a designer's change
+// reaches the built scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "content/ContentCheck.h"
 #include "content/ContentData.h"
+#include "content/RateUSPopupTemplate.h"
+#include "engine/core/Template.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/ui/CanvasGroup.h"
@@ -36,6 +44,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
 // one fault.
 std::string ShippedWith(const std::string& file, const std::string& from, const std::string& to) {
     return Replace(Shipped(file), from, to);
+}
+
+// The shipped car list with every 500-coin car at 750: the cars of a random-buy set share a price.
+std::string ShippedCarsAt750() {
+    std::string cars = Shipped("cars.json");
+    for (size_t at; (at = cars.find("\"cost\": 500")) != std::string::npos;)
+        cars.replace(at, 11, "\"cost\": 750");
+    return cars;
 }
 
 struct BadCase {
@@ -109,16 +125,18 @@ TEST(ContentFile, ABadFileIsRefusedNamingTheKeyAndChangesNothing) {
     }
 }
 
-TEST(ContentFile, TheShippedFilesReadCleanlyAndWriteBackTheSame) {
-    ContentData data = BuiltInContent();
+TEST(ContentFile, TheShippedFilesReadCleanlyAndAreTheCopyBuiltIntoTheGame) {
+    std::vector<std::string> files = content::ContentFiles();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(content::BuiltInFiles(), files);
+    ContentData data;
     for (const std::string& file : content::ContentFiles()) {
         SCOPED_TRACE(file);
         const std::string text = Shipped(file);
         ASSERT_FALSE(text.empty());
+        EXPECT_EQ(content::BuiltInFile(file), text);
         std::string error;
         EXPECT_TRUE(ApplyContentFile(data, file, text, error)) << error;
-        // A designer's edit is read back exactly as it is written.
-        EXPECT_EQ(content::WriteContentFile(data, file), text);
     }
     EXPECT_EQ(data.cars.size(), 8u);
     EXPECT_EQ(data.cars[1].name, "Cherry Coupe");
@@ -126,6 +144,8 @@ TEST(ContentFile, TheShippedFilesReadCleanlyAndWriteBackTheSame) {
     EXPECT_EQ(data.BandFor(1).name, "meadow");
     EXPECT_EQ(data.BandFor(7).name, "autumn");
     EXPECT_EQ(data.BandFor(1000000).name, data.scenery.back().name);
+    EXPECT_EQ(data.ui.size(), BuiltInContent().ui.size());
+    EXPECT_TRUE(content::BuiltInFile("levels.json").empty());
 }
 
 class ContentFolder : public gptest::GameTest {
@@ -136,14 +156,38 @@ protected:
         for (const std::string& file : content::ContentFiles())
             gptest::WriteFile(assetsDir_ + "/content/" + file, Shipped(file));
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        content::SetContent(BuiltInContent());
-    }
     void Write(const std::string& file, const std::string& text) {
         gptest::WriteFile(assetsDir_ + "/content/" + file, text);
     }
 };
+
+using LayoutCheck = gptest::GameTest;
+
+TEST_F(LayoutCheck, TheShippedFilesLayOutEveryElementTheBuildersAskForAndNoOther) {
+    gptest::LogRecorder log;
+    EXPECT_EQ(content::CheckLayout(BuiltInContent()), std::vector<std::string>{});
+    EXPECT_TRUE(log.Starting("Content: ui.json").empty());
+}
+
+TEST_F(LayoutCheck, NamesWhatABuilderAsksForAndTheFileLacksAndWhatNoBuilderAsksFor) {
+    ContentData data = BuiltInContent();
+    ASSERT_EQ(data.ui.erase("rateus.close"), 1u);
+    data.ui.at("menu.title.text").font.reset();
+    data.ui.at("hud.hint").position.reset();
+    data.ui["menu.unused"] = data.ui.at("menu.title");
+    gptest::LogRecorder log;
+    EXPECT_EQ(content::CheckLayout(data),
+              (std::vector<std::string>{
+                  "ui.json has no element \"rateus.close\", which a builder lays out",
+                  "ui.json element \"hud.hint\" has no \"position\", which a builder lays it "
+                  "out with",
+                  "ui.json element \"menu.title.text\" has no \"font\", which a builder lays it "
+                  "out with",
+                  "ui.json element \"menu.unused\" is laid out by no builder",
+              }));
+    // Each gap is said once however often it is asked for.
+    EXPECT_EQ(log.Count("Content: ui.json has no element \"rateus.close\""), 1u);
+}
 
 TEST_F(ContentFolder, ARefusedFileLogsOneLineAndItsBuiltInPartServes) {
     Write("cars.json", ShippedWith("cars.json", "\"cost\": 1500", "\"cost\": 2000000000"));
@@ -159,6 +203,64 @@ TEST_F(ContentFolder, ARefusedFileLogsOneLineAndItsBuiltInPartServes) {
     EXPECT_EQ(data.Color("gold"), engine::Color(1, 0, 0, 1));
 }
 
+// A refused layout builds the shipped look, the one built into the game, and nothing older.
+TEST_F(ContentFolder, ARefusedLayoutBuildsTheShippedLook) {
+    Write("ui.json", ShippedWith("ui.json", "\"font\": 140", "\"font\": 4000"));
+    gptest::LogRecorder log;
+    Start();
+    RegisterRateUSPopupTemplate();
+    EXPECT_EQ(log.Starting("Content file ui.json refused: ").size(), 1u);
+    EXPECT_EQ(content::Content().ui, BuiltInContent().ui);
+    engine::GameObject* popup = engine::Template::Find("RateUSPopup").Instantiate();
+    ASSERT_NE(popup, nullptr);
+    engine::Transform* close = popup->transform()->Find("SafeArea/Popup/Close");
+    ASSERT_NE(close, nullptr);
+    const content::UiSpec& shipped = BuiltInContent().ui.at("rateus.close");
+    EXPECT_EQ(engine::RectTransform::Of(close->gameObject())->anchoredPosition(),
+              *shipped.position);
+    EXPECT_EQ(engine::RectTransform::Of(close->gameObject())->sizeDelta(), *shipped.size);
+    EXPECT_TRUE(log.Starting("Content: ui.json").empty());
+}
+
+// A designer's layout file may hold only what it changes: the rest is the shipped file's.
+TEST_F(ContentFolder, APartialLayoutChangesOnlyWhatItHolds) {
+    Write("ui.json", R"({"elements": {"menu.play": {"position": [0, 900]},
+                                      "menu.play.caption": {"text": "GO!"}}})");
+    gptest::LogRecorder log;
+    Start();
+    EXPECT_TRUE(log.Starting("Content file").empty());
+    EXPECT_TRUE(log.Starting("Content: ui.json").empty());
+    engine::Transform* button = game()->mainMenuPanel->transform()->Find("PlayButton");
+    ASSERT_NE(button, nullptr);
+    auto* rect = engine::RectTransform::Of(button->gameObject());
+    EXPECT_EQ(rect->anchoredPosition(), engine::Vec2(0, 900));
+    EXPECT_EQ(rect->sizeDelta(), *BuiltInContent().ui.at("menu.play").size);
+    auto* text = button->gameObject()->GetComponentInChildren<engine::Text>(true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "GO!");
+    EXPECT_EQ(text->fontSize, *BuiltInContent().ui.at("menu.play.caption").font);
+}
+
+// The launcher reads the files on a worker as the run starts; the build takes what it read and
+// says then, in the log's order, what was refused.
+TEST_F(ContentFolder, TheBackgroundReadServesTheBuildAndSpeaksAtIt) {
+    Write("cars.json", ShippedCarsAt750());
+    Write("sounds.json", "{");
+    gptest::LogRecorder log;
+    engine_ = std::make_unique<engine::Engine>();
+    content::ReadContentInBackground();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Step(2);
+    EXPECT_TRUE(log.Starting("Content file").empty());
+    engine::SceneService::LoadScene("Game");
+    Step();
+    EXPECT_EQ(log.Starting("Content file sounds.json refused: not valid JSON").size(), 1u);
+    EXPECT_EQ(log.Starting("Content file").size(), 1u);
+    ASSERT_NE(CurrentCarManager::Instance(), nullptr);
+    EXPECT_EQ(CurrentCarManager::Instance()->avaialableCars[1].cost, 750);
+    EXPECT_EQ(content::Content().sounds, BuiltInContent().sounds);
+}
+
 TEST_F(ContentFolder, AMissingFolderLeavesTheBuiltInContent) {
     std::filesystem::remove_all(assetsDir_ + "/content");
     gptest::LogRecorder log;
@@ -169,11 +271,8 @@ TEST_F(ContentFolder, AMissingFolderLeavesTheBuiltInContent) {
 }
 
 TEST_F(ContentFolder, ADesignersChangeShowsAtTheNextStart) {
-    // The cars of a random-buy set share one price: all of them go up.
-    std::string carsFile = Shipped("cars.json");
-    for (size_t at; (at = carsFile.find("\"cost\": 500")) != std::string::npos;)
-        carsFile.replace(at, 11, "\"cost\": 750");
-    Write("cars.json", Replace(carsFile, "\"name\": \"Sunny Cab\"", "\"name\": \"Lemon Cab\""));
+    Write("cars.json",
+          Replace(ShippedCarsAt750(), "\"name\": \"Sunny Cab\"", "\"name\": \"Lemon Cab\""));
     std::string ui = ShippedWith("ui.json", "\"position\": [0.0, 470.0]", "\"position\": [0, 900]");
     Write("ui.json", Replace(ui, "\"text\": \"PLAY\"", "\"text\": \"GO!\""));
 

@@ -37,11 +37,6 @@ int Voices(const std::string& clip, bool oneShot) {
 
 class PlayFeelTest : public progtest::ProgressionTest {
 protected:
-    void TearDown() override {
-        ProgressionTest::TearDown();
-        Screen::SetSafeInsets({});
-    }
-
     content::BudgetDisplay* Budget() {
         engine::Transform* t = game()->mainOverlayPanel->transform()->Find("CarBudget");
         return t ? t->gameObject()->GetComponent<content::BudgetDisplay>() : nullptr;
@@ -138,6 +133,8 @@ TEST_F(PlayFeelTest, NoElementOfTheHudOrMenuCrossesThePhoneInsets) {
         SCOPED_TRACE(kind);
         engine::SafeInsets insets;
         ASSERT_TRUE(content::SafeAreaFromSettings(settings, kind, insets, error));
+        // The screen's insets are the run's: they are set once the engine runs.
+        Start();
         Screen::SetSafeInsets(insets);
         const float w = static_cast<float>(Screen::width()),
                     h = static_cast<float>(Screen::height());
@@ -157,7 +154,6 @@ TEST_F(PlayFeelTest, NoElementOfTheHudOrMenuCrossesThePhoneInsets) {
             }
             EXPECT_GE(checked, 3) << what;
         };
-        Start();
         Step(2);
         inside(game()->mainMenuPanel->transform(), "menu");
         game()->HideAndPlay();

@@ -16,7 +16,7 @@ TEST_F(RenderTest, TestSceneDrawsItsPartsUnderTheSky) {
     GameObject* root = World::Get().Find("RenderTestScene");
     ASSERT_NE(root, nullptr);
     ASSERT_NE(Camera::main(), nullptr);
-    ASSERT_NE(RenderSettings::skybox, nullptr);
+    ASSERT_NE(RenderSettings::skybox.value(), nullptr);
     Transform* arm = root->transform()->Find("Barrier/Arm");
     ASSERT_NE(arm, nullptr);
 
@@ -29,7 +29,8 @@ TEST_F(RenderTest, TestSceneDrawsItsPartsUnderTheSky) {
     // The bays share a mesh and a material; the whole scene stays a handful of calls.
     EXPECT_GE(renderer_->stats().instancedBatches, 1);
     EXPECT_LE(renderer_->stats().drawCalls, 20);
-    EXPECT_TRUE(Near(Pixel(kWidth / 2, 0), RenderSettings::skybox->GetColor("_TopColor"), 6));
+    EXPECT_TRUE(
+        Near(Pixel(kWidth / 2, 0), RenderSettings::skybox.value()->GetColor("_TopColor"), 6));
     Vec3 car = root->transform()->Find("Car")->position();
     EXPECT_FALSE(Near(PixelAt(car + Vec3(0, 0.3f, 0)), Color::Black(), 20));
 

@@ -13,15 +13,15 @@ TEST(CrossPromoLoggerTest, EachFormWritesItsLineAndRaisesItsEvent) {
     std::vector<std::string> lines, heard;
     int log = engine::Log::AddCallback(
         [&](const std::string& m, const std::string&, engine::LogType) { lines.push_back(m); });
-    int a =
-        CrossPromoLogger::OnLogEvent().Add([&](std::string e) { heard.push_back("event " + e); });
-    int b = CrossPromoLogger::OnLogTypedEvent().Add(
+    engine::Subscription a = CrossPromoLogger::OnLogEvent().Subscribe(
+        [&](std::string e) { heard.push_back("event " + e); });
+    engine::Subscription b = CrossPromoLogger::OnLogTypedEvent().Subscribe(
         [&](std::string t, std::string e) { heard.push_back("typed " + t + " " + e); });
-    int c = CrossPromoLogger::OnLogTypedEventWithAppName().Add(
+    engine::Subscription c = CrossPromoLogger::OnLogTypedEventWithAppName().Subscribe(
         [&](std::string t, std::string e, std::string n) {
             heard.push_back("named " + t + " " + e + " " + n);
         });
-    int d = CrossPromoLogger::OnLogTypedWithError().Add(
+    engine::Subscription d = CrossPromoLogger::OnLogTypedWithError().Subscribe(
         [&](std::string t, std::string e) { heard.push_back("error " + t + " " + e); });
 
     CrossPromoLogger::LogEvent(CROSS_EVENT::INITED);
@@ -37,10 +37,7 @@ TEST(CrossPromoLoggerTest, EachFormWritesItsLineAndRaisesItsEvent) {
                                                "named INTER CLICKED Rail Rush",
                                                "error INTER catalogue is empty"}));
     engine::Log::RemoveCallback(log);
-    CrossPromoLogger::OnLogEvent().Remove(a);
-    CrossPromoLogger::OnLogTypedEvent().Remove(b);
-    CrossPromoLogger::OnLogTypedEventWithAppName().Remove(c);
-    CrossPromoLogger::OnLogTypedWithError().Remove(d);
+    for (engine::Subscription* s : {&a, &b, &c, &d}) s->Reset();
     // What is left is the do-nothing handler each event starts with.
     EXPECT_EQ(CrossPromoLogger::OnLogTypedEventWithAppName().size(), 1u);
 }

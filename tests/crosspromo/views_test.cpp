@@ -36,8 +36,9 @@ using promotest::PromoRun;
 
 class ViewsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RegisterPromoTemplates();
+    void SetUp() override { RegisterPromoTemplates(); }
+    // Listens to the module's events of the run just started: they are the run's own.
+    void Listen() {
         Record(CrossPromo::OnInterstitialLoaded, "InterLoaded");
         Record(CrossPromo::OnInterstitialFailedLoad, "InterFailed");
         Record(CrossPromo::OnInterstitialShow, "InterShow");
@@ -48,11 +49,9 @@ protected:
         Record(CrossPromo::OnVideoInCutClick, "IncutClick");
         Record(CrossPromo::OnVideoInCutClose, "IncutClose");
     }
-    void TearDown() override {
-        for (auto& [event, id] : handlers) event->Remove(id);
-    }
-    void Record(engine::Event<>& event, std::string name) {
-        handlers.emplace_back(&event, event.Add([this, name] { events.push_back(name); }));
+    template <class Event>
+    void Record(Event& event, std::string name) {
+        handlers.push_back(event.Subscribe([this, name] { events.push_back(name); }));
     }
     static engine::CanvasGroup* Group(engine::Component* view) {
         return view->gameObject()->GetComponent<engine::CanvasGroup>();
@@ -78,12 +77,13 @@ protected:
 
     tbtest::TempDir dir;
     std::vector<std::string> events;
-    std::vector<std::pair<engine::Event<>*, int>> handlers;
+    std::vector<engine::Subscription> handlers;
 };
 
 // On a simulated phone the store link lands in the plug-in's event file.
 TEST_F(ViewsTest, ClickOnTheInterstitialOpensTheStoreLinkThenCloses) {
     PromoRun run(dir.path(), "", "en_US.UTF-8", engine::PlatformKind::Android);
+    Listen();
     auto standin = standins::PluginStandin::Install();
     PromoLog log;
     InterstitiaAdUI* view = ShowBuiltInInterstitial(run);
@@ -118,6 +118,7 @@ TEST_F(ViewsTest, ClickOnTheInterstitialOpensTheStoreLinkThenCloses) {
 // once but stays transparent for its delay in game time, then fades in over half a real second.
 TEST_F(ViewsTest, InterstitialFadesInAndItsCloseButtonWaitsInGameTime) {
     PromoRun run(dir.path(), "");
+    Listen();
     CrossPromo::Init();
     CrossPromo::RequestInterstitial();
     const double showCalledAt = engine::Time::timeAsDouble();
@@ -154,6 +155,7 @@ TEST_F(ViewsTest, InterstitialFadesInAndItsCloseButtonWaitsInGameTime) {
 
 TEST_F(ViewsTest, PausedGameHoldsTheFadeIn) {
     PromoRun run(dir.path(), "");
+    Listen();
     CrossPromo::Init();
     CrossPromo::RequestInterstitial();
     engine::Time::setTimeScale(0);
@@ -170,6 +172,7 @@ TEST_F(ViewsTest, PausedGameHoldsTheFadeIn) {
 
 TEST_F(ViewsTest, WhatCannotBeShownIsIgnoredAndHidingTellsOnlyTheInCut) {
     PromoRun run(dir.path(), "");
+    Listen();
     PromoLog log;
     CrossPromo::Init();
     const std::vector<std::string> once = log.lines;
@@ -212,6 +215,7 @@ TEST_F(ViewsTest, WhatCannotBeShownIsIgnoredAndHidingTellsOnlyTheInCut) {
 
 TEST_F(ViewsTest, ClickOnTheInCutOpensTheLinkAndItStays) {
     PromoRun run(dir.path(), "");
+    Listen();
     PromoLog log;
     CrossPromo::Init();
     CrossPromo::RequestVideoInCut();

@@ -26,6 +26,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelSettings.h"
 #include "support/Files.h"
+#include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
 namespace gptest {
@@ -43,33 +44,7 @@ inline std::string ShippedLevels() {
 
 using TempDir = tbtest::TempDir;
 
-class LogRecorder {
-public:
-    LogRecorder() {
-        id_ = engine::Log::AddCallback([this](const std::string& m, const std::string&,
-                                              engine::LogType) { lines.push_back(m); });
-    }
-    ~LogRecorder() { engine::Log::RemoveCallback(id_); }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    size_t Count(const std::string& text) const {
-        size_t n = 0;
-        for (const auto& l : lines) n += l == text;
-        return n;
-    }
-    std::vector<std::string> Starting(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& l : lines)
-            if (l.rfind(prefix, 0) == 0) out.push_back(l);
-        return out;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    int id_ = 0;
-};
+using LogRecorder = tbtest::LogRecorder;
 
 // The game scene, headless. Set prefs (or the data folder's files) before Start().
 class GameTest : public ::testing::Test {

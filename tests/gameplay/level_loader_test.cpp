@@ -213,10 +213,7 @@ TEST_F(LevelLoaderTest, DesktopCachesInTheDataFolderAndNeverWritesTheShippedList
     AwaitDownload();
     Step();
     EXPECT_EQ(settings()->Parking_Coin_Value, 18);
-    size_t warned = 0;
-    for (const auto& line : log.lines)
-        warned += line.find("could not be cached") != std::string::npos;
-    EXPECT_EQ(warned, 1u);
+    EXPECT_EQ(log.CountContaining("could not be cached"), 1u);
     game()->HideAndPlay();
     Run(1);
     EXPECT_NE(platform(), nullptr);

@@ -40,7 +40,7 @@ TEST_F(WinTest, WinningWalksTheDisplayedLevel) {
     const double nextStage = 0.5 + game()->waitTimeLevel;
     ASSERT_GT(nextStage, 3.02);
     int levelEnds = 0;
-    const int handler = GameManager::OnLevelEnd.Add([&levelEnds] { ++levelEnds; });
+    engine::Subscription handler = GameManager::OnLevelEnd.Subscribe([&levelEnds] { ++levelEnds; });
 
     for (int stage = 0; stage < 3; ++stage) {
         SCOPED_TRACE(stage);
@@ -111,7 +111,7 @@ TEST_F(WinTest, WinningWalksTheDisplayedLevel) {
         Run(0.5);
         for (auto& car : cars) EXPECT_FALSE(car);
     }
-    GameManager::OnLevelEnd.Remove(handler);
+    handler.Reset();
     // Nothing but completed displayed levels reached the telemetry.
     EXPECT_EQ(log_.Starting("GAME LEVEL: ").size(), 1u);
 }

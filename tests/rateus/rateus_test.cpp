@@ -39,11 +39,11 @@ protected:
     void SetUp() override {
         ConfigurePlatform(engine::PlatformKind::Android, dir.path());
         RegisterRateUSPopupTemplate();
-        eventId =
-            RateUsLogger::OnLogEvent.Add([this](const std::string& e) { events.push_back(e); });
+        eventSub = RateUsLogger::OnLogEvent.Subscribe(
+            [this](const std::string& e) { events.push_back(e); });
     }
     void TearDown() override {
-        RateUsLogger::OnLogEvent.Remove(eventId);
+        eventSub.Reset();
         ConfigurePlatform(engine::PlatformKind::Desktop, dir.path());
     }
 
@@ -66,7 +66,7 @@ protected:
     shelltest::Run run{dir.path()};
     shelltest::LogRecorder log;
     std::vector<std::string> events;
-    int eventId = 0;
+    engine::Subscription eventSub;
 };
 
 TEST_F(RateUsTest, ShowsAtTheSecondCompletedLevelOnly) {
@@ -260,12 +260,12 @@ TEST(RateUsLoggerTest, WritesThePrefixedLineThenRaises) {
     shelltest::Run run(dir.path());
     shelltest::LogRecorder log;
     std::vector<std::string> order;
-    const int id = RateUsLogger::OnLogEvent.Add([&](const std::string& e) {
+    engine::Subscription heard = RateUsLogger::OnLogEvent.Subscribe([&](const std::string& e) {
         order.push_back(std::string(log.Has("RATE US: " + e) ? "after line: " : "before line: ") +
                         e);
     });
     RateUsLogger::LogEvent("RATE_4_STARS");
-    RateUsLogger::OnLogEvent.Remove(id);
+    heard.Reset();
     EXPECT_EQ(order, std::vector<std::string>{"after line: RATE_4_STARS"});
     // The hub starts with one handler of its own, so raising it never needs a check.
     EXPECT_EQ(RateUsLogger::OnLogEvent.size(), 1u);

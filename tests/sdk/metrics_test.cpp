@@ -202,21 +202,21 @@ TEST_F(MetricsTest, AFailedRequestIsLoggedAndTheOtherSubscribersCarryOn) {
     Start(PlatformKind::Desktop, deadUrl);
     sdktest::LogRecorder log;
     int seen = 0;
-    int id = AdsLogger::OnLogEventWithPlacement().Add(
+    engine::Subscription id = AdsLogger::OnLogEventWithPlacement().Subscribe(
         [&](std::string, std::string, std::string, std::string) { ++seen; });
 
     AdsLogger::LogEvent(AD_SOURCE::ADMOB, AD_TYPE::INTER, AD_EVENT::SHOW, "unit");
     EXPECT_EQ(seen, 1);
     run->DrainHttp();
     run->DrainHttp();
-    EXPECT_GE(log.Count("Error send event: ", engine::LogType::Warning), 1u);
+    EXPECT_GE(log.CountContaining("Error send event: ", engine::LogType::Warning), 1u);
     // The telemetry's own failure is no crash: no crash metric follows it, so nothing more
     // fails and no error reaches the tracker.
     run->Frames(30);
     run->DrainHttp();
-    EXPECT_EQ(log.Count("Error send event: ", engine::LogType::Warning), 1u);
-    EXPECT_EQ(log.Count("Error send event: ", engine::LogType::Error), 0u);
-    AdsLogger::OnLogEventWithPlacement().Remove(id);
+    EXPECT_EQ(log.CountContaining("Error send event: ", engine::LogType::Warning), 1u);
+    EXPECT_EQ(log.CountContaining("Error send event: ", engine::LogType::Error), 0u);
+    id.Reset();
 }
 
 // A metrics endpoint on loopback whose answers depend on the metric: crash reports are refused,
@@ -279,18 +279,18 @@ TEST_F(MetricsTest, AtExitOneLineSaysWhatWasSentFailedAndStillUnanswered) {
     }
     ASSERT_EQ(client.Pending(), 1u) << "only the session report is held";
     ZelvaneSDK::ZelvaneMetricLogger::LogExitSummary();
-    EXPECT_TRUE(log.HasLine("Metrics: 2 event(s) sent, 1 failed, 1 unanswered at exit"));
+    EXPECT_TRUE(log.Has("Metrics: 2 event(s) sent, 1 failed, 1 unanswered at exit"));
 
     sorting.Release();
     run->DrainHttp();
     ZelvaneSDK::ZelvaneMetricLogger::LogExitSummary();
-    EXPECT_TRUE(log.HasLine("Metrics: 3 event(s) sent, 1 failed"));
+    EXPECT_TRUE(log.Has("Metrics: 3 event(s) sent, 1 failed"));
 
     // A run that sent nothing has nothing to say.
     Start(PlatformKind::Desktop, sorting.BaseUrl());
     sdktest::LogRecorder quiet;
     ZelvaneSDK::ZelvaneMetricLogger::LogExitSummary();
-    EXPECT_EQ(quiet.Count("Metrics:", engine::LogType::Log), 0u);
+    EXPECT_EQ(quiet.CountContaining("Metrics:", engine::LogType::Log), 0u);
 }
 
 TEST_F(MetricsTest, AnEndlessAnswerIsCutOffAfterAFewKiB) {
@@ -299,9 +299,9 @@ TEST_F(MetricsTest, AnEndlessAnswerIsCutOffAfterAFewKiB) {
     sdktest::LogRecorder log;
     GameAnalytics::GameLog::LogLevelEvent("ENDLESS", 2);
     run->DrainHttp();
-    EXPECT_EQ(
-        log.Count("Error send event: Response larger than 4096 bytes", engine::LogType::Warning),
-        1u);
+    EXPECT_EQ(log.CountContaining("Error send event: Response larger than 4096 bytes",
+                                  engine::LogType::Warning),
+              1u);
 }
 
 TEST_F(MetricsTest, WithoutAnEndpointNothingIsSent) {
@@ -313,7 +313,7 @@ TEST_F(MetricsTest, WithoutAnEndpointNothingIsSent) {
     GameAnalytics::GameLog::LogLevelEvent("PASSLEVEL", 3);
     run->DrainHttp();
     EXPECT_EQ(server.Targets().size(), 0u);
-    EXPECT_EQ(log.Count("Metrics endpoint not set", engine::LogType::Log), 1u);
+    EXPECT_EQ(log.CountContaining("Metrics endpoint not set", engine::LogType::Log), 1u);
     EXPECT_EQ(engine::Prefs::GetInt("LOG_LEVEL_CURRENT"), 3);
 }
 

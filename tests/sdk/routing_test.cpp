@@ -121,19 +121,19 @@ TEST_F(RoutingTest, AFailingPluginCallIsOneErrorLineAndEveryoneCarriesOn) {
     Start(PlatformKind::Android, /*standin=*/false);  // no Java bridge at all
     sdktest::LogRecorder log;
     std::vector<std::string> later;
-    int id = AdsLogger::OnLogEventWithPlacement().Add(
+    engine::Subscription id = AdsLogger::OnLogEventWithPlacement().Subscribe(
         [&](std::string s, std::string t, std::string e, std::string p) {
             later = {s, t, e, p};
         });
 
     AdsLogger::LogEvent(AD_SOURCE::ADMOB, AD_TYPE::INTER, AD_EVENT::CLICKED, "unit-9");
-    EXPECT_EQ(log.Count("logAdEvent", engine::LogType::Error), 1u);
+    EXPECT_EQ(log.CountContaining("logAdEvent", engine::LogType::Error), 1u);
     EXPECT_EQ(later, (std::vector<std::string>{"ADMOB", "INTER", "CLICKED", "unit-9"}));
 
     GameAnalytics::GameLog::LogLevelEvent(GameAnalytics::GAME_EVENT::PASSLEVEL, 5);
-    EXPECT_EQ(log.Count("logLevelEvent", engine::LogType::Error), 1u);
+    EXPECT_EQ(log.CountContaining("logLevelEvent", engine::LogType::Error), 1u);
     EXPECT_EQ(engine::Prefs::GetInt("LOG_LEVEL_CURRENT"), 5);
-    EXPECT_TRUE(log.HasLine("GAME LEVEL: PASSLEVEL: 5"));
+    EXPECT_TRUE(log.Has("GAME LEVEL: PASSLEVEL: 5"));
     // The error lines are reported to the plug-in too, which fails the same way; the frames
     // after that settle instead of piling up.
     run->Frames(20);
@@ -141,7 +141,7 @@ TEST_F(RoutingTest, AFailingPluginCallIsOneErrorLineAndEveryoneCarriesOn) {
     run->Frames(20);
     EXPECT_EQ(log.lines.size(), settled);
     EXPECT_TRUE(server.Targets().empty());
-    AdsLogger::OnLogEventWithPlacement().Remove(id);
+    id.Reset();
 }
 
 TEST_F(RoutingTest, InitCopiesTheRequestOrderAndTheSixAndroidIdsFromThePlugin) {
@@ -166,7 +166,7 @@ TEST_F(RoutingTest, InitCopiesTheRequestOrderAndTheSixAndroidIdsFromThePlugin) {
         sdktest::LogRecorder log;
         ZelvaneSDK::Zelvane::Init();
         EXPECT_EQ(AdsSystem::Ads::RequestType(), m.type);
-        EXPECT_TRUE(log.HasLine("GetAdMode return: " + std::to_string(m.mode)));
+        EXPECT_TRUE(log.Has("GetAdMode return: " + std::to_string(m.mode)));
     }
 
     using AdsSystem::AdsConfig;

@@ -26,61 +26,14 @@
 #include "engine/prefs/Prefs.h"
 #include "standins/PluginStandin.h"
 #include "support/Files.h"
+#include "support/LogRecorder.h"
+#include "support/TempDir.h"
 
 namespace sdktest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tb-sdk-XXXXXX").string();
-        _path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return _path; }
+using TempDir = tbtest::TempDir;
 
-private:
-    std::string _path;
-};
-
-class LogRecorder {
-public:
-    struct Line {
-        std::string text;
-        std::string stack;
-        engine::LogType type;
-    };
-
-    LogRecorder() {
-        _id = engine::Log::AddCallback(
-            [this](const std::string& m, const std::string& s, engine::LogType t) {
-                lines.push_back({m, s, t});
-            });
-    }
-    ~LogRecorder() { engine::Log::RemoveCallback(_id); }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    size_t Count(const std::string& part, engine::LogType type) const {
-        size_t n = 0;
-        for (const Line& l : lines) n += l.type == type && l.text.find(part) != std::string::npos;
-        return n;
-    }
-    bool HasLine(const std::string& text) const {
-        for (const Line& l : lines)
-            if (l.text == text) return true;
-        return false;
-    }
-
-    std::vector<Line> lines;
-
-private:
-    int _id = 0;
-};
+using LogRecorder = tbtest::LogRecorder;
 
 // Answers every GET with 200 and keeps the raw request targets in arrival order.
 class CaptureServer {

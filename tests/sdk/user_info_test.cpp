@@ -134,7 +134,7 @@ TEST(UserInfoTest, AnApiLevelThatCannotBeReadIsEmptyAndOneErrorLine) {
     ServiceRun run(o);
     sdktest::LogRecorder log;
     EXPECT_EQ(UserInfo::GetDeviceVersion(), "");
-    EXPECT_EQ(log.Count("SDK_INT", engine::LogType::Error), 1u);
+    EXPECT_EQ(log.CountContaining("SDK_INT", engine::LogType::Error), 1u);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ TEST(ZelvaneTest, ASecondInitWritesNothingAndSubscribesNothingMore) {
     auto run = StartRun(PlatformKind::Android);
     LogRecorder log;
     Zelvane::Init();
-    EXPECT_TRUE(log.HasLine("Enable Utils: True"));
-    EXPECT_TRUE(log.HasLine("Enable Logger: True"));
+    EXPECT_TRUE(log.Has("Enable Utils: True"));
+    EXPECT_TRUE(log.Has("Enable Logger: True"));
     EXPECT_TRUE(Zelvane::IsInited());
     size_t lines = log.lines.size();
 
@@ -71,8 +71,10 @@ TEST(ZelvaneTest, OffAndroidTheUtilitiesFallBack) {
         for (int i = 0; i < 64; ++i) yes += Zelvane::HasInternet();
         EXPECT_GT(yes, 0);
         EXPECT_LT(yes, 64);
-        EXPECT_EQ(log.Count("Has internet: True", LogType::Log), static_cast<size_t>(yes));
-        EXPECT_EQ(log.Count("Has internet: False", LogType::Log), static_cast<size_t>(64 - yes));
+        EXPECT_EQ(log.CountContaining("Has internet: True", LogType::Log),
+                  static_cast<size_t>(yes));
+        EXPECT_EQ(log.CountContaining("Has internet: False", LogType::Log),
+                  static_cast<size_t>(64 - yes));
     }
 }
 
@@ -92,19 +94,19 @@ TEST(ZelvaneTest, OnAndroidTheUtilitiesAskThePluginOnceTheSdkIsUp) {
     Zelvane::Init();
     LogRecorder log;
     EXPECT_EQ(Utils::GetAdRequestType(), AdsRequestType::FACEBOOK);
-    EXPECT_TRUE(log.HasLine("GetAdMode return: 1"));
+    EXPECT_TRUE(log.Has("GetAdMode return: 1"));
     EXPECT_TRUE(Utils::IsClientTrust());
     EXPECT_EQ(Zelvane::GetPlacementByKey("admob_inter_splash"), "ca-app-pub-2/3");
     EXPECT_EQ(Zelvane::GetPlacementByKey("unknown_key"), "");
     EXPECT_EQ(Utils::GetDeviceId(), run->standin()->PluginDeviceId());
     EXPECT_NE(Utils::GetDeviceId(), engine::Platform::DeviceId());
     EXPECT_TRUE(Utils::IsPackageInstalled("com.example.installed"));
-    EXPECT_TRUE(log.HasLine("PACKAGE com.example.installed INSTALED : True"));
+    EXPECT_TRUE(log.Has("PACKAGE com.example.installed INSTALED : True"));
     EXPECT_FALSE(Utils::IsPackageInstalled("com.example.absent"));
-    EXPECT_TRUE(log.HasLine("PACKAGE com.example.absent INSTALED : False"));
+    EXPECT_TRUE(log.Has("PACKAGE com.example.absent INSTALED : False"));
     EXPECT_EQ(Zelvane::HasInternet(), standins::HasNetworkRoute());
-    EXPECT_EQ(log.Count("Has internet", LogType::Log), 0u);
-    EXPECT_EQ(log.Count("", LogType::Error), 0u);
+    EXPECT_EQ(log.CountContaining("Has internet", LogType::Log), 0u);
+    EXPECT_EQ(log.CountContaining("", LogType::Error), 0u);
 }
 
 TEST(ZelvaneTest, OnIosInitStartsTheDayPlacements) {
@@ -119,7 +121,7 @@ TEST(ZelvaneTest, OnIosInitStartsTheDayPlacements) {
         LogRecorder log;
         Zelvane::Init();
         EXPECT_EQ(started, 1);
-        EXPECT_TRUE(log.HasLine("Enable Day Placement Test: True"));
+        EXPECT_TRUE(log.Has("Enable Day Placement Test: True"));
     }
     // A service that could not start is not reported as running.
     runs = false;
@@ -128,14 +130,14 @@ TEST(ZelvaneTest, OnIosInitStartsTheDayPlacements) {
         LogRecorder log;
         Zelvane::Init();
         EXPECT_EQ(started, 2);
-        EXPECT_EQ(log.Count("Enable Day Placement Test", LogType::Log), 0u);
+        EXPECT_EQ(log.CountContaining("Enable Day Placement Test", LogType::Log), 0u);
     }
     started = 1;
     for (PlatformKind kind : {PlatformKind::Desktop, PlatformKind::Android}) {
         auto run = StartRun(kind);
         LogRecorder log;
         Zelvane::Init();
-        EXPECT_EQ(log.Count("Enable Day Placement Test", LogType::Log), 0u);
+        EXPECT_EQ(log.CountContaining("Enable Day Placement Test", LogType::Log), 0u);
     }
     EXPECT_EQ(started, 1);
     Zelvane::DayPlacementStarter = nullptr;

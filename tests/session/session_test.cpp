@@ -23,9 +23,9 @@ protected:
     void SetUp() override {
         states = ApplicationStates::Instance();
         ASSERT_NE(states, nullptr);
-        states->OnGamePauseStateChanged.Add(
+        pauses = states->OnGamePauseStateChanged.Subscribe(
             [this](bool p) { events.push_back(std::string("pause ") + (p ? "on" : "off")); });
-        states->OnAdShowStateChanged.Add(
+        ads = states->OnAdShowStateChanged.Subscribe(
             [this](bool s) { events.push_back(std::string("ad ") + (s ? "on" : "off")); });
     }
     void Pause(bool p) { run.engine().SetApplicationPaused(p); }
@@ -34,6 +34,7 @@ protected:
     shelltest::TempDir dir;
     shelltest::Run run{dir.path()};
     ApplicationStates* states = nullptr;
+    engine::Subscription pauses, ads;
     std::vector<std::string> events;
 };
 
@@ -101,19 +102,15 @@ TEST_F(StatesTest, AnAdFollowsThePauseState) {
 // Session reports of one run, as the telemetry sees them.
 struct Reports {
     Reports() {
-        id = SessionLogger::OnLogEvent.Add(
+        sessions = SessionLogger::OnLogEvent.Subscribe(
             [this](const std::string& a, const std::string& d, const std::string& n) {
                 lines.push_back(a + "/" + d + "/" + n);
             });
-        retentionId = SessionLogger::OnLogRetentionEvent.Add([this] { ++retention; });
-    }
-    ~Reports() {
-        SessionLogger::OnLogEvent.Remove(id);
-        SessionLogger::OnLogRetentionEvent.Remove(retentionId);
+        retentions = SessionLogger::OnLogRetentionEvent.Subscribe([this] { ++retention; });
     }
     std::vector<std::string> lines;
     int retention = 0;
-    int id, retentionId;
+    engine::Subscription sessions, retentions;
 };
 
 class SessionRunsTest : public ::testing::Test {

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/TempDir.h"
+
 extern char** environ;
 
 namespace {
@@ -53,14 +55,6 @@ Result Check(std::vector<std::string> args) {
 
 class LevelCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tb-lc-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     std::string Write(const std::string& name, const std::string& text) {
         std::string path = dir_ + "/" + name;
         std::ofstream(path, std::ios::binary) << text;
@@ -73,7 +67,8 @@ protected:
                  ", \"levelType\": 0, \"numberOfParkings\": 4, \"trains\": " + trains + "}";
         return s + "]}";
     }
-    std::string dir_;
+    tbtest::TempDir temp_;
+    const std::string dir_ = temp_.path();
 };
 
 TEST_F(LevelCheckTest, ShippedListPassesStrictly) {

@@ -201,11 +201,11 @@ private:
                                const std::string& event) {
             ledger->events.push_back({engine::Time::unscaledTimeAsDouble(), source, type, event});
         };
-        _logIds[0] = AdsSystem::AdsLogger::OnLogEvent().Add(record);
-        _logIds[1] = AdsSystem::AdsLogger::OnLogEventWithPlacement().Add(
+        _logSubs[0] = AdsSystem::AdsLogger::OnLogEvent().Subscribe(record);
+        _logSubs[1] = AdsSystem::AdsLogger::OnLogEventWithPlacement().Subscribe(
             [record](const std::string& s, const std::string& t, const std::string& e,
                      const std::string&) { record(s, t, e); });
-        _logIds[2] = AdsSystem::AdsLogger::OnLogEventWithErrorAndPlacement().Add(
+        _logSubs[2] = AdsSystem::AdsLogger::OnLogEventWithErrorAndPlacement().Subscribe(
             [record](const std::string& s, const std::string& t, const std::string& e,
                      const std::string&, const std::string&) { record(s, t, e); });
 
@@ -215,9 +215,7 @@ private:
 
     void Stop() {
         CrossPromoSystem::CrossPromo::Shutdown();
-        AdsSystem::AdsLogger::OnLogEvent().Remove(_logIds[0]);
-        AdsSystem::AdsLogger::OnLogEventWithPlacement().Remove(_logIds[1]);
-        AdsSystem::AdsLogger::OnLogEventWithErrorAndPlacement().Remove(_logIds[2]);
+        for (engine::Subscription& sub : _logSubs) sub.Reset();
         _engine.reset();
         engine::Prefs::Close();
         _ledger->gone = true;
@@ -539,7 +537,7 @@ private:
     std::shared_ptr<Ledger> _ledger = std::make_shared<Ledger>();
     std::vector<Violation> _out;
     AdsRequestType _type = AdsRequestType::FACEBOOK_ADMOB;
-    int _logIds[3] = {0, 0, 0};
+    engine::Subscription _logSubs[3];
     bool _paused = false;
     uint64_t _planFor = 0;
     Plan _plan = Plan::WatchOut;

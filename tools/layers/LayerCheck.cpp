@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -13,9 +12,12 @@ namespace layers {
 namespace fs = std::filesystem;
 namespace {
 
+// C and C++ sources and headers, templates' inline parts included: a file of these outside the
+// layers is a finding.
 bool IsSource(const fs::path& p) {
-    const std::string e = p.extension().string();
-    return e == ".h" || e == ".hpp" || e == ".cpp" || e == ".cc";
+    static const std::set<std::string> kinds = {".h",   ".hh", ".hpp", ".hxx", ".inl", ".ipp",
+                                                ".tpp", ".c",  ".cc",  ".cpp", ".cxx"};
+    return kinds.count(p.extension().string()) > 0;
 }
 
 // Build trees and tool folders are not part of the tree: dot folders and the build folders the
@@ -39,7 +41,7 @@ std::string FolderOf(const std::string& path, const std::vector<std::string>& fo
 }
 
 // The public headers a folder's CMakeLists.txt lists after HEADERS, as paths from the root; no
-// value when the folder declares none (no CMakeLists.txt, or no library in it).
+// value when it declares no library with headers.
 std::optional<std::set<std::string>> PublicHeaders(const fs::path& root,
                                                    const std::string& folder) {
     std::ifstream in(root / folder / "CMakeLists.txt");
@@ -68,17 +70,32 @@ std::optional<std::set<std::string>> PublicHeaders(const fs::path& root,
     return out;
 }
 
-}  // namespace
+// The whole file as text; nothing for a file that holds a NUL byte near its start (a picture, a
+// video), which includes nothing.
+std::optional<std::string> TextOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    if (s.find('\0') < 4096) return std::nullopt;
+    return s;
+}
 
-bool ReadLayout(const std::string& readme, Layout& out, std::string& error) {
-    out = {};
+bool HasDotDot(const std::string& include) {
+    std::istringstream parts(include);
+    std::string part;
+    while (std::getline(parts, part, '/'))
+        if (part == "..") return true;
+    return false;
+}
+
+// The two code blocks of the README's "## Layout" section, line by line.
+bool ReadmeBlocks(const std::string& readme, std::vector<std::string>& layerLines,
+                  std::vector<std::string>& besideLines) {
     std::istringstream in(readme);
     std::string line;
     bool inSection = false, inBlock = false;
     int block = 0;
-    std::string parent;
-    const std::regex entry(R"(^( *)([A-Za-z0-9_.-]+)/(\s.*)?$)");
-    std::set<std::string> seen;
     while (std::getline(in, line)) {
         if (!inBlock && line.rfind("## ", 0) == 0) {
             if (inSection) break;
@@ -91,56 +108,113 @@ bool ReadLayout(const std::string& readme, Layout& out, std::string& error) {
             if (!inBlock && ++block == 2) break;
             continue;
         }
-        if (!inBlock) continue;
-        std::smatch m;
-        if (!std::regex_match(line, m, entry)) continue;
-        std::string name = m[2].str();
-        if (block == 0) {
-            if (m[1].length() == 0) {
-                parent = name;
-            } else if (parent.empty()) {
-                error = "layout: subfolder " + name + "/ has no folder above it";
-                return false;
-            } else {
-                name = parent + "/" + name;
-            }
-        } else if (m[1].length() != 0) {
+        if (inBlock) (block == 0 ? layerLines : besideLines).push_back(line);
+    }
+    return block == 2;
+}
+
+}  // namespace
+
+bool ReadLayout(const std::string& text, Layout& out, std::string& error) {
+    out = {};
+    std::istringstream in(text);
+    std::string line;
+    bool beside = false;
+    std::string parent;
+    std::set<std::string> seen;
+    const std::regex name(R"(^([A-Za-z0-9_.-]+)/(?:\s+|$))");
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#') continue;
+        if (line == "beside:") {
+            beside = true;
             continue;
         }
-        if (!seen.insert(name).second) {
-            error = "layout: " + name + "/ is listed twice";
+        const size_t indent = line.find_first_not_of(' ');
+        std::string rest = line.substr(indent);
+        std::vector<std::string> folders;
+        std::smatch m;
+        while (std::regex_search(rest, m, name)) {
+            folders.push_back(m[1].str());
+            rest = m.suffix().str();
+        }
+        const std::string where = "line " + std::to_string(lineNo) + ": ";
+        if (folders.empty()) {
+            error = where + "expected a folder (\"name/\") at the start";
             return false;
         }
-        (block == 0 ? out.layers : out.beside).push_back(name);
-    }
-    if (!inSection) {
-        error = "no \"## Layout\" section";
-        return false;
+        if (beside && (indent > 0 || folders.size() > 1)) {
+            error = where + "a folder beside the layers stands alone and unindented";
+            return false;
+        }
+        if (indent > 0 && parent.empty()) {
+            error = where + "subfolder " + folders.front() + "/ has no folder above it";
+            return false;
+        }
+        for (std::string& f : folders) {
+            if (indent == 0)
+                parent = f;
+            else
+                f = parent + "/" + f;
+            if (!seen.insert(f).second) {
+                error = where + f + "/ is listed twice";
+                return false;
+            }
+        }
+        if (beside) {
+            out.beside.push_back(folders.front());
+            out.besideLines.push_back(line);
+        } else {
+            out.layers.push_back(folders);
+            out.layerLines.push_back(line);
+        }
     }
     if (out.layers.empty()) {
-        error = "the layout section lists no layers";
-        return false;
-    }
-    if (block < 2) {
-        error = "the layout section needs two code blocks: the layers, and the folders beside them";
+        error = "the list names no layers";
         return false;
     }
     return true;
 }
 
-Report Check(const fs::path& root, const Layout& layout) {
+Report Check(const fs::path& root, const Layout& layout, const std::string& readme) {
     Report report;
-    // Rank 0 is the bottom layer. A folder with subfolders ranks above all of them.
+    // Rank 0 is the bottom layer; folders side by side share one. A folder with subfolders ranks
+    // above all of them.
     std::map<std::string, int> rank;
     const int n = static_cast<int>(layout.layers.size());
-    for (int i = 0; i < n; ++i) rank[layout.layers[static_cast<size_t>(i)]] = n - 1 - i;
+    std::vector<std::string> layerFolders;
+    for (int i = 0; i < n; ++i)
+        for (const std::string& f : layout.layers[static_cast<size_t>(i)]) {
+            rank[f] = n - 1 - i;
+            layerFolders.push_back(f);
+        }
     std::map<std::string, std::optional<std::set<std::string>>> publicHeaders;
-    for (const std::string& f : layout.layers) publicHeaders[f] = PublicHeaders(root, f);
-    std::vector<std::string> all = layout.layers;
+    std::error_code ec;
+    for (const std::string& f : layerFolders) {
+        if (!fs::is_regular_file(root / f / "CMakeLists.txt", ec))
+            report.findings.push_back(
+                {f + "/", 0, "a layer without a CMakeLists.txt; each layer is one build target"});
+        publicHeaders[f] = PublicHeaders(root, f);
+    }
+    std::vector<std::string> all = layerFolders;
     all.insert(all.end(), layout.beside.begin(), layout.beside.end());
 
+    if (!readme.empty()) {
+        std::vector<std::string> shownLayers, shownBeside;
+        if (!ReadmeBlocks(readme, shownLayers, shownBeside))
+            report.findings.push_back(
+                {"README.md", 0,
+                 "no \"## Layout\" section with two code blocks: the layers, and the folders "
+                 "beside them"});
+        else if (shownLayers != layout.layerLines || shownBeside != layout.besideLines)
+            report.findings.push_back(
+                {"README.md", 0,
+                 "the layout section shows the layers otherwise than cmake/layers.txt; copy the "
+                 "list's entry lines into its two code blocks"});
+    }
+
     std::vector<std::string> files;
-    std::error_code ec;
     for (fs::recursive_directory_iterator
              it(root, fs::directory_options::skip_permission_denied, ec),
          end;
@@ -151,22 +225,24 @@ Report Check(const fs::path& root, const Layout& layout) {
             it.disable_recursion_pending();
             continue;
         }
-        if (it->is_regular_file() && IsSource(it->path())) files.push_back(rel);
+        if (it->is_regular_file()) files.push_back(rel);
     }
     std::sort(files.begin(), files.end());
 
     const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
-    std::map<std::string, std::map<std::string, std::string>> edges;  // from -> to -> first site
     for (const std::string& file : files) {
         const std::string from = FolderOf(file, all);
         if (from.empty()) {
-            report.findings.push_back(
-                {file, 0, "lies in no folder of the README's layout; list its folder there"});
+            if (IsSource(file))
+                report.findings.push_back(
+                    {file, 0, "lies in no folder of cmake/layers.txt; list its folder there"});
             continue;
         }
         if (!rank.count(from)) continue;  // beside the layers
+        const std::optional<std::string> body = TextOf(root / file);
+        if (!body) continue;
         ++report.files;
-        std::ifstream in(root / file);
+        std::istringstream in(*body);
         std::string text;
         int lineNo = 0;
         while (std::getline(in, text)) {
@@ -174,6 +250,15 @@ Report Check(const fs::path& root, const Layout& layout) {
             std::smatch m;
             if (!std::regex_search(text, m, include)) continue;
             const std::string name = m[1].str();
+            if (HasDotDot(name)) {
+                ++report.includes;
+                report.findings.push_back(
+                    {file, lineNo,
+                     "#include \"" + name +
+                         "\": a path with \"..\"; name the header from the root "
+                         "(\"folder/Header.h\")"});
+                continue;
+            }
             // As the compiler looks: beside the including file, then from the root.
             std::string target;
             const fs::path besideIt = (root / file).parent_path() / name;
@@ -185,7 +270,6 @@ Report Check(const fs::path& root, const Layout& layout) {
                 continue;  // not one of ours (generated, or a library's)
             ++report.includes;
             const std::string to = FolderOf(target, all);
-            const std::string site = file + ":" + std::to_string(lineNo);
             if (to.empty() || !rank.count(to)) {
                 report.findings.push_back({file, lineNo,
                                            "#include \"" + name +
@@ -194,12 +278,15 @@ Report Check(const fs::path& root, const Layout& layout) {
                 continue;
             }
             if (to == from) continue;
-            edges[from].emplace(to, site);
             if (rank.at(to) > rank.at(from))
                 report.findings.push_back({file, lineNo,
                                            "#include \"" + name + "\": " + from +
-                                               "/ may not include " + to + "/, a " +
-                                               "higher layer"});
+                                               "/ may not include " + to + "/, a higher layer"});
+            else if (rank.at(to) == rank.at(from))
+                report.findings.push_back({file, lineNo,
+                                           "#include \"" + name + "\": " + from + "/ and " + to +
+                                               "/ sit side by side; neither may include the "
+                                               "other"});
             else if (const auto& pub = publicHeaders.at(to); pub && !pub->count(target))
                 report.findings.push_back(
                     {file, lineNo,
@@ -207,38 +294,10 @@ Report Check(const fs::path& root, const Layout& layout) {
                          "/; list it in the HEADERS of " + to + "/CMakeLists.txt"});
         }
     }
-
-    // Every cycle also shows as an include pointing up; naming the loop says what to cut.
-    std::map<std::string, int> state;  // 0 new, 1 on the path, 2 done
-    std::vector<std::string> path;
-    std::set<std::string> reported;
-    std::function<void(const std::string&)> visit = [&](const std::string& f) {
-        state[f] = 1;
-        path.push_back(f);
-        for (const auto& [to, site] : edges[f]) {
-            if (state[to] == 1) {
-                auto start = std::find(path.begin(), path.end(), to);
-                std::vector<std::string> loop(start, path.end());
-                std::rotate(loop.begin(), std::min_element(loop.begin(), loop.end()), loop.end());
-                std::string text;
-                for (const std::string& s : loop) text += s + "/ -> ";
-                text += loop.front() + "/";
-                if (reported.insert(text).second)
-                    report.findings.push_back({"", 0, "cycle between folders: " + text});
-            } else if (state[to] == 0) {
-                visit(to);
-            }
-        }
-        path.pop_back();
-        state[f] = 2;
-    };
-    for (const auto& [from, _] : edges)
-        if (state[from] == 0) visit(from);
     return report;
 }
 
 std::string Format(const Finding& f) {
-    if (f.file.empty()) return f.message;
     return f.file + (f.line ? ":" + std::to_string(f.line) : std::string()) + ": " + f.message;
 }
 

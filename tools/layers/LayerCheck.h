@@ -1,9 +1,10 @@
 #pragma once
-// The layer check: reads the layer order from the README's layout section and the include graph
-// of the tree (every #include "..." of the sources and headers, tests aside), and reports every
-// include that points up a layer, every cycle between folders, every include of a header another
-// folder keeps private (not in the HEADERS of its CMakeLists.txt) and every source file outside
-// the layers.
+// The layer check: reads the layer order from cmake/layers.txt (the list CMake builds the folders
+// from) and the include graph of the tree (every #include "..." of every file under a layer), and
+// reports every include that points up a layer or across to a folder beside its own, every
+// include written with "..", every include of a header another folder keeps private (not in the
+// HEADERS of its CMakeLists.txt), every layer without a CMakeLists.txt, every source file outside
+// the layers and a README layout section that shows the list otherwise. One fault is one finding.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,20 +12,24 @@
 namespace layers {
 
 struct Layout {
-    // From the top layer down, as the README draws them; an engine subfolder reads
-    // "engine/render" and ranks inside its parent's place.
-    std::vector<std::string> layers;
+    // From the top layer down; the folders of one layer sit side by side. An engine subfolder
+    // reads "engine/render" and ranks inside its parent's place.
+    std::vector<std::vector<std::string>> layers;
     // Folders beside the layers (data, tests, scripts): not checked.
     std::vector<std::string> beside;
+    // The entry lines as written (name and description), for the README to show: the layers,
+    // then the folders beside them.
+    std::vector<std::string> layerLines, besideLines;
 };
 
-// The first code block of the "## Layout" section lists the layers, top down ("name/" at the
-// start of a line, a subfolder indented under its parent); the second lists the folders beside
-// them. False with a reason when the section or a block is missing or names a folder twice.
-bool ReadLayout(const std::string& readme, Layout& out, std::string& error);
+// The layer list: one line per layer, "name/" (several for folders side by side) and a
+// description, a subfolder indented under its parent; then "beside:" and the folders beside the
+// layers. "#" starts a comment line. False with a reason when a line cannot be read, a folder is
+// named twice, a subfolder has no folder above it or there are no layers.
+bool ReadLayout(const std::string& text, Layout& out, std::string& error);
 
 struct Finding {
-    std::string file;  // root-relative; empty for a cycle
+    std::string file;  // root-relative; the folder for a folder's finding
     int line = 0;
     std::string message;
 };
@@ -35,7 +40,9 @@ struct Report {
     int includes = 0;
 };
 
-Report Check(const std::filesystem::path& root, const Layout& layout);
+// readme: the README's text, whose "## Layout" section shows the list in two code blocks (the
+// layers, the folders beside them); empty to leave the README out.
+Report Check(const std::filesystem::path& root, const Layout& layout, const std::string& readme);
 
 std::string Format(const Finding& f);
 

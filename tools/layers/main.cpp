@@ -1,10 +1,24 @@
 // layercheck [ROOT]: checks that every include of the tree at ROOT (by default the working
-// folder) points down the layers of its README's layout section; exits 1 on any finding.
+// folder) points down the layers of its cmake/layers.txt, and that its README shows that list;
+// exits 1 on any finding.
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "tools/layers/LayerCheck.h"
+
+namespace {
+
+bool Read(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 2) {
@@ -12,20 +26,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path root = argc == 2 ? argv[1] : ".";
-    std::ifstream in(root / "README.md");
-    if (!in) {
+    std::string list, readme;
+    if (!Read(root / "cmake" / "layers.txt", list)) {
+        std::cerr << "layercheck: cannot read " << (root / "cmake" / "layers.txt").string() << "\n";
+        return 2;
+    }
+    if (!Read(root / "README.md", readme)) {
         std::cerr << "layercheck: cannot read " << (root / "README.md").string() << "\n";
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     layers::Layout layout;
     std::string error;
-    if (!layers::ReadLayout(text.str(), layout, error)) {
-        std::cerr << "layercheck: README.md: " << error << "\n";
+    if (!layers::ReadLayout(list, layout, error)) {
+        std::cerr << "layercheck: cmake/layers.txt: " << error << "\n";
         return 2;
     }
-    const layers::Report report = layers::Check(root, layout);
+    const layers::Report report = layers::Check(root, layout, readme);
     for (const layers::Finding& f : report.findings) std::cout << layers::Format(f) << "\n";
     std::cout << report.files << " files, " << report.includes << " includes, "
               << layout.layers.size() << " layers: " << report.findings.size() << " findings\n";

@@ -16,7 +16,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Resources.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/render/Video.h"
+#include "engine/render/Display.h"
 #include "engine/scene/SceneService.h"
 #include "engine/time/Time.h"
 #include "gameplay/GameManager.h"
@@ -57,7 +57,7 @@ Attempt PlayStage(const std::string& levelFile, int stage, AutoStyle style, uint
         engine::SceneService::LoadScene("Game");
 
         double started = -1, ended = -1;
-        bool hooked = false;
+        engine::Subscription won;
         const double limit = limits.seconds;
         while (true) {
             eng.Step();
@@ -67,9 +67,8 @@ Attempt PlayStage(const std::string& levelFile, int stage, AutoStyle style, uint
                 if (now > limit) break;
                 continue;
             }
-            if (!hooked) {
-                hooked = true;
-                game->onStageWon.Add([&] {
+            if (!won.active()) {
+                won = game->onStageWon.Subscribe([&] {
                     if (out.won || out.lost) return;
                     out.won = true;
                     ended = engine::Time::timeAsDouble();

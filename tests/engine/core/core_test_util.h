@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
+#include "support/LogRecorder.h"
 
 namespace coretest {
 
@@ -80,40 +81,6 @@ protected:
     std::unique_ptr<engine::Engine> engine_;
 };
 
-class LogRecorder {
-public:
-    struct Entry {
-        std::string message;
-        std::string stackTrace;
-        engine::LogType type;
-        std::thread::id thread;
-    };
-
-    LogRecorder() {
-        id_ = engine::Log::AddCallback(
-            [this](const std::string& m, const std::string& s, engine::LogType t) {
-                entries.push_back({m, s, t, std::this_thread::get_id()});
-            });
-    }
-    ~LogRecorder() { engine::Log::RemoveCallback(id_); }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    size_t Count(engine::LogType type) const {
-        size_t n = 0;
-        for (auto& e : entries) n += e.type == type;
-        return n;
-    }
-    const Entry* Find(engine::LogType type, std::string_view part) const {
-        for (auto& e : entries)
-            if (e.type == type && e.message.find(part) != std::string::npos) return &e;
-        return nullptr;
-    }
-
-    std::vector<Entry> entries;
-
-private:
-    int id_ = 0;
-};
+using LogRecorder = tbtest::LogRecorder;
 
 }  // namespace coretest

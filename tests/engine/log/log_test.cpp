@@ -29,15 +29,15 @@ TEST_F(LogTest, EachKindReachesTheCallbackWithAStackTrace) {
         {LogType::Error, "error line"},   {LogType::Exception, "exception line"},
         {LogType::Assert, "assert line"}, {LogType::Exception, "given trace"},
     };
-    ASSERT_EQ(log.entries.size(), std::size(expected));
+    ASSERT_EQ(log.lines.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].second);
-        EXPECT_EQ(log.entries[i].type, expected[i].first);
-        EXPECT_EQ(log.entries[i].message, expected[i].second);
-        EXPECT_FALSE(log.entries[i].stackTrace.empty());
-        EXPECT_EQ(log.entries[i].thread, std::this_thread::get_id());
+        EXPECT_EQ(log.lines[i].type, expected[i].first);
+        EXPECT_EQ(log.lines[i].text, expected[i].second);
+        EXPECT_FALSE(log.lines[i].stackTrace.empty());
+        EXPECT_EQ(log.lines[i].thread, std::this_thread::get_id());
     }
-    EXPECT_EQ(log.entries.back().stackTrace, "frame one\nframe two\n");
+    EXPECT_EQ(log.lines.back().stackTrace, "frame one\nframe two\n");
     EXPECT_STREQ(LogTypeName(LogType::Exception), "Exception");
 }
 
@@ -45,16 +45,16 @@ TEST_F(LogTest, MessageFromAnotherThreadArrivesOnTheMainThreadNextFrame) {
     LogRecorder log;
     std::thread worker([] { Log::Warning("from the worker"); });
     worker.join();
-    EXPECT_TRUE(log.entries.empty());  // not raised on the worker, not yet on the main thread
+    EXPECT_TRUE(log.lines.empty());  // not raised on the worker, not yet on the main thread
 
     Frames(1);
-    ASSERT_EQ(log.entries.size(), 1u);
-    EXPECT_EQ(log.entries[0].message, "from the worker");
-    EXPECT_EQ(log.entries[0].type, LogType::Warning);
-    EXPECT_EQ(log.entries[0].thread, std::this_thread::get_id());
-    EXPECT_FALSE(log.entries[0].stackTrace.empty());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].text, "from the worker");
+    EXPECT_EQ(log.lines[0].type, LogType::Warning);
+    EXPECT_EQ(log.lines[0].thread, std::this_thread::get_id());
+    EXPECT_FALSE(log.lines[0].stackTrace.empty());
     Frames(1);
-    EXPECT_EQ(log.entries.size(), 1u);  // delivered once
+    EXPECT_EQ(log.lines.size(), 1u);  // delivered once
 }
 
 TEST_F(LogTest, CallbackThatLogsDoesNotRecurse) {
@@ -68,12 +68,12 @@ TEST_F(LogTest, CallbackThatLogsDoesNotRecurse) {
     EXPECT_EQ(calls, 1);
     Frames(1);  // what the callback logged is delivered with the next frame
     EXPECT_EQ(calls, 2);
-    ASSERT_EQ(log.entries.size(), 2u);
-    EXPECT_EQ(log.entries[1].message, "inner");
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[1].text, "inner");
     Log::RemoveCallback(id);
     Log::Info("after removal");
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(log.entries.size(), 3u);
+    EXPECT_EQ(log.lines.size(), 3u);
 }
 
 TEST_F(LogTest, FileSinkGetsOnePlainLinePerMessage) {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "RenderFixture.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 
 namespace engine::test {
@@ -133,7 +134,7 @@ TEST_F(RenderTest, SkyIsAGradientFromBottomColourToTopColour) {
     MakeMesh(Mesh::Box(), Unlit(kBlue), {0, 0, 5});
     Frame();
     EXPECT_TRUE(Near(PixelAt({0, 0, 5}), kBlue));
-    RenderSettings::skybox.reset();
+    RenderSettings::skybox = nullptr;
     Frame();
     EXPECT_TRUE(Near(Pixel(kWidth / 2, 0), kRed));
 }
@@ -332,6 +333,25 @@ TEST_F(RenderTest, MeshesAndTexturesSurviveTheRendererGoingAway) {
         MakeMesh(kept, mat, {0, 0, 5});
         Frame();
         EXPECT_TRUE(Near(PixelAt({0, 0, 5}), kBlue)) << "round " << round;
+    }
+}
+
+// The look and the screen are the run's: what one run set is not what the next one starts with.
+TEST(RunLookTest, EachRunStartsWithTheDefaultLookAndScreen) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Engine engine;
+        EXPECT_EQ(RenderSettings::skybox.value(), nullptr);
+        EXPECT_EQ(RenderSettings::ambientSkyColor.value(), Color(0.58f, 0.62f, 0.70f, 1));
+        EXPECT_EQ(RenderSettings::ambientIntensity.value(), 1);
+        EXPECT_EQ(Screen::width(), 540);
+        EXPECT_EQ(Screen::height(), 960);
+        EXPECT_EQ(Screen::safeInsets(), SafeInsets{});
+        RenderSettings::skybox = Material::Create(ShaderKind::Sky);
+        RenderSettings::ambientSkyColor = kRed;
+        RenderSettings::ambientIntensity = 0.2f;
+        Screen::Set(800, 600, 2);
+        Screen::SetSafeInsets({0.1f, 0.1f, 0, 0});
     }
 }
 

@@ -7,7 +7,7 @@ foreach(stub IN ITEMS without_entry other_version)
 endforeach()
 target_compile_definitions(video_module_other_version PRIVATE TB_STUB_ENTRY)
 
-tb_test(engine_video_module_tests LABEL video
+tb_test(engine_video_module_tests LABEL engine
   SOURCES ${TB_TEST_DIR}/video_module_test.cpp
   LIBS engine_video engine_platform engine_log)
 add_dependencies(engine_video_module_tests tollbrook video_module_without_entry

@@ -1,4 +1,4 @@
-#include "engine/render/Video.h"
+#include "engine/render/Display.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ads_test_util.h"
+#include "ads/ads_test_util.h"
 #include "standins/AdNetworkSettings.h"
 
 namespace {

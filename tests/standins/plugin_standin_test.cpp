@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/PopupDialog.h"
-#include "sdk_test_util.h"
+#include "sdk/sdk_test_util.h"
 
 namespace {
 

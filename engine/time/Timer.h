@@ -7,8 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Engine.h"
-
 namespace engine {
 
 class TimerHandle {
@@ -20,7 +18,7 @@ public:
     bool Pending() const;
 
 private:
-    friend class TimerSystem;
+    friend class TimerQueue;
     struct State {
         bool done = false;
     };
@@ -35,11 +33,16 @@ public:
     static TimerHandle After(int seconds, std::function<void()> fn);
 };
 
-class TimerSystem : public System {
+// The timers of one run: the engine owns one, makes it the running queue and runs what is due at
+// the start of each frame, after the systems' frame start (input and the UI).
+class TimerQueue {
 public:
-    int order() const override { return -50; }
-    void OnFrameStart() override;
+    // The queue Timer::After adds to; null while no engine runs.
+    static TimerQueue* Running();
+    static void SetRunning(TimerQueue* queue);
+
     TimerHandle Add(int seconds, std::function<void()> fn);
+    void RunDue();
     std::size_t Count() const { return _timers.size(); }
 
 private:

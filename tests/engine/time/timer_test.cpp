@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/net/Timer.h"
 #include "engine/time/Time.h"
+#include "engine/time/Timer.h"
 
 using engine::Engine;
 using engine::Time;

@@ -1,4 +1,4 @@
-#include "engine/net/Timer.h"
+#include "engine/time/Timer.h"
 
 #include <algorithm>
 #include <exception>
@@ -7,6 +7,9 @@
 #include "engine/time/Time.h"
 
 namespace engine {
+namespace {
+TimerQueue* g_running = nullptr;
+}  // namespace
 
 void TimerHandle::Cancel() {
     if (_state) _state->done = true;
@@ -17,15 +20,23 @@ bool TimerHandle::Pending() const {
 }
 
 TimerHandle Timer::After(int seconds, std::function<void()> fn) {
-    Engine* engine = Engine::TryGet();
-    if (!engine) {
+    TimerQueue* queue = TimerQueue::Running();
+    if (!queue) {
         Log::Error("Timer: no engine is running; the timer is dropped");
         return {};
     }
-    return engine->GetSystem<TimerSystem>().Add(seconds, std::move(fn));
+    return queue->Add(seconds, std::move(fn));
 }
 
-TimerHandle TimerSystem::Add(int seconds, std::function<void()> fn) {
+TimerQueue* TimerQueue::Running() {
+    return g_running;
+}
+
+void TimerQueue::SetRunning(TimerQueue* queue) {
+    g_running = queue;
+}
+
+TimerHandle TimerQueue::Add(int seconds, std::function<void()> fn) {
     auto state = std::make_shared<TimerHandle::State>();
     // Due now or in the past counts from this frame, so it fires at the next frame start.
     double due = Time::timeAsDouble() + std::max(seconds, 0);
@@ -33,7 +44,7 @@ TimerHandle TimerSystem::Add(int seconds, std::function<void()> fn) {
     return TimerHandle(state);
 }
 
-void TimerSystem::OnFrameStart() {
+void TimerQueue::RunDue() {
     const double now = Time::timeAsDouble();
     std::vector<Entry> due;
     for (auto it = _timers.begin(); it != _timers.end();) {
