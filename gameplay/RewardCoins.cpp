@@ -17,7 +17,14 @@ void RewardCoins::Awake() {
 }
 
 void RewardCoins::OnEnable() {
-    ShowButtons(GlobalAdsService::GlobalAds::IsRewardAdLoaded());
+    videoReady_ = GlobalAdsService::GlobalAds::IsRewardAdLoaded();
+    ShowButtons(videoReady_);
+}
+
+void RewardCoins::Update() {
+    const bool ready = GlobalAdsService::GlobalAds::IsRewardAdLoaded();
+    if (ready && !videoReady_) ShowButtons(true);
+    videoReady_ = ready;
 }
 
 void RewardCoins::RewardCoin() {
