@@ -449,6 +449,9 @@ void BuildGame(engine::Scene&) {
     barrier->open = Clip("barrierOpen");
     barrier->close = Clip("barrierClose");
     barrier->sound = feelSound;
+    auto* flight = feel->AddComponent<content::FlightFeel>();
+    flight->whoosh = Clip("flight");
+    flight->sound = feelSound;
 
     GameObject* menuPos = GameObject::Create("CameraMenuPos");
     const Vec3 menuAt{-27, 24, -41};
