@@ -54,7 +54,8 @@ Summary ReadSummary(const std::string& log) {
     static const std::regex line(
         R"(Autoplay [a-z-]+ \(seed \d+\): (\d+) stages won \((\d+) wins\), (\d+) lost, \d+ crashes, )"
         R"(\d+ cars )"
-        R"(parked, \d+ coins earned, \d+ spent, \d+ cars bought, (\d+) rate-us answered, level )"
+        R"(parked, \d+ coins earned \(\d+ from trains\), \d+ spent, \d+ cars bought, )"
+        R"((\d+) rate-us answered, level )"
         R"((\d+) reached, (\d+) s of game time)");
     Summary s;
     std::smatch m;
