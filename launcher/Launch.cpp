@@ -35,6 +35,7 @@
 #include "sdk/ZelvaneMetricLogger.h"
 #include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
+#include "tollbrook/Version.h"
 
 namespace launcher {
 namespace {
@@ -81,7 +82,7 @@ void AddSettingsChecks(engine::Settings& settings) {
 }  // namespace
 
 engine::AppIdentity Identity() {
-    return {"Tollbrook", "tollbrook", TOLLBROOK_VERSION};
+    return {tollbrook::kName, tollbrook::kFileName, tollbrook::kVersion};
 }
 
 int Run(const Options& opt) {
@@ -126,6 +127,8 @@ int Run(const Options& opt) {
     engine::Screen::SetSafeInsets(insets);
     pc.dataDir = opt.dataDir;
     engine::Platform::Configure(pc);
+    engine::Log::Info("Shipped data: " +
+                      engine::Printable(engine::Platform::ShippedDataPath(), 1024));
     // Decoded while the video and the store start; the game scene's build finds them ready.
     content::DecodeShippedPicturesInBackground();
     // The store opens (its check, its log, its values) while the video starts; nothing reads

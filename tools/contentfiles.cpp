@@ -2,10 +2,9 @@
 // list, palette, UI layout of every screen, sky sets, sounds and scenery bands), the layout as the
 // scene builders lay it out. A file that exists is kept unless --force: the shipped files are the
 // designer's, this only gives a starting point or brings back a lost one.
-//   contentfiles                 (missing files only, into assets/content/)
+//   contentfiles                 (missing files only, into the assets beside it: in a build
+//                                 tree, the source tree's assets/content/)
 //   contentfiles --out /tmp/c --force
-#include <CLI/CLI.hpp>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,19 +17,27 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Resources.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Video.h"
 #include "engine/scene/SceneService.h"
+#include "tools/cli/ToolCli.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Writes the built-in content as the content files."};
-    std::string out = std::string(TB_SOURCE_DIR) + "/assets/content";
+    tools::SetUp(app, "contentfiles");
+    const std::string beside = tools::DataBesideProgram();
+    std::string out = beside.empty() ? "" : beside + "/content";
     bool force = false;
-    app.add_option("--out", out, "the folder to write into");
+    CLI::Option* outOption =
+        app.add_option("--out", out,
+                       "the folder to write into (default: the content folder of "
+                       "the assets beside the program, if there are any)");
+    if (beside.empty()) outOption->required();
     app.add_flag("--force", force, "replace files that exist");
-    CLI11_PARSE(app, argc, argv);
+    if (auto code = tools::Parse(app, argc, argv)) return *code;
 
     char pattern[] = "/tmp/tb-contentfiles-XXXXXX";
     const std::string scratch = mkdtemp(pattern) ? pattern : "";
@@ -40,6 +47,8 @@ int main(int argc, char** argv) {
     engine::Prefs::Open(scratch);
     // The built-ins only: no shipped file may change what the builders record.
     engine::Resources::SetRoot(scratch);
+    // Every shipped file is missing on purpose here: the lines saying so are no news.
+    engine::Log::SetConsole(false);
     {
         engine::EngineConfig ec;
         engine::Engine eng(ec);
@@ -53,6 +62,7 @@ int main(int argc, char** argv) {
         eng.Step();
     }
     engine::Prefs::Close();
+    engine::Log::SetConsole(true);
     if (!scratch.empty()) std::filesystem::remove_all(scratch);
 
     content::ContentData data = content::BuiltInContent();

@@ -4,14 +4,22 @@
 #include <iostream>
 #include <sstream>
 
+#include "tools/cli/ToolCli.h"
 #include "tools/layers/LayerCheck.h"
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::cerr << "usage: layercheck [ROOT]\n";
-        return 2;
-    }
-    const std::filesystem::path root = argc == 2 ? argv[1] : ".";
+    CLI::App app{
+        "Checks the include graph of a source tree against the layers its README's layout "
+        "section lists."};
+    tools::SetUp(app, "layercheck");
+    std::string rootText = ".";
+    app.add_option("root", rootText, "the tree's root folder, where its README.md is")
+        ->capture_default_str();
+    app.footer(
+        "Exit status: 0 without findings, 1 with any, 2 for a refused argument or a tree "
+        "whose README cannot be read.");
+    if (auto code = tools::Parse(app, argc, argv)) return *code;
+    const std::filesystem::path root = rootText;
     std::ifstream in(root / "README.md");
     if (!in) {
         std::cerr << "layercheck: cannot read " << (root / "README.md").string() << "\n";

@@ -2,12 +2,12 @@
 // with a page at "/" that draws what the game reported. `tollbrook-server query` reads it back.
 #include <pthread.h>
 #include <signal.h>
-#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
+#include "tools/cli/ToolCli.h"
 #include "tools/server/EndpointServer.h"
 #include "tools/server/MetricStore.h"
 #include "tools/server/PromoCatalogue.h"
@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     CLI::App app{
         "tollbrook-server: the level file, the metrics and the promo catalogue on "
         "127.0.0.1, and a page at / that shows what the game reported"};
+    tools::SetUp(app, "tollbrook-server");
     ServerConfig config;
     config.db = "tollbrook-server.db";
     config.levels = std::string(TB_SOURCE_DIR) + "/assets/levels.json";
@@ -90,11 +91,7 @@ int main(int argc, char** argv) {
     query->add_option("--db", queryDb, "the database file")->required();
     query->add_flag("--json", asJson, "one JSON object");
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e);
-    }
+    if (auto code = tools::Parse(app, argc, argv)) return *code;
     if (*query) return Query(queryDb, asJson);
 
     Faults faults;
