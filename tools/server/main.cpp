@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/platform/Platform.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/server/EndpointServer.h"
 #include "tools/server/MetricStore.h"
@@ -44,8 +45,10 @@ int main(int argc, char** argv) {
     tools::SetUp(app, "tollbrook-server");
     ServerConfig config;
     config.db = "tollbrook-server.db";
-    config.levels = std::string(TB_SOURCE_DIR) + "/assets/levels.json";
-    std::string promo = std::string(TB_SOURCE_DIR) + "/tools/server/sample/catalogue.json";
+    // What comes with the program: the game's shipped level file and the sample catalogue.
+    config.levels = engine::Platform::FindShippedDataPath() + "/levels.json";
+    const std::string sample = engine::Platform::FindProgramData("sample");
+    std::string promo = sample.empty() ? std::string() : sample + "/catalogue.json";
     std::string logFile;
     std::vector<std::string> slow, fail, cut, bad;
     bool quietRequests = false;
@@ -132,6 +135,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     PromoCatalogue catalogue;
+    if (promo.empty()) {
+        std::cerr << "tollbrook-server: no sample catalogue beside the program or installed "
+                     "with it; --promo names one\n";
+        return 2;
+    }
     if (!catalogue.Load(promo, error)) {
         std::cerr << "tollbrook-server: " << EscapeForLog(error) << "\n";
         return 2;
