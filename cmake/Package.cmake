@@ -22,8 +22,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${TB_FILE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "casual 3D game: let the cars cross the rails and park them")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Cars wait behind a barrier; while you hold a tap the barrier opens and they
+# The synopsis comes from the summary; this is the long description under it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Cars wait behind a barrier; while you hold a tap the barrier opens and they
 leave one after another, each driving across railway rings with circling
 trains to a free parking space. Fill every space to win the stage.
 .
@@ -43,4 +43,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libgl1, libegl1, fonts-dejavu-core")
 # The store links open with xdg-open; HTTPS endpoints are checked against the system's CAs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, ca-certificates")
+# The game into /usr/games, a native changelog and the lintian overrides (cmake/PackageStage.cmake).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageStage.cmake)
+set(CPACK_TOLLBROOK_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 include(CPack)
