@@ -39,6 +39,7 @@
 #include "session/Clock.h"
 #include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
+#include "tollbrook/Version.h"
 
 namespace launcher {
 namespace {
@@ -85,7 +86,7 @@ void AddSettingsChecks(engine::Settings& settings) {
 }  // namespace
 
 engine::AppIdentity Identity() {
-    return {"Tollbrook", "tollbrook", TOLLBROOK_VERSION};
+    return {tollbrook::kName, tollbrook::kFileName, tollbrook::kVersion};
 }
 
 int Run(const Options& opt) {
@@ -137,6 +138,8 @@ int Run(const Options& opt) {
     // Nobody watches a headless run or a bot's: a store link is logged, no browser starts.
     pc.startPrograms = !opt.headless && !opt.autoplay;
     engine::Platform::Configure(pc);
+    engine::Log::Info("Shipped data: " +
+                      engine::Printable(engine::Platform::ShippedDataPath(), 1024));
     // Decoded while the video and the store start; the game scene's build finds them ready.
     content::DecodeShippedPicturesInBackground();
     // The store opens (its check, its log, its values) while the video starts; nothing reads

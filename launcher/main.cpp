@@ -20,6 +20,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsCommand.h"
 #include "launcher/Launch.h"
+#include "tollbrook/Version.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ int Main(int argc, char** argv) {
     engine::Platform::SetIdentity(launcher::Identity());
     CLI::App app{"Tollbrook: hold the tap, let the cars cross the rails, park them all."};
     app.set_help_flag("-h,--help", "show this help and exit");
+    app.set_version_flag("--version", tollbrook::VersionText("tollbrook"),
+                         "show the version and exit");
 
     launcher::Options opt;
     app.add_flag("--headless", opt.headless,
@@ -105,6 +108,15 @@ int Main(int argc, char** argv) {
     bool prefsForce = false;
     prefs->add_flag("--force", prefsForce, "with set: change the type of a key already stored");
     prefs->fallthrough();  // --data-dir may stand after "prefs" too
+    app.footer(
+        "In a window: hold the left button (or a touch) on the game to let the cars go; Tab "
+        "opens the debug panels; Y resets the saved progress and U wins the stage (debug keys).\n"
+        "Data folder: ~/.local/share/Tollbrook ($XDG_DATA_HOME/Tollbrook), or --data-dir.\n"
+        "Environment: TOLLBROOK_DATA names the game's data (assets) folder; by default the one "
+        "beside the program or in its installed share/tollbrook/.\n"
+        "Exit status: 0 when the run ended, 1 when it failed (no window, a file not written), "
+        "2 for a refused argument or setting, 3 when the data folder cannot be used, 4 when "
+        "another game holds it.");
 
     try {
         app.parse(argc, argv);

@@ -85,22 +85,28 @@ std::string DefaultDataDir() {
     return (fs::path(home) / ".local" / "share" / name).string();
 }
 
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return out;
+}
+
+// An environment override first (<FILE NAME>_DATA), then what comes with the program.
 std::string FindAssets() {
+    const std::string variable = Upper(IdentityState().fileName) + "_DATA";
+    const std::string named = Env(variable.c_str());
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    std::vector<fs::path> candidates;
-    if (!ec) {
-        candidates.push_back(exe.parent_path() / "assets");
-        candidates.push_back(exe.parent_path().parent_path() / "share" / IdentityState().fileName /
-                             "assets");
+    if (!named.empty()) {
+        if (fs::is_directory(named, ec)) return fs::weakly_canonical(named, ec).string();
+        Log::Warning(variable + " names no folder (" + Printable(named) +
+                     "); the assets that come with the program serve");
     }
-#ifdef TOLLBROOK_SOURCE_ASSETS
-    candidates.emplace_back(TOLLBROOK_SOURCE_ASSETS);
-#endif
-    for (const fs::path& p : candidates)
-        if (fs::is_directory(p, ec)) return fs::weakly_canonical(p, ec).string();
-    Log::Warning("No assets folder found beside the executable; shipped data is missing");
-    return candidates.empty() ? std::string("assets") : candidates.front().string();
+    std::string found = Platform::FindProgramData("assets");
+    if (!found.empty()) return found;
+    Log::Warning(
+        "No assets folder beside the program or installed with it; shipped data is missing");
+    return (fs::path(Platform::ProgramFolder()) / "assets").string();
 }
 
 bool IsDeviceId(const std::string& s) {
@@ -274,6 +280,23 @@ DeviceKind Platform::Device() {
 
 std::string Platform::FindShippedDataPath() {
     return FindAssets();
+}
+
+std::string Platform::ProgramFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string Platform::FindProgramData(std::string_view name) {
+    const fs::path folder = ProgramFolder();
+    if (folder.empty()) return {};
+    const fs::path beside = folder / name;
+    const fs::path installed = folder.parent_path() / "share" / IdentityState().fileName / name;
+    std::error_code ec;
+    for (const fs::path& p : {beside, installed})
+        if (fs::exists(p, ec)) return fs::weakly_canonical(p, ec).string();
+    return {};
 }
 
 std::string Platform::EnvironmentLocale() {
