@@ -89,11 +89,13 @@ public:
         std::thread::id thread;
     };
 
-    LogRecorder() {
+    // Records the stack traces of the kinds in withStackTrace.
+    explicit LogRecorder(std::initializer_list<engine::LogType> withStackTrace = {}) {
         id_ = engine::Log::AddCallback(
             [this](const std::string& m, const std::string& s, engine::LogType t) {
                 entries.push_back({m, s, t, std::this_thread::get_id()});
-            });
+            },
+            withStackTrace);
     }
     ~LogRecorder() { engine::Log::RemoveCallback(id_); }
     LogRecorder(const LogRecorder&) = delete;
