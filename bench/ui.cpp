@@ -1,7 +1,9 @@
 // The UI's per-frame cost for a screen of 50 elements (panels, images, texts, buttons): laying
-// out and building the draw list, and a pointer hit test.
+// out and building the draw list, a pointer hit test, and a headless frame of a game that asks
+// whether the pointer is over the UI a few times a frame while one button pulses.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -103,6 +105,27 @@ void BM_UiRaycast50(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiRaycast50);
+
+void BM_UiFrameWithHitTests50(benchmark::State& state) {
+    Log::SetConsole(false);
+    Screen::Set(540, 960);
+    Engine engine;
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<CanvasScaler>();
+    canvas->AddComponent<Canvas>();
+    BuildScreen(canvas);
+    UiSystem& ui = engine.GetSystem<UiSystem>();
+    Transform* pulsing = canvas->transform()->GetChild(2)->GetChild(1);
+    engine.Step();
+    float t = 0;
+    for (auto _ : state) {
+        t += 0.05f;
+        pulsing->SetLocalScale({1 + 0.1f * std::sin(t), 1 + 0.1f * std::sin(t), 1});
+        engine.Step();
+        for (float y : {200.0f, 480.0f, 700.0f}) benchmark::DoNotOptimize(ui.Raycast({270, y}));
+    }
+}
+BENCHMARK(BM_UiFrameWithHitTests50);
 
 }  // namespace
 
