@@ -21,6 +21,7 @@
 #include "engine/core/FrameStats.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebGet.h"
+#include "engine/platform/ModuleGate.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/Prefs.h"
@@ -147,6 +148,13 @@ int Run(const Options& opt) {
     int code = 0;
     {
         engine::Engine eng(ec);
+        // The launch, up to the menu (when the pre-loading scene goes), holds back the libraries
+        // workers load at run time (the video module, libcurl): no launch frame waits behind the
+        // loader's lock for one. At most ten seconds, and never past the run.
+        if (opt.scene.empty()) engine::ModuleGate::Hold(std::chrono::seconds(10));
+        const int launchOver = engine::SceneService::sceneUnloaded().Add([](engine::Scene& scene) {
+            if (scene.name() == "AppPreLoading") engine::ModuleGate::Release();
+        });
         engine::VideoMode mode = opt.headless    ? engine::VideoMode::Headless
                                  : opt.offscreen ? engine::VideoMode::Offscreen
                                                  : engine::VideoMode::Window;
@@ -187,6 +195,7 @@ int Run(const Options& opt) {
                 engine::Log::Warning("Debug panels stay closed while the bot plays");
             content::DebugPanels::Install(opt.debugPanels && !opt.autoplay);
             eng.Run(opt.frames, opt.seconds);
+            engine::ModuleGate::Release();
             if (bot) engine::Log::Info(bot->Summary());
             LetRequestsLand(eng);
             if (!opt.screenshot.empty() && !renderer->SaveScreenshot(opt.screenshot)) {
@@ -196,6 +205,8 @@ int Run(const Options& opt) {
         }
         // The module's views and downloads belong to this engine.
         CrossPromoSystem::CrossPromo::Shutdown();
+        engine::SceneService::sceneUnloaded().Remove(launchOver);
+        engine::ModuleGate::Release();
     }
     engine::Prefs::Close();
     if (engine::FrameStats* stats = engine::FrameStats::Current()) {
