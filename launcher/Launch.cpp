@@ -205,6 +205,8 @@ int Run(const Options& opt) {
         }
         // The module's views and downloads belong to this engine.
         CrossPromoSystem::CrossPromo::Shutdown();
+        // Quitting does not wait for a sound device that is still being looked for.
+        engine::Audio::AbandonOpening();
         engine::SceneService::sceneUnloaded().Remove(launchOver);
         engine::ModuleGate::Release();
     }
