@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
 
     auto material =
         engine::Material::Create(engine::ShaderKind::Lit, Color::White(), "car-picture");
+    // Rows unfiltered, as tools/icons writes them: the game decodes them faster at launch.
+    stbi_write_force_png_filter = 0;
     int code = 0;
     for (const content::CarSpec& car : content::Content().cars) {
         if (car.picture.empty()) continue;
