@@ -117,7 +117,9 @@ TEST(FrameStatsSpread, PercentilesStayWithinABinOfTheExactOnes) {
             const double got = spread.Percentile(p);
             EXPECT_LE(got, exact) << p;
             EXPECT_GE(got, exact / 1.0101 - 1e-9) << p;
-            if (exact == std::floor(exact) && exact < 100) EXPECT_EQ(got, exact) << p;
+            if (exact == std::floor(exact) && exact < 100) {
+                EXPECT_EQ(got, exact) << p;
+            }
         }
     }
     EXPECT_EQ(FrameStats::Spread().Percentile(0.5), 0);
