@@ -11,6 +11,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -141,6 +143,16 @@ inline bool TakeCallgrindStepsFlag(int& argc, char** argv) {
     }
     argc = kept;
     return found;
+}
+
+// A benchmark program's main: takes --callgrind-steps into callgrindSteps, then runs the
+// benchmarks the other arguments name.
+inline int RunBenchmarks(int argc, char** argv, bool& callgrindSteps) {
+    callgrindSteps = TakeCallgrindStepsFlag(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 // The q-quantile (0..1, nearest rank) of a list of values.

@@ -252,9 +252,5 @@ BENCHMARK(BM_Autoplay120s)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_callgrindSteps = benchgame::TakeCallgrindStepsFlag(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchgame::RunBenchmarks(argc, argv, g_callgrindSteps);
 }

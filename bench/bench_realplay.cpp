@@ -78,9 +78,5 @@ BENCHMARK(BM_EagerPlay600s)
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_callgrindSteps = benchgame::TakeCallgrindStepsFlag(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchgame::RunBenchmarks(argc, argv, g_callgrindSteps);
 }
