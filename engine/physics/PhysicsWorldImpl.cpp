@@ -825,8 +825,7 @@ void PhysicsWorldImpl::WriteBack() {
             if (u->kind != PhysicsUnit::Kind::Body || !u->inWorld || u->body->kinematic_ ||
                 u->body->transform()->version() == u->anchorVersion)
                 continue;
-            if (std::find(written.begin(), written.end(), u) == written.end())
-                written.push_back(u);
+            if (std::find(written.begin(), written.end(), u) == written.end()) written.push_back(u);
             write(u);
             again = true;
         }
