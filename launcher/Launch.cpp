@@ -24,6 +24,7 @@
 #include "engine/log/Log.h"
 #include "engine/net/CaFile.h"
 #include "engine/net/WebGet.h"
+#include "engine/platform/ModuleGate.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/Prefs.h"
@@ -165,6 +166,14 @@ int Run(const Options& opt) {
         engine::Screen::SetSafeInsets(insets);
         // Read while the video and the store start; the game scene's build takes what it read.
         content::ReadContentInBackground();
+        // The launch, up to the menu (when the pre-loading scene goes), holds back the libraries
+        // workers load at run time (the video module, libcurl): no launch frame waits behind the
+        // loader's lock for one. At most ten seconds, and never past the run.
+        if (opt.scene.empty()) engine::ModuleGate::Hold(std::chrono::seconds(10));
+        engine::Subscription launchOver =
+            engine::SceneService::sceneUnloaded().Subscribe([](engine::Scene& scene) {
+                if (scene.name() == "AppPreLoading") engine::ModuleGate::Release();
+            });
         engine::VideoMode mode = opt.headless    ? engine::VideoMode::Headless
                                  : opt.offscreen ? engine::VideoMode::Offscreen
                                                  : engine::VideoMode::Window;
@@ -205,6 +214,7 @@ int Run(const Options& opt) {
                 engine::Log::Warning("Debug panels stay closed while the bot plays");
             content::DebugPanels::Install(opt.debugPanels && !opt.autoplay);
             eng.Run(opt.frames, opt.seconds);
+            engine::ModuleGate::Release();
             if (bot) engine::Log::Info(bot->Summary());
             LetRequestsLand(eng);
             ZelvaneSDK::ZelvaneMetricLogger::LogExitSummary();
@@ -215,6 +225,10 @@ int Run(const Options& opt) {
         }
         // The module's views and downloads belong to this engine.
         CrossPromoSystem::CrossPromo::Shutdown();
+        // Quitting does not wait for a sound device that is still being looked for.
+        engine::Audio::AbandonOpening();
+        launchOver.Reset();
+        engine::ModuleGate::Release();
     }
     engine::Prefs::Close();
     if (engine::FrameStats* stats = engine::FrameStats::Current()) {

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <utility>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
@@ -139,15 +141,27 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
+// The process ends here; with a sound device still being opened on its thread, before any
+// library's destructors could run under that thread.
+static int End(int code) {
+    if (engine::Audio::openingAbandoned()) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
+}
+
 int main(int argc, char** argv) {
     // Last line of defence: whatever escapes still ends in one line and a defined code.
     try {
-        return Main(argc, argv);
+        return End(Main(argc, argv));
     } catch (const std::filesystem::filesystem_error& e) {
         std::cerr << "tollbrook: file system error: " << e.what() << "\n";
-        return launcher::kExitDataFolder;
+        return End(launcher::kExitDataFolder);
     } catch (const std::exception& e) {
         std::cerr << "tollbrook: " << e.what() << "\n";
-        return launcher::kExitFailed;
+        return End(launcher::kExitFailed);
     }
 }

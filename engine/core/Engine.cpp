@@ -135,11 +135,13 @@ void Engine::Step() {
     w.RunStarts();
     int steps = stepper_.Advance(ts.deltaTime);
     for (int i = 0; i < steps; ++i) {
+        if (stepObserver_) stepObserver_(true);
         ts.inFixedStep = true;
         w.RunFixedUpdate();
         ForSystems([](System& s) { s.OnFixedStep(); });
         ts.inFixedStep = false;
         w.RunStarts();
+        if (stepObserver_) stepObserver_(false);
     }
     if (stats) stats->EndPhase(FrameStats::kFixedSteps);
 

@@ -107,6 +107,12 @@ public:
     // Real seconds the clock adds next frame; the virtual clock ignores what is measured.
     void SetFrameTime(double seconds) { config_.frameTime = seconds; }
 
+    // Called right before (true) and right after (false) each fixed step: its FixedUpdates, the
+    // systems' steps and the starts of what the step made. Benchmarks measure steps with it.
+    void SetFixedStepObserver(std::function<void(bool before)> observer) {
+        stepObserver_ = std::move(observer);
+    }
+
 private:
     static size_t NextSystemSlot() {
         static size_t next = 0;
@@ -132,6 +138,7 @@ private:
     TimerQueue timers_;
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
+    std::function<void(bool)> stepObserver_;
     bool quit_ = false;
     bool paused_ = false;
     bool focused_ = true;

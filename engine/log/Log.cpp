@@ -21,15 +21,31 @@ struct Pending {
     LogType type;
 };
 
+struct Listener {
+    int id;
+    Log::Callback callback;
+    uint32_t traceKinds;  // bit per LogType: the kinds it gets the stack trace of
+};
+
+uint32_t KindBit(LogType type) {
+    return 1u << static_cast<unsigned>(type);
+}
+
 struct LogState {
     std::mutex mutex;
     std::shared_ptr<spdlog::logger> logger;
     std::shared_ptr<spdlog::sinks::sink> console;
     std::shared_ptr<spdlog::sinks::sink> file;
-    std::vector<std::pair<int, Log::Callback>> callbacks;
+    std::vector<Listener> callbacks;
+    uint32_t traceKinds = 0;  // the union of the listeners' kinds
     std::vector<Pending> pending;
     int nextId = 1;
     std::thread::id mainThread = std::this_thread::get_id();
+
+    void Recount() {
+        traceKinds = 0;
+        for (const Listener& l : callbacks) traceKinds |= l.traceKinds;
+    }
 
     LogState() {
         console = std::make_shared<spdlog::sinks::stdout_sink_mt>();
@@ -123,54 +139,62 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     {
         std::lock_guard lock(st.mutex);
         st.logger->log(LevelOf(type), "{}", message);
-        wantStack = !st.callbacks.empty();
+        if (st.callbacks.empty()) return;
+        wantStack = (st.traceKinds & KindBit(type)) != 0;
     }
-    if (!wantStack) return;
-    // The trace is only taken when someone listens: it is the costly part of a message.
-    std::string stack = stackTrace.empty() ? CaptureStackTrace(2) : std::string(stackTrace);
-    std::vector<Callback> toCall;
+    std::string stack;
+    if (wantStack) stack = stackTrace.empty() ? CaptureStackTrace(2) : std::string(stackTrace);
+    std::vector<Listener> toCall;
     {
         std::lock_guard lock(st.mutex);
         if (std::this_thread::get_id() != st.mainThread || tDispatching) {
             st.pending.push_back({std::string(message), std::move(stack), type});
             return;
         }
-        for (auto& [id, cb] : st.callbacks) toCall.push_back(cb);
+        toCall = st.callbacks;
     }
     // Callbacks run outside the lock so that they may log themselves; what they log is queued.
     tDispatching = true;
-    std::string msg(message);
-    for (auto& cb : toCall) cb(msg, stack, type);
+    const std::string msg(message);
+    const std::string none;
+    for (auto& l : toCall) l.callback(msg, (l.traceKinds & KindBit(type)) ? stack : none, type);
     tDispatching = false;
 }
 
-int Log::AddCallback(Callback callback) {
+int Log::AddCallback(Callback callback, std::initializer_list<LogType> withStackTrace) {
+    uint32_t kinds = 0;
+    for (LogType t : withStackTrace) kinds |= KindBit(t);
     LogState& st = State();
     std::lock_guard lock(st.mutex);
     int id = st.nextId++;
-    st.callbacks.emplace_back(id, std::move(callback));
+    st.callbacks.push_back({id, std::move(callback), kinds});
+    st.Recount();
     return id;
 }
 
 void Log::RemoveCallback(int id) {
     LogState& st = State();
     std::lock_guard lock(st.mutex);
-    std::erase_if(st.callbacks, [id](const auto& p) { return p.first == id; });
+    std::erase_if(st.callbacks, [id](const Listener& l) { return l.id == id; });
+    st.Recount();
 }
 
 void Log::DispatchPending() {
     LogState& st = State();
     if (std::this_thread::get_id() != st.mainThread || tDispatching) return;
     std::vector<Pending> pending;
-    std::vector<Callback> toCall;
+    std::vector<Listener> toCall;
     {
         std::lock_guard lock(st.mutex);
+        if (st.pending.empty()) return;
         pending.swap(st.pending);
-        for (auto& [id, cb] : st.callbacks) toCall.push_back(cb);
+        toCall = st.callbacks;
     }
     tDispatching = true;
+    const std::string none;
     for (auto& p : pending)
-        for (auto& cb : toCall) cb(p.message, p.stack, p.type);
+        for (auto& l : toCall)
+            l.callback(p.message, (l.traceKinds & KindBit(p.type)) ? p.stack : none, p.type);
     tDispatching = false;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The engine log: one plain line per message, kinds as the game expects, a stack trace text with
-// each message, and a message callback raised on the main thread (other threads' messages queue).
+// The engine log: one plain line per message, kinds as the game expects, a stack trace text for
+// the callbacks that ask for one, and a message callback raised on the main thread (other
+// threads' messages queue).
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -28,8 +30,11 @@ public:
     static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
 
     // Callbacks run on the main thread; a message from another thread is delivered at the next
-    // DispatchPending(), which the main loop calls each frame.
-    static int AddCallback(Callback callback);
+    // DispatchPending(), which the main loop calls each frame. A callback gets the stack trace
+    // (the one given, or the caller's) of the kinds in withStackTrace and an empty one for the
+    // others: taking a trace is what makes a message costly, so it is taken only when a
+    // callback wants it for that kind.
+    static int AddCallback(Callback callback, std::initializer_list<LogType> withStackTrace = {});
     static void RemoveCallback(int id);
     static void DispatchPending();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/platform/ModuleGate.h"
 #include "engine/video/VideoBackend.h"
 #include "engine/video/VideoModule.h"
 
@@ -107,7 +108,9 @@ bool VideoDecoder::Push(VideoFrame frame) {
 }
 
 void VideoDecoder::Run() {
-    // Loading the module takes a while the first time: never on the main thread.
+    // Loading the module takes a while the first time: never on the main thread, and not while
+    // the launch holds loads back (its frames would wait behind the loader's lock).
+    if (!ModuleGate::WaitOpen(&stop_)) return;
     std::string error;
     const video::Backend* backend = video::LoadBackend(error);
     if (!backend) return Fail(error);

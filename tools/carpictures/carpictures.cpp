@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
         std::cerr << "carpictures: no offscreen context, or no car names a picture\n";
         return 1;
     }
+    // Rows unfiltered, as tools/icons writes them: the game decodes them faster at launch.
+    stbi_write_force_png_filter = 0;
     int code = 0;
     for (const carpictures::Picture& p : pictures) {
         if (p.rgba.empty()) {

@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/ModuleGate.h"
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoModule.h"
 #include "engine/video/VideoPlayer.h"
@@ -40,6 +41,31 @@ protected:
     void TearDown() override { engine::video::SetModulePath(""); }
     tbtest::TempDir dir;
 };
+
+// While the launch holds module loads back, a decoder waits before it loads the module; it goes
+// on when the hold is released or runs out, and a decoder ended meanwhile ends at once.
+TEST_F(VideoModuleTest, WhileLoadsAreHeldTheDecoderWaits) {
+    using Clock = std::chrono::steady_clock;
+    engine::ModuleGate::Hold(std::chrono::seconds(30));
+    {
+        VideoDecoder decoder(kClip, {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(decoder.state(), VideoDecoder::State::Opening);
+        engine::ModuleGate::Release();
+        EXPECT_EQ(Settle(decoder), VideoDecoder::State::Ready) << decoder.error();
+    }
+    engine::ModuleGate::Hold(std::chrono::seconds(30));
+    const auto ended = Clock::now();
+    { VideoDecoder abandoned(kClip, {}); }
+    EXPECT_LT(Clock::now() - ended, std::chrono::seconds(5)) << "a stop ends the wait";
+    EXPECT_TRUE(engine::ModuleGate::held());
+    // A hold that nobody releases ends by itself.
+    engine::ModuleGate::Hold(std::chrono::milliseconds(100));
+    VideoDecoder late(kClip, {});
+    EXPECT_EQ(Settle(late), VideoDecoder::State::Ready) << late.error();
+    EXPECT_FALSE(engine::ModuleGate::held());
+    engine::ModuleGate::Release();
+}
 
 TEST_F(VideoModuleTest, ModuleThatCannotServeFailsTheDecoderNamingIt) {
     const std::string text = dir / "libtext.so";
