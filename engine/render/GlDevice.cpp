@@ -1,6 +1,6 @@
 #include "engine/render/GlDevice.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -382,7 +382,7 @@ void GlDevice::Clear(bool color, bool depth, const Color& c) {
     }
     if (depth) {
         glDepthMask(GL_TRUE);
-        glClearDepth(1);
+        gl::ClearDepth(1.0f);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     if (bits) glClear(bits);
