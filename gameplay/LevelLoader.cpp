@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "engine/core/Background.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -88,7 +89,7 @@ void LevelLoader::SaveJson(const std::string& json, bool save) {
     if (engine::Files::Exists(path) && !save) return;
     // One write at a time, in order.
     FlushWrites();
-    _write = std::async(std::launch::async, [path, json] {
+    _write = engine::RunInBackground([path, json] {
         if (!engine::Files::WriteText(path, json))
             engine::Log::Warning("The level file could not be cached at " + path);
     });
@@ -112,8 +113,7 @@ void LevelLoader::CommitParsed(bool ok, LevelFile::Parsed& parsed, const std::st
     }
     LevelFile::Commit(*settings, parsed);
     if (_retired.valid()) _retired.wait();
-    _retired = std::async(std::launch::async,
-                          [old = std::move(parsed.values.levels)]() mutable { old.clear(); });
+    _retired = engine::RunInBackground([old = std::move(parsed.values.levels)]() mutable { old.clear(); });
     SaveJson(jsonString, save);
 }
 
@@ -157,7 +157,7 @@ engine::Routine LevelLoader::DownloadJson(bool save) {
         };
         auto text = std::make_shared<const std::string>(std::move(answer->body));
         auto job = std::make_shared<Job>();
-        std::future<void> parsing = std::async(std::launch::async, [job, text, base] {
+        std::future<void> parsing = engine::RunInBackground([job, text, base] {
             job->ok = LevelFile::Parse(base, *text, job->parsed, job->error);
         });
         auto parsed = [&parsing] {

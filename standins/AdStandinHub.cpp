@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/core/Background.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -67,7 +68,7 @@ AdStandinHub::AdStandinHub() : _engine(engine::Engine::TryGet()) {
             engine::Log::Error("Ad stand-in settings: " + error + "; the defaults apply");
         net.rng.seed(seed * 0x9E3779B97F4A7C15ull + (n == AdNetwork::AdMob ? 11 : 23));
     }
-    _thread = std::thread([this] { Worker(); });
+    if constexpr (engine::kThreads) _thread = std::thread([this] { Worker(); });
     g_hub = this;
 }
 
@@ -141,6 +142,12 @@ void AdStandinHub::OnFrameStart() {
 }
 
 void AdStandinHub::RunOnWorker(std::vector<Item> batch) {
+    if constexpr (!engine::kThreads) {
+        // No threads: the reports run here, in the same order and frame.
+        for (Item& item : batch)
+            if (auto alive = item.owner.lock()) item.fn();
+        return;
+    }
     std::unique_lock lock(_mutex);
     _queue.push_back(std::move(batch));
     const uint64_t mine = ++_submitted;

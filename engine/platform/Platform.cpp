@@ -1,7 +1,9 @@
 #include "engine/platform/Platform.h"
 
 #include <fcntl.h>
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
+#endif
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,9 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Settings.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/PlatformWeb.h"
+#endif
 
 extern char** environ;
 
@@ -93,7 +98,9 @@ std::string FindAssets() {
         candidates.push_back(exe.parent_path().parent_path() / "share" / IdentityState().fileName /
                              "assets");
     }
-#ifdef TOLLBROOK_SOURCE_ASSETS
+#ifdef __EMSCRIPTEN__
+    candidates.emplace_back("/assets");  // where the page's data package puts them
+#elif defined(TOLLBROOK_SOURCE_ASSETS)
     candidates.emplace_back(TOLLBROOK_SOURCE_ASSETS);
 #endif
     for (const fs::path& p : candidates)
@@ -326,6 +333,9 @@ std::string Platform::LanguageFromLocale(std::string_view locale) {
 }
 
 std::string Platform::LocalZoneName() {
+#ifdef __EMSCRIPTEN__
+    if (std::string zone = web::BrowserTimeZone(); !zone.empty()) return zone;
+#endif
     std::string tz = Env("TZ");
     if (!tz.empty()) {
         if (tz.front() == ':') tz.erase(0, 1);
@@ -358,6 +368,10 @@ std::string Platform::StandardTimeZoneName(std::string_view zone) {
             name = StandardNameFromRule(
                 std::string_view(*data).substr(begin + 1, data->size() - begin - 2));
     }
+#ifdef __EMSCRIPTEN__
+    // No zone files in a browser: it names the zone's standard time itself.
+    if (name.empty()) name = web::BrowserStandardZoneName(zone);
+#endif
     if (name.empty()) {
         Log::Warning("Unknown time zone \"" + std::string(zone) + "\"; using UTC");
         return "UTC";
@@ -390,6 +404,14 @@ bool Platform::OpenURL(std::string_view url) {
         if (auto& record = UrlRecorder()) record(text);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    if (!web::OpenInBrowser(text)) {
+        Log::Warning("Cannot open URL " + text + ": the browser refused a new tab");
+        return false;
+    }
+    Log::Info("Open URL: " + text);
+    return true;
+#else
     // No shell: the URL is one argument of the opener, whatever characters it holds.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -409,6 +431,7 @@ bool Platform::OpenURL(std::string_view url) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 void Platform::SetUrlRecorder(std::function<void(const std::string&)> recorder) {
