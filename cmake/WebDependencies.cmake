@@ -40,7 +40,10 @@ target_compile_definitions(spdlog::spdlog INTERFACE SPDLOG_FMT_EXTERNAL FMT_HEAD
 
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL2 SYSTEM INTERFACE ${_deps}/include ${_deps}/include/SDL2)
-target_link_libraries(PkgConfig::SDL2 INTERFACE ${_deps}/lib/libSDL2.a)
+# SDL's browser backends call helpers of Emscripten's JS library that the link must keep (named
+# in a file: their names start with a dollar sign, which the shell would eat).
+target_link_libraries(PkgConfig::SDL2 INTERFACE ${_deps}/lib/libSDL2.a
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/web-sdl-library-funcs.json")
 add_library(PkgConfig::SDL2_MIXER INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::SDL2_MIXER INTERFACE ${_deps}/lib/libSDL2_mixer.a PkgConfig::SDL2)
 add_library(PkgConfig::SDL2_TTF INTERFACE IMPORTED)

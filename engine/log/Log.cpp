@@ -221,9 +221,9 @@ void Log::SetConsole(bool enabled) {
 
 std::string Log::CaptureStackTrace(int skipFrames) {
 #ifdef __EMSCRIPTEN__
-    // The browser's own trace of the wasm frames, already demangled.
+    // The browser's own trace, whose wasm frames carry the function names the build keeps.
     char text[8192];
-    const int n = emscripten_get_callstack(EM_LOG_C_STACK | EM_LOG_DEMANGLE, text, sizeof text);
+    const int n = emscripten_get_callstack(EM_LOG_JS_STACK, text, sizeof text);
     std::string out(text, n > 0 ? std::min<size_t>(size_t(n) - 1, sizeof text - 1) : 0);
     for (int i = 0; i < skipFrames && !out.empty(); ++i) out.erase(0, out.find('\n') + 1);
     return out;

@@ -26,7 +26,7 @@ struct UiVertex {
 };
 
 GLuint Compile(GLenum type, const char* body, const char* defines, std::string& error) {
-    std::string src = std::string("#version 330 core\n") + defines + body;
+    std::string src = std::string(shaders::kHeader) + defines + body;
     GLuint s = glCreateShader(type);
     const char* text = src.c_str();
     glShaderSource(s, 1, &text, nullptr);
