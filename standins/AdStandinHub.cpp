@@ -6,6 +6,7 @@
 
 #include "engine/core/Background.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Uniform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Settings.h"
@@ -115,9 +116,8 @@ void AdStandinHub::ScheduleLoad(AdNetwork network, std::weak_ptr<void> owner,
                                 std::function<void()> filled,
                                 std::function<void(const std::string&)> failed) {
     Net& net = NetOf(network);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const double delay = net.settings.latency + net.settings.jitter * unit(net.rng);
-    const bool fills = unit(net.rng) < net.settings.fillRate;
+    const double delay = net.settings.latency + net.settings.jitter * engine::UniformReal(net.rng, 0.0, 1.0);
+    const bool fills = engine::UniformReal(net.rng, 0.0, 1.0) < net.settings.fillRate;
     if (fills)
         Push(delay, std::move(owner), std::move(filled));
     else
@@ -184,7 +184,6 @@ void AdStandinHub::ShowFullscreen(FullscreenAd ad) {
 void AdStandinHub::Begin(FullscreenAd ad) {
     Net& net = NetOf(ad.network);
     const AdNetworkSettings& s = net.settings;
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double now = Now();
     _current = std::move(ad);
     _screen = {};
@@ -194,7 +193,7 @@ void AdStandinHub::Begin(FullscreenAd ad) {
     _screen.remaining = _current.rewarded ? s.videoSeconds : 0;
     _shownAt = now;
     _closeAt = now + s.closeDelay;
-    _granted = unit(net.rng) >= s.rewardRefusedRate;
+    _granted = engine::UniformReal(net.rng, 0.0, 1.0) >= s.rewardRefusedRate;
     _breakAt =
         s.failWhileShowing ? now + (_current.rewarded ? s.videoSeconds : s.closeDelay) / 2 : -1;
     std::weak_ptr<void> owner = _current.owner;
