@@ -39,7 +39,9 @@
     return args;
   }
 
+  let failed = false;
   function fail(text) {
+    failed = true;
     status.textContent = text;
     status.className = "error";
     loading.classList.remove("done");
@@ -49,6 +51,7 @@
   // Downloads with the bytes counted for the bar; the stream is handed on as it arrives.
   const progress = { total: 0, received: 0, known: true };
   function showProgress() {
+    if (failed) return;  // the failure's message stays
     if (!progress.known) {
       bar.className = "unknown";
       return;
