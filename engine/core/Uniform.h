@@ -28,6 +28,9 @@ U NearlyDivisionless(Gen& g, U range) {
     return U(product >> std::numeric_limits<U>::digits);
 }
 
+// Twice 64 bits, a compiler extension on both (__extension__ keeps -Wpedantic quiet).
+__extension__ typedef unsigned __int128 Wide;
+
 template <class Gen>
 constexpr uint64_t Span() {
     return uint64_t(Gen::max()) - uint64_t(Gen::min());
@@ -45,7 +48,7 @@ Int UniformInt(Gen& g, Int lo, Int hi) {
     U out = 0;
     if (range < kSpan) {
         if constexpr (kSpan == UINT64_MAX)
-            out = uniform_detail::NearlyDivisionless<unsigned __int128>(g, U(range + 1));
+            out = uniform_detail::NearlyDivisionless<uniform_detail::Wide>(g, U(range + 1));
         else
             out = uniform_detail::NearlyDivisionless<uint64_t>(g, uint32_t(range + 1));
     } else if (range > kSpan) {
