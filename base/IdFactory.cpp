@@ -22,7 +22,8 @@ std::string IdFactory::RandomString() {
         std::mt19937 generator = HelpExtension::NewGenerator();
         result.clear();
         for (int i = 0; i < 8; ++i)
-            result += kChars[engine::UniformInt(generator, 0, static_cast<int>(sizeof(kChars)) - 2)];
+            result +=
+                kChars[engine::UniformInt(generator, 0, static_cast<int>(sizeof(kChars)) - 2)];
     } while (result == _lastRandomString);
     _lastRandomString = result;
     return result;

@@ -113,7 +113,8 @@ void LevelLoader::CommitParsed(bool ok, LevelFile::Parsed& parsed, const std::st
     }
     LevelFile::Commit(*settings, parsed);
     if (_retired.valid()) _retired.wait();
-    _retired = engine::RunInBackground([old = std::move(parsed.values.levels)]() mutable { old.clear(); });
+    _retired =
+        engine::RunInBackground([old = std::move(parsed.values.levels)]() mutable { old.clear(); });
     SaveJson(jsonString, save);
 }
 

@@ -116,7 +116,8 @@ void AdStandinHub::ScheduleLoad(AdNetwork network, std::weak_ptr<void> owner,
                                 std::function<void()> filled,
                                 std::function<void(const std::string&)> failed) {
     Net& net = NetOf(network);
-    const double delay = net.settings.latency + net.settings.jitter * engine::UniformReal(net.rng, 0.0, 1.0);
+    const double delay =
+        net.settings.latency + net.settings.jitter * engine::UniformReal(net.rng, 0.0, 1.0);
     const bool fills = engine::UniformReal(net.rng, 0.0, 1.0) < net.settings.fillRate;
     if (fills)
         Push(delay, std::move(owner), std::move(filled));

@@ -69,12 +69,14 @@ std::to_chars_result ToChars(char* first, char* last, T value) {
     // plain and the exponent forms, as std::to_chars prints.
     for (int digits = 1; digits <= 17; ++digits) {
         len = std::snprintf(buf, sizeof buf, "%.*e", digits - 1, double(value));
-        const T back = sizeof(T) == sizeof(float) ? T(std::strtof(buf, nullptr)) : T(std::strtod(buf, nullptr));
+        const T back = sizeof(T) == sizeof(float) ? T(std::strtof(buf, nullptr))
+                                                  : T(std::strtod(buf, nullptr));
         if (back == value || value != value) {
             char plain[400];
             int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
             int decimals = digits - 1 - exp10;
-            int plainLen = std::snprintf(plain, sizeof plain, "%.*f", decimals > 0 ? decimals : 0, double(value));
+            int plainLen = std::snprintf(plain, sizeof plain, "%.*f", decimals > 0 ? decimals : 0,
+                                         double(value));
             if (plainLen > 0 && plainLen <= len && plainLen < int(sizeof plain)) {
                 std::memcpy(buf, plain, std::size_t(plainLen));
                 len = plainLen;

@@ -8,8 +8,8 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cctype>
+#include <cstring>
 #include <exception>
 #include <string_view>
 
@@ -80,8 +80,8 @@ void Close(emscripten_fetch_t* f) {
 HttpClient::HttpClient(HttpOptions defaults)
     : _defaults(std::move(defaults)), _web(std::make_unique<Web>()) {
     if (!_defaults.caFile.empty())
-        Log::Warning("HTTP: the browser decides which certificates it trusts; " +
-                     _defaults.caFile + " is not used");
+        Log::Warning("HTTP: the browser decides which certificates it trusts; " + _defaults.caFile +
+                     " is not used");
 }
 
 HttpClient::~HttpClient() {
@@ -138,7 +138,8 @@ HttpClient::RequestId HttpClient::Start(const std::string& url, const HttpOption
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.timeoutMSecs = static_cast<uint32_t>(std::clamp<long>(options.totalTimeoutSeconds, 1, 3600) * 1000);
+    attr.timeoutMSecs =
+        static_cast<uint32_t>(std::clamp<long>(options.totalTimeoutSeconds, 1, 3600) * 1000);
     attr.userData = t.get();
     // The browser's callbacks, between frames: they record and queue, nothing more.
     attr.onsuccess = attr.onerror = [](emscripten_fetch_t* f) {
@@ -149,8 +150,9 @@ HttpClient::RequestId HttpClient::Start(const std::string& url, const HttpOption
         const uint64_t size = f->numBytes;
         const uint64_t cap = tr->options.maxBytes;
         if (f->readyState == 4 && status > 0 && size > cap) {
-            Complete(tr, status, "Response larger than " + std::to_string(cap) + " bytes: " + tr->url,
-                     nullptr, 0);
+            Complete(tr, status,
+                     "Response larger than " + std::to_string(cap) + " bytes: " + tr->url, nullptr,
+                     0);
         } else if (f->readyState == 4 && status > 0) {
             std::string error;
             if (status >= 400)

@@ -14,8 +14,7 @@ using Ready = std::function<void(bool ok)>;
 
 void Mounted(void* context, int ok) {
     std::unique_ptr<Ready> ready(static_cast<Ready*>(context));
-    if (!ok)
-        Log::Error("Storage: the browser's storage cannot be read; progress will not be kept");
+    if (!ok) Log::Error("Storage: the browser's storage cannot be read; progress will not be kept");
     if (*ready) (*ready)(ok != 0);
 }
 

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "engine/log/Log.h"
-#include "engine/prefs/Checkpointer.h"
 #include "engine/platform/Storage.h"
+#include "engine/prefs/Checkpointer.h"
 
 namespace engine {
 namespace fs = std::filesystem;

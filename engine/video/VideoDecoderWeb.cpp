@@ -127,6 +127,12 @@ EM_JS(void, tb_video_close, (void* d), {
 });
 // clang-format on
 
+// A function as the page calls it: its index in the function table.
+template <class F>
+int TableIndex(F* fn) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(fn));
+}
+
 }  // namespace
 
 int VideoDecoder::Sink::OnFrame(VideoDecoder* d, int width, int height, double time) {
@@ -163,9 +169,8 @@ void VideoDecoder::Sink::OnAudio(VideoDecoder* d, const int16_t* pcm, int sample
 VideoDecoder::VideoDecoder(std::string path, VideoDecoderOptions options)
     : path_(std::move(path)), options_(options) {
     tb_video_open(this, path_.c_str(), options_.loop ? 1 : 0, options_.decodeAudio ? 1 : 0,
-                  options_.maxAudioSeconds, static_cast<int>(reinterpret_cast<intptr_t>(&Sink::OnFrame)),
-                  static_cast<int>(reinterpret_cast<intptr_t>(&Sink::OnEvent)), static_cast<int>(reinterpret_cast<intptr_t>(&Sink::OnAudio)),
-                  options_.maxDimension);
+                  options_.maxAudioSeconds, TableIndex(&Sink::OnFrame), TableIndex(&Sink::OnEvent),
+                  TableIndex(&Sink::OnAudio), options_.maxDimension);
 }
 
 VideoDecoder::~VideoDecoder() {
