@@ -41,6 +41,7 @@ struct HttpClient::Transfer {
     emscripten_fetch_t* fetch = nullptr;  // null once closed
     double started = 0, lastProgress = 0;
     uint64_t received = 0;
+    long answered = 0;    // the status, once the answer's headers came (0 before)
     std::string overCap;  // set as bytes beyond the cap arrive; Poll ends the transfer
     HttpResponse text;
     HttpBytesResponse data;
@@ -68,10 +69,22 @@ void Complete(T* t, long status, std::string error, const char* body, size_t siz
     }
 }
 
+// This Emscripten's close frees the fetch but leaves the browser's request running, whose later
+// events would then write into freed memory: the request is stopped, its handlers first.
+// clang-format off
+EM_JS(void, tb_fetch_abort, (unsigned id), {
+    var xhr = Fetch.xhrs[id - 1];
+    if (!xhr) return;
+    xhr.onload = xhr.onerror = xhr.ontimeout = xhr.onprogress = xhr.onreadystatechange = null;
+    xhr.abort();
+});
+// clang-format on
+
 // Closes a fetch whose outcome is already recorded; its error report during the close is
 // ignored.
 void Close(emscripten_fetch_t* f) {
     f->userData = nullptr;
+    if (f->id != 0) tb_fetch_abort(f->id);
     emscripten_fetch_close(f);
 }
 
@@ -137,7 +150,9 @@ HttpClient::RequestId HttpClient::Start(const std::string& url, const HttpOption
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    // REPLACE: straight to the network, with no look into Emscripten's own IndexedDB cache (the
+    // build leaves that out too), so the request is under way when emscripten_fetch returns.
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
     attr.timeoutMSecs =
         static_cast<uint32_t>(std::clamp<long>(options.totalTimeoutSeconds, 1, 3600) * 1000);
     attr.userData = t.get();
@@ -158,6 +173,12 @@ HttpClient::RequestId HttpClient::Start(const std::string& url, const HttpOption
             if (status >= 400)
                 error = "HTTP " + std::to_string(status) + " " + Printable(f->statusText, 100);
             Complete(tr, status, error, f->data, size_t(size));
+        } else if (emscripten_get_now() - tr->started >=
+                   double(tr->options.totalTimeoutSeconds) * 1000.0 - 50.0) {
+            Complete(tr, tr->answered,
+                     "Timed out after " + std::to_string(tr->options.totalTimeoutSeconds) +
+                         " s: " + tr->url,
+                     nullptr, 0);
         } else {
             // A script learns no more from the browser than that the request failed.
             Complete(tr, 0, "Could not fetch " + tr->url + " (network error)", nullptr, 0);
@@ -167,6 +188,7 @@ HttpClient::RequestId HttpClient::Start(const std::string& url, const HttpOption
     attr.onprogress = [](emscripten_fetch_t* f) {
         auto* tr = static_cast<Transfer*>(f->userData);
         if (!tr) return;
+        if (f->readyState >= kHeadersReceived) tr->answered = f->status;
         const uint64_t now = f->dataOffset + f->numBytes;
         if (now != tr->received) tr->lastProgress = emscripten_get_now();
         tr->received = now;
@@ -207,14 +229,14 @@ int HttpClient::Poll() {
     for (auto& [id, t] : _web->active) {
         if (!t->fetch) continue;
         std::string why = t->overCap;
-        if (why.empty() && t->fetch->readyState < kHeadersReceived &&
+        if (why.empty() && t->answered == 0 && t->fetch->readyState < kHeadersReceived &&
             now - t->started > double(t->options.connectTimeoutMs))
             why = "Connection timed out after " + std::to_string(t->options.connectTimeoutMs) +
                   " ms: " + t->url;
         if (why.empty() && now - t->lastProgress > double(t->options.stallTimeoutSeconds) * 1000.0)
             why = "No data for " + std::to_string(t->options.stallTimeoutSeconds) + " s: " + t->url;
         if (why.empty()) continue;
-        Complete(t.get(), 0, std::move(why), nullptr, 0);
+        Complete(t.get(), t->answered, std::move(why), nullptr, 0);
         over.push_back(t.get());
     }
     for (Transfer* t : over) Finish(t, 0);

@@ -7,7 +7,7 @@ if(TOLLBROOK_WEB_SITE)
   if(NOT EXISTS ${TB_TEST_DIR}/node_modules/playwright-core)
     message(FATAL_ERROR "The web tests need playwright-core: npm ci --prefix ${TB_TEST_DIR}")
   endif()
-  foreach(name play page)
+  foreach(name play page engine)
     add_test(NAME web_${name} COMMAND ${TB_NODE} --test ${TB_TEST_DIR}/${name}_test.mjs)
     set_tests_properties(web_${name} PROPERTIES LABELS web TIMEOUT 900
       ENVIRONMENT "TB_WEB_SITE=${TOLLBROOK_WEB_SITE};TB_GAME=$<TARGET_FILE:tollbrook>")
