@@ -15,6 +15,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/HttpRequests.h"
 
 namespace engine {
 
@@ -98,27 +99,9 @@ HttpClient::HttpClient(HttpOptions defaults)
 }
 
 HttpClient::~HttpClient() {
-    const std::size_t dropped = _web->active.size();
     for (auto& [id, t] : _web->active)
         if (t->fetch) Close(t->fetch);
-    if (dropped > 0)
-        Log::Info("HTTP: " + std::to_string(dropped) +
-                  " request(s) still under way at exit dropped");
-}
-
-HttpClient::RequestId HttpClient::GetText(const std::string& url, TextDone done) {
-    return Start(url, _defaults, std::move(done), nullptr);
-}
-HttpClient::RequestId HttpClient::GetText(const std::string& url, const HttpOptions& options,
-                                          TextDone done) {
-    return Start(url, options, std::move(done), nullptr);
-}
-HttpClient::RequestId HttpClient::GetBytes(const std::string& url, BytesDone done) {
-    return Start(url, _defaults, nullptr, std::move(done));
-}
-HttpClient::RequestId HttpClient::GetBytes(const std::string& url, const HttpOptions& options,
-                                           BytesDone done) {
-    return Start(url, options, nullptr, std::move(done));
+    http::SayDropped(_web->active.size());
 }
 
 void HttpClient::Finish(Transfer* t, int) {
@@ -135,12 +118,8 @@ void HttpClient::Finish(Transfer* t, int) {
 
 HttpClient::RequestId HttpClient::Start(const std::string& url, const HttpOptions& options,
                                         TextDone text, BytesDone bytes) {
-    auto t = std::make_unique<Transfer>();
-    t->url = url;
-    t->options = options;
-    t->bytes = static_cast<bool>(bytes);
     const RequestId id = _nextId++;
-    t->id = id;
+    auto t = std::unique_ptr<Transfer>(new Transfer{this, id, url, options, bool(bytes)});
     _callbacks.emplace(id, Callbacks{std::move(text), std::move(bytes)});
     if (!IsHttpUrl(url)) {
         Complete(t.get(), 0, "Unsupported URL (only http and https): " + url, nullptr, 0);
@@ -196,7 +175,6 @@ HttpClient::RequestId HttpClient::Start(const std::string& url, const HttpOption
         if ((now > cap || f->totalBytes > cap) && tr->overCap.empty())
             tr->overCap = "Response larger than " + std::to_string(cap) + " bytes: " + tr->url;
     };
-    t->owner = this;
     t->started = t->lastProgress = emscripten_get_now();
     Transfer* raw = t.get();
     _web->active.emplace(id, std::move(t));
@@ -250,12 +228,7 @@ int HttpClient::Poll() {
         Callbacks cb = std::move(it->second);
         _callbacks.erase(it);
         ++ran;
-        try {
-            if (cb.text) cb.text(t->text);
-            if (cb.bytes) cb.bytes(t->data);
-        } catch (const std::exception& e) {
-            Log::Exception(std::string("HTTP completion of ") + t->url + " threw: " + e.what());
-        }
+        http::Complete(cb.text, cb.bytes, t->text, t->data, t->url);
     }
     return ran;
 }

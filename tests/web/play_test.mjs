@@ -2,7 +2,7 @@
 // same summary line as the desktop game for the same seed and options; the screen shows a real
 // frame of play; a reload finds the level the run stored.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
@@ -44,10 +44,15 @@ test("a seeded bot's run in Chromium is the desktop's run, on real frames, and i
     const query = "?" + new URLSearchParams(OPTIONS);
     const game = await openGame(context, web.base + query);
 
-    await t.test("the menu comes and play begins on real frames", async () => {
+    await t.test("the menu comes and play begins on real frames", async (t) => {
       await game.waitFor(/^UnLoading AppPreLoading$/, 60000);
       await game.page.waitForTimeout(8000);
-      const shot = decodePng(await game.page.screenshot());
+      const png = await game.page.screenshot();
+      // Kept for a person to look at.
+      const path = join(process.env.TB_WEB_SHOTS || tempDir("tollbrook-web-shot-"), "play.png");
+      writeFileSync(path, png);
+      t.diagnostic("frame: " + path);
+      const shot = decodePng(png);
       assert.equal(shot.width, 540);
       assert.equal(shot.height, 960);
       const f = frameFigures(shot);

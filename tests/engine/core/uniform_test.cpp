@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "engine/core/Uniform.h"
 
@@ -13,29 +14,32 @@ namespace {
 
 constexpr int kDraws = 20000;
 
+// The same generator state into the std distribution and into ours: equal numbers, and both
+// consumed the generator alike, rejections included.
+template <class Gen, class Reference, class Ours>
+void ExpectSameDraws(uint64_t seed, Reference reference, Ours ours, const std::string& what) {
+    Gen mine(static_cast<typename Gen::result_type>(seed)), theirs(mine);
+    for (int i = 0; i < kDraws; ++i) {
+        const auto want = reference(theirs);
+        ASSERT_EQ(ours(mine), want) << "draw " << i << " of " << what << ", seed " << seed;
+    }
+    EXPECT_EQ(mine(), theirs());
+}
+
 template <class Gen, class Int>
 void ExpectSameInts(uint64_t seed, Int lo, Int hi) {
-    Gen ours(static_cast<typename Gen::result_type>(seed)), theirs(ours);
-    std::uniform_int_distribution<Int> reference(lo, hi);
-    for (int i = 0; i < kDraws; ++i) {
-        const Int want = reference(theirs);
-        const Int got = engine::UniformInt(ours, lo, hi);
-        ASSERT_EQ(got, want) << "draw " << i << " of [" << lo << ", " << hi << "], seed " << seed;
-    }
-    // Both consumed the generator alike, rejections included.
-    EXPECT_EQ(ours(), theirs());
+    ExpectSameDraws<Gen>(
+        seed, std::uniform_int_distribution<Int>(lo, hi),
+        [&](Gen& g) { return engine::UniformInt(g, lo, hi); },
+        "[" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
 }
 
 template <class Gen, class Real>
 void ExpectSameReals(uint64_t seed, Real lo, Real hi) {
-    Gen ours(static_cast<typename Gen::result_type>(seed)), theirs(ours);
-    std::uniform_real_distribution<Real> reference(lo, hi);
-    for (int i = 0; i < kDraws; ++i) {
-        const Real want = reference(theirs);
-        const Real got = engine::UniformReal(ours, lo, hi);
-        ASSERT_EQ(got, want) << "draw " << i << " of [" << lo << ", " << hi << "), seed " << seed;
-    }
-    EXPECT_EQ(ours(), theirs());
+    ExpectSameDraws<Gen>(
+        seed, std::uniform_real_distribution<Real>(lo, hi),
+        [&](Gen& g) { return engine::UniformReal(g, lo, hi); },
+        "[" + std::to_string(lo) + ", " + std::to_string(hi) + ")");
 }
 
 TEST(Uniform, IntsMatchTheDesktopLibraryOnBothGenerators) {
@@ -76,7 +80,6 @@ TEST(Uniform, RealsMatchTheDesktopLibraryOnBothGenerators) {
 TEST(Uniform, CanonicalStaysBelowOne) {
     // A generator at its largest value would round up to 1 in a float: the draw stays below.
     struct Top {
-        using result_type = uint64_t;
         static constexpr uint64_t min() { return 0; }
         static constexpr uint64_t max() { return UINT64_MAX; }
         uint64_t operator()() { return UINT64_MAX; }
