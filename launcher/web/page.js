@@ -106,7 +106,16 @@
       canvas: document.getElementById("canvas"),
       arguments: args,
       noInitialRun: true,
-      print: (line) => console.log(line),
+      print: (line) => {
+        console.log(line);
+        // A run with a limit ends; the page says so over the last frame.
+        const end = /^The run ended \(exit code (\d+)\)$/.exec(line);
+        if (end) {
+          status.textContent = end[1] === "0" ? "The run ended." : "The game stopped; see the console.";
+          fill.style.width = "100%";
+          loading.classList.remove("done");
+        }
+      },
       printErr: (line) => console.error(line),
       locateFile: (path) => path + stamp,
       getPreloadedPackage: () => dataBuffer,

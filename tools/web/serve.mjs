@@ -1,10 +1,11 @@
 // Serves the web build on loopback: node tools/web/serve.mjs --root DIR [--port N]
 // Port 0 takes a free one. The address goes to stdout as "Tollbrook web: http://127.0.0.1:N/".
 // Files go out compressed as the browser accepts (Brotli, else gzip), each compressed once per
-// version of the file; ETags answer repeat visits with 304.
+// version of the file, the page's own files before the server answers its first request; ETags
+// answer repeat visits with 304.
 import { createServer } from "node:http";
 import { createHash } from "node:crypto";
-import { readFile, stat } from "node:fs/promises";
+import { readdir, readFile, stat } from "node:fs/promises";
 import { extname, join, resolve, sep } from "node:path";
 import { brotliCompressSync, gzipSync, constants as z } from "node:zlib";
 
@@ -31,6 +32,14 @@ export function parseArgs(argv) {
 export function startServer({ root, port, host = "127.0.0.1" }) {
   const base = resolve(root);
   const cache = new Map();  // path -> { key, etag, raw, br, gz }
+
+  function compress(entry, encoding) {
+    if (encoding === "br")
+      return (entry.br ??= brotliCompressSync(entry.raw, {
+        params: { [z.BROTLI_PARAM_QUALITY]: 9, [z.BROTLI_PARAM_SIZE_HINT]: entry.raw.length },
+      }));
+    return (entry.gz ??= gzipSync(entry.raw, { level: 9 }));
+  }
 
   async function load(path) {
     const info = await stat(path);
@@ -74,16 +83,11 @@ export function startServer({ root, port, host = "127.0.0.1" }) {
       }
       const accept = String(req.headers["accept-encoding"] || "");
       let body = entry.raw;
-      if (entry.raw.length > 1024 && /\bbr\b/.test(accept)) {
-        entry.br ??= brotliCompressSync(entry.raw, {
-          params: { [z.BROTLI_PARAM_QUALITY]: 9, [z.BROTLI_PARAM_SIZE_HINT]: entry.raw.length },
-        });
-        body = entry.br;
-        headers["Content-Encoding"] = "br";
-      } else if (entry.raw.length > 1024 && /\bgzip\b/.test(accept)) {
-        entry.gz ??= gzipSync(entry.raw, { level: 9 });
-        body = entry.gz;
-        headers["Content-Encoding"] = "gzip";
+      const encoding = entry.raw.length <= 1024 ? null
+        : /\bbr\b/.test(accept) ? "br" : /\bgzip\b/.test(accept) ? "gzip" : null;
+      if (encoding) {
+        body = compress(entry, encoding);
+        headers["Content-Encoding"] = encoding;
       }
       headers["Content-Length"] = body.length;
       res.writeHead(200, headers);
@@ -93,10 +97,18 @@ export function startServer({ root, port, host = "127.0.0.1" }) {
       res.end("server error\n");
     }
   });
-  return new Promise((ok, bad) => {
+  // The big files of the page, ready before anyone asks (as a browser would, Brotli).
+  const warm = (async () => {
+    for (const name of await readdir(base).catch(() => []))
+      if (/\.(wasm|data|js)$/.test(name)) {
+        const entry = await load(join(base, name)).catch(() => null);
+        if (entry && entry.raw.length > 1024) compress(entry, "br");
+      }
+  })();
+  return warm.then(() => new Promise((ok, bad) => {
     server.once("error", bad);
     server.listen(port, host, () => ok(server));
-  });
+  }));
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {
