@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import { openGame, startBrowser } from "./harness.mjs";
+import { decodePng } from "./png.mjs";
 
 let web;
 before(async () => (web = await startBrowser()));
@@ -68,6 +69,37 @@ test("the canvas keeps the phone's shape in any window", async (t) => {
       assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.01, JSON.stringify(box));
       // It fills the window along the side that limits it.
       assert.ok(Math.abs(box.height - h) < 1.5 || Math.abs(box.width - w) < 1.5, JSON.stringify(box));
+      await context.close();
+    });
+});
+
+// The share of the main menu's PLAY button (its face colour) in the button's place.
+function playButtonShare({ width, rgba }) {
+  let face = 0, all = 0;
+  for (let y = 690; y < 760; y += 2)
+    for (let x = 140; x < 400; x += 2) {
+      const o = (y * width + x) * 4;
+      ++all;
+      if (Math.abs(rgba[o] - 43) < 14 && Math.abs(rgba[o + 1] - 182) < 14 &&
+          Math.abs(rgba[o + 2] - 115) < 14) ++face;
+    }
+  return face / all;
+}
+
+test("a tap on PLAY, by touch or with the mouse, starts the game", async (t) => {
+  for (const how of ["touch", "mouse"])
+    await t.test(how, async () => {
+      const context = await web.browser.newContext({ hasTouch: how === "touch" });
+      const game = await openGame(context, web.base + "?frames=3000");
+      await game.waitFor(/^UnLoading AppPreLoading$/, 60000);
+      await game.page.waitForTimeout(1500);  // the menu's fade-in
+      const before = playButtonShare(decodePng(await game.page.screenshot()));
+      assert.ok(before > 0.6, `no PLAY button on the menu (${before})`);
+      if (how === "touch") await game.page.touchscreen.tap(270, 725);
+      else await game.page.mouse.click(270, 725);
+      await game.page.waitForTimeout(2000);
+      const after = playButtonShare(decodePng(await game.page.screenshot()));
+      assert.ok(after < 0.1, `the menu stayed (${after})`);
       await context.close();
     });
 });
