@@ -47,10 +47,10 @@ async function webLoad(web) {
   while (!lines.includes("The run ended (exit code 0)")) await page.waitForTimeout(200);
   const stats = JSON.parse(await page.evaluate(() =>
     new TextDecoder().decode(Module.FS.readFile("/tmp/load.json"))));
-  const main = await page.evaluate(() => window.tollbrookTimes.main);
-  menuAt = main + stats.launch.menu_ms;
+  const times = await page.evaluate(() => window.tollbrookTimes);
+  menuAt = times.main + stats.launch.menu_ms;
   await context.close();
-  return { served, main, menuAt, launch: stats.launch };
+  return { served, main: times.main, times, menuAt, launch: stats.launch };
 }
 
 async function webRun(web) {
@@ -71,6 +71,8 @@ try {
   console.log("Served before the menu (bytes as sent):");
   for (const [name, bytes] of load.served) console.log(`  ${name.padEnd(16)} ${bytes}`);
   console.log(`  ${"total".padEnd(16)} ${total} (${(total / 1048576).toFixed(2)} MiB)`);
+  console.log(`Page load to the data: ${load.times.data.toFixed(0)} ms, to the program compiled: ` +
+    `${load.times.compiled.toFixed(0)} ms`);
   console.log(`Page load to main(): ${load.main.toFixed(0)} ms; to the menu: ${load.menuAt.toFixed(0)} ms` +
     ` (in the game: first frame ${load.launch.first_frame_ms.toFixed(0)} ms, menu ${load.launch.menu_ms.toFixed(0)} ms)`);
   const run = await webRun(web);

@@ -97,8 +97,9 @@
     showProgress();
     const stamp = "?v=" + encodeURIComponent(manifest.version || "");
     const wasm = fetch("tollbrook.wasm" + stamp).then(counted)
-      .then((r) => WebAssembly.compileStreaming(r));
-    const data = fetch("tollbrook.data" + stamp).then(counted).then((r) => r.arrayBuffer());
+      .then((r) => WebAssembly.compileStreaming(r)).then((m) => ((times.compiled = performance.now()), m));
+    const data = fetch("tollbrook.data" + stamp).then(counted).then((r) => r.arrayBuffer())
+      .then((b) => ((times.data = performance.now()), b));
     const [module, dataBuffer] = await Promise.all([wasm, data]);
 
     const args = argumentsOf(location.search);
