@@ -41,9 +41,10 @@ export async function startBrowser() {
 }
 
 // A page of the game with its console kept; waitFor(re) answers the first line that matches.
-export async function openGame(context, url) {
+// The window is the desktop's, 540 by 960, unless the context sets its own (keep: true).
+export async function openGame(context, url, { keep = false } = {}) {
   const page = await context.newPage();
-  await page.setViewportSize({ width: 540, height: 960 });
+  if (!keep) await page.setViewportSize({ width: 540, height: 960 });
   const lines = [];
   const waiting = [];
   const errors = [];

@@ -59,19 +59,24 @@ test("a second tab of the same browser leaves the stored progress to the first",
   await context.close();
 });
 
-test("the canvas keeps the phone's shape in any window", async (t) => {
-  for (const [w, h] of [[1280, 720], [400, 1000], [540, 960]])
-    await t.test(`${w}x${h}`, async () => {
-      const context = await web.browser.newContext({ viewport: { width: w, height: h } });
-      const page = await context.newPage();
-      await page.goto(web.base + "?frames=5");
-      const box = await page.locator("#canvas").boundingBox();
-      assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.01, JSON.stringify(box));
-      // It fills the window along the side that limits it.
-      assert.ok(Math.abs(box.height - h) < 1.5 || Math.abs(box.width - w) < 1.5, JSON.stringify(box));
-      await context.close();
-    });
-});
+test("the canvas keeps the phone's shape in any window, at the screen's own resolution",
+  async (t) => {
+    for (const [w, h, scale] of [[1280, 720, 1], [400, 1000, 2], [540, 960, 1]])
+      await t.test(`${w}x${h} at ${scale}x`, async () => {
+        const context = await web.browser.newContext({ viewport: { width: w, height: h },
+          deviceScaleFactor: scale });
+        const game = await openGame(context, web.base + "?frames=600", { keep: true });
+        await game.waitFor(/^Renderer: /, 60000);  // the game's window is up
+        const box = await game.page.locator("#canvas").boundingBox();
+        assert.ok(Math.abs(box.width / box.height - 9 / 16) < 0.01, JSON.stringify(box));
+        // It fills the window along the side that limits it.
+        assert.ok(Math.abs(box.height - h) < 1.5 || Math.abs(box.width - w) < 1.5,
+          JSON.stringify(box));
+        const pixels = await game.page.evaluate(() => document.getElementById("canvas").width);
+        assert.ok(Math.abs(pixels - box.width * scale) < 2, `${pixels} pixels across ${box.width}`);
+        await context.close();
+      });
+  });
 
 // The share of the main menu's PLAY button (its face colour) in the button's place.
 function playButtonShare({ width, rgba }) {
