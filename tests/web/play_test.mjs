@@ -11,8 +11,9 @@ import { decodePng } from "./png.mjs";
 
 const OPTIONS = { platform: "android", seed: "3", autoplay: "careful", seconds: "60" };
 const SUMMARY = /^Autoplay careful \(seed 3\): .*$/;
-// 3600 virtual frames at the pace of a software-rendered page, with room to spare.
-const RUN_MS = 12 * 60 * 1000;
+// 3600 virtual frames at the pace of a software-rendered page (about 10 a second on two busy
+// cores), with room to spare.
+const RUN_MS = 25 * 60 * 1000;
 
 let web;
 before(async () => (web = await startBrowser()));

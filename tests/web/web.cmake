@@ -12,4 +12,6 @@ if(TOLLBROOK_WEB_SITE)
     set_tests_properties(web_${name} PROPERTIES LABELS web TIMEOUT 900
       ENVIRONMENT "TB_WEB_SITE=${TOLLBROOK_WEB_SITE};TB_GAME=$<TARGET_FILE:tollbrook>")
   endforeach()
+  # 3600 frames drawn by a software renderer: 7 minutes on this machine, 11 on two busy cores.
+  set_tests_properties(web_play PROPERTIES TIMEOUT 1800)
 endif()
