@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Background.h"
 #include "engine/net/WebGet.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Settings.h"
@@ -71,7 +72,7 @@ PromoRequest GetBytes(const std::string& url, std::size_t maxBytes, BytesDone do
 }
 
 PromoFileJobs::PromoFileJobs() {
-    worker_ = std::thread([this] { Run(); });
+    if constexpr (engine::kThreads) worker_ = std::thread([this] { Run(); });
 }
 
 PromoFileJobs::~PromoFileJobs() {
@@ -81,7 +82,7 @@ PromoFileJobs::~PromoFileJobs() {
         todo_.clear();
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 void PromoFileJobs::Write(std::string path, std::vector<std::uint8_t> bytes,
@@ -95,6 +96,15 @@ void PromoFileJobs::Write(std::string path, std::vector<std::uint8_t> bytes,
     {
         std::lock_guard lock(jobs.mutex_);
         jobs.todo_.push_back({std::move(path), std::move(bytes), std::move(done), false});
+    }
+    if constexpr (!engine::kThreads) {
+        // Without threads the write happens here; its completion still runs at the next frame.
+        Job& job = jobs.todo_.back();
+        job.ok = engine::Files::WriteBytes(job.path, job.bytes);
+        job.bytes = {};
+        jobs.finished_.push_back(std::move(job));
+        jobs.todo_.pop_back();
+        return;
     }
     jobs.wake_.notify_one();
 }

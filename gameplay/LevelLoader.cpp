@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "engine/core/Background.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -92,7 +93,7 @@ void LevelLoader::SaveJson(const std::string& json, bool save) {
     if (engine::Files::Exists(path) && !save) return;
     // One write at a time, in order.
     FlushWrites();
-    _write = std::async(std::launch::async, [path, json] {
+    _write = engine::RunInBackground([path, json] {
         if (!engine::Files::WriteText(path, json))
             engine::Log::Warning("The level file could not be cached at " + path);
     });
@@ -116,8 +117,8 @@ void LevelLoader::CommitParsed(bool ok, LevelFile::Parsed& parsed, const std::st
     }
     LevelFile::Commit(*settings, parsed);
     if (_retired.valid()) _retired.wait();
-    _retired = std::async(std::launch::async,
-                          [old = std::move(parsed.values.levels)]() mutable { old.clear(); });
+    _retired =
+        engine::RunInBackground([old = std::move(parsed.values.levels)]() mutable { old.clear(); });
     SaveJson(jsonString, save);
 }
 
@@ -173,7 +174,7 @@ engine::Routine LevelLoader::ApplyOffThread(std::shared_ptr<const std::string> t
     auto job = std::make_shared<Job>();
     job->text = std::move(text);
     const std::string cache = job->text ? std::string() : CachePath();
-    std::future<void> parsing = std::async(std::launch::async, [job, cache, base] {
+    std::future<void> parsing = engine::RunInBackground([job, cache, base] {
         if (!job->text) {
             std::string read;
             if (engine::Files::Exists(cache))

@@ -19,6 +19,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/Storage.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsCommand.h"
 #include "launcher/Launch.h"
@@ -136,7 +137,24 @@ int Main(int argc, char** argv) {
             opt.dataDir.empty() ? engine::Platform::DefaultPersistentDataPath() : opt.dataDir;
         return engine::RunPrefsCommand(prefsArgs, dir, std::cout, std::cerr, prefsForce);
     }
+#ifdef __EMSCRIPTEN__
+    // A bot's run in the browser repeats as the desktop's offscreen runs do: on the virtual
+    // clock. The run starts once the browser has read its storage into the data folder, after
+    // main() has returned; the browser then plays its frames.
+    opt.virtualClock = opt.autoplay;
+    engine::Storage::Mount(engine::Platform::DefaultPersistentDataPath(), [opt](bool) {
+        try {
+            launcher::Run(opt, [](int code) {
+                engine::Log::Info("The run ended (exit code " + std::to_string(code) + ")");
+            });
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("tollbrook: ") + e.what());
+        }
+    });
+    return 0;
+#else
     return launcher::Run(opt);
+#endif
 }
 
 }  // namespace

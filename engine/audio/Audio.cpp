@@ -1,5 +1,7 @@
 #include "engine/audio/Audio.h"
 
+#include "engine/core/Background.h"
+
 #include <algorithm>
 
 #include "engine/audio/AudioBackend.h"
@@ -65,6 +67,11 @@ bool Audio::Open(AudioBackendKind kind) {
 void Audio::OpenDeviceInBackground() {
     Audio* a = Find();
     if (!a || a->kind_ == AudioBackendKind::Device || a->opener_.joinable()) return;
+    if constexpr (!kThreads) {
+        // The browser's audio (Web Audio, through SDL) opens at once, and there is no thread.
+        Open(AudioBackendKind::Device);
+        return;
+    }
     a->opening_ = std::make_shared<Opening>();
     a->opener_ = std::thread([opening = a->opening_] {
         std::unique_ptr<AudioBackend> mixer = MakeMixerAudioBackendOffThread();

@@ -63,6 +63,17 @@ public:
     // game time, and real time for frames in which game time all but stands still, so it always
     // ends the run.
     void Run(int64_t maxFrames = 0, double maxGameSeconds = 0);
+    // Run's limits and progress, kept between frames where the platform calls each frame
+    // (engine/core/MainLoop.h).
+    struct RunProgress {
+        int64_t maxFrames = 0;
+        double maxGameSeconds = 0;
+        int64_t frames = 0;
+        double elapsed = 0;
+    };
+    RunProgress BeginRun(int64_t maxFrames, double maxGameSeconds);
+    // Runs one frame of the run, unless it is over (Quit or a limit): then false.
+    bool StepWithin(RunProgress& run);
     // What one frame adds to the run's clock; below this share of real time game time counts
     // as stalled.
     static constexpr double kStalledScale = 0.1;

@@ -1,7 +1,11 @@
 #include "engine/log/Log.h"
 
 #include <cxxabi.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <execinfo.h>
+#endif
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
@@ -74,6 +78,7 @@ spdlog::level::level_enum LevelOf(LogType type) {
     }
 }
 
+#ifndef __EMSCRIPTEN__
 std::string Demangle(const char* symbol) {
     // backtrace_symbols gives "binary(mangled+0x1f) [0xaddr]".
     std::string s(symbol);
@@ -88,6 +93,7 @@ std::string Demangle(const char* symbol) {
     std::free(demangled);
     return out;
 }
+#endif
 
 }  // namespace
 
@@ -238,6 +244,14 @@ void Log::SetConsole(bool enabled) {
 }
 
 std::string Log::CaptureStackTrace(int skipFrames) {
+#ifdef __EMSCRIPTEN__
+    // The browser's own trace, whose wasm frames carry the function names the build keeps.
+    char text[8192];
+    const int n = emscripten_get_callstack(EM_LOG_JS_STACK, text, sizeof text);
+    std::string out(text, n > 0 ? std::min<size_t>(size_t(n) - 1, sizeof text - 1) : 0);
+    for (int i = 0; i < skipFrames && !out.empty(); ++i) out.erase(0, out.find('\n') + 1);
+    return out;
+#else
     void* frames[48];
     int n = backtrace(frames, 48);
     char** symbols = backtrace_symbols(frames, n);
@@ -249,6 +263,7 @@ std::string Log::CaptureStackTrace(int skipFrames) {
     }
     std::free(symbols);
     return out;
+#endif
 }
 
 }  // namespace engine

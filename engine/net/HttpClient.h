@@ -115,6 +115,10 @@ private:
     std::deque<std::unique_ptr<Transfer>> _done;
     std::unordered_map<RequestId, Callbacks> _callbacks;  // started, completion not yet run
     RequestId _nextId = 1;
+#ifdef __EMSCRIPTEN__
+    struct Web;  // the browser's fetches, in HttpClientWeb.cpp; the members above stay unused
+    std::unique_ptr<Web> _web;
+#endif
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/platform/Platform.h"
 
 #include <fcntl.h>
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
+#endif
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,9 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Settings.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/PlatformWeb.h"
+#endif
 
 extern char** environ;
 
@@ -102,6 +107,10 @@ std::string FindAssets() {
         Log::Warning(variable + " names no folder (" + Printable(named) +
                      "); the assets that come with the program serve");
     }
+#ifdef __EMSCRIPTEN__
+    if (fs::is_directory("/assets", ec))
+        return "/assets";  // where the page's data package puts them
+#endif
     std::string found = Platform::FindProgramData("assets");
     if (!found.empty()) return found;
     Log::Warning(
@@ -351,6 +360,9 @@ std::string Platform::LanguageFromLocale(std::string_view locale) {
 }
 
 std::string Platform::LocalZoneName() {
+#ifdef __EMSCRIPTEN__
+    if (std::string zone = web::BrowserTimeZone(); !zone.empty()) return zone;
+#endif
     std::string tz = Env("TZ");
     if (!tz.empty()) {
         if (tz.front() == ':') tz.erase(0, 1);
@@ -383,6 +395,10 @@ std::string Platform::StandardTimeZoneName(std::string_view zone) {
             name = StandardNameFromRule(
                 std::string_view(*data).substr(begin + 1, data->size() - begin - 2));
     }
+#ifdef __EMSCRIPTEN__
+    // No zone files in a browser: it names the zone's standard time itself.
+    if (name.empty()) name = web::BrowserStandardZoneName(zone);
+#endif
     if (name.empty()) {
         Log::Warning("Unknown time zone \"" + std::string(zone) + "\"; using UTC");
         return "UTC";
@@ -419,6 +435,14 @@ bool Platform::OpenURL(std::string_view url) {
         Log::Info("Open URL: " + text + " (logged only: this run starts no other program)");
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    if (!web::OpenInBrowser(text)) {
+        Log::Warning("Cannot open URL " + text + ": the browser refused a new tab");
+        return false;
+    }
+    Log::Info("Open URL: " + text);
+    return true;
+#else
     // No shell: the URL is one argument of the opener, whatever characters it holds.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -438,6 +462,7 @@ bool Platform::OpenURL(std::string_view url) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 void Platform::SetUrlRecorder(std::function<void(const std::string&)> recorder) {

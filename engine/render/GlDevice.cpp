@@ -1,6 +1,6 @@
 #include "engine/render/GlDevice.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ struct UiVertex {
 };
 
 GLuint Compile(GLenum type, const char* body, const char* defines, std::string& error) {
-    std::string src = std::string("#version 330 core\n") + defines + body;
+    std::string src = std::string(shaders::kHeader) + defines + body;
     GLuint s = glCreateShader(type);
     const char* text = src.c_str();
     glShaderSource(s, 1, &text, nullptr);
@@ -382,7 +382,7 @@ void GlDevice::Clear(bool color, bool depth, const Color& c) {
     }
     if (depth) {
         glDepthMask(GL_TRUE);
-        glClearDepth(1);
+        gl::ClearDepth(1.0f);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     if (bits) glClear(bits);
