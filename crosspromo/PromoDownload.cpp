@@ -62,11 +62,9 @@ PromoRequest GetBytes(const std::string& url, std::size_t maxBytes, BytesDone do
     }
     engine::HttpOptions options = client->Defaults();
     options.maxBytes = maxBytes;
-    r.id = client->GetBytes(url, options,
-                            [done = std::move(done)](const engine::HttpBytesResponse& a) {
-                                auto data = a.data;
-                                done(a.Ok(), data, a.error);
-                            });
+    r.id = client->GetBytes(url, options, [done = std::move(done)](engine::HttpBytesResponse&& a) {
+        done(a.Ok(), a.data, a.error);
+    });
     return r;
 }
 

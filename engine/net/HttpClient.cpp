@@ -178,7 +178,7 @@ int HttpClient::Poll() {
         ++ran;
         try {
             if (cb.text) cb.text(t->text);
-            if (cb.bytes) cb.bytes(t->data);
+            if (cb.bytes) cb.bytes(std::move(t->data));
         } catch (const std::exception& e) {
             Log::Exception(std::string("HTTP completion of ") + t->url + " threw: " + e.what());
         }
