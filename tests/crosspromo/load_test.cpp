@@ -198,7 +198,10 @@ TEST_F(LoadTest, FailedAnswerAfterASuccessReusesTheEarlierAnswer) {
     const std::string answer = c->adInfoLoader().NewInfo;
     for (std::pair<std::string, int> bad : {std::pair<std::string, int>{"", 500},
                                             {"<html>oops</html>", 200},
-                                            {std::string(300 * 1024, '['), 200}}) {
+                                            {std::string(300 * 1024, '['), 200},
+                                            {"{}", 200},
+                                            {R"({"EN":[]})", 200},
+                                            {R"({"EN":[[{"type":"BIG","id":"8"}]]})", 200}}) {
         server.SetCatalogue(bad.first, bad.second);
         ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INCUT), true) << bad.first.substr(0, 20);
         EXPECT_EQ(c->adInfoLoader().NewInfo, answer);
@@ -309,6 +312,66 @@ TEST_F(LoadTest, OversizedVideoIsRefusedAndLeavesNoFile) {
     EXPECT_FALSE(c->InterstitialData->VideoLoaded);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().string().find(".mp4"), std::string::npos) << entry.path();
+}
+
+// An answer that yields no promo of the kind, in a later run: the cached catalogue serves, and
+// its file and id stay as they were, also for the run after, offline.
+TEST_F(LoadTest, AnswerWithoutAPromoOfTheKindKeepsTheCachedOneAndItsId) {
+    server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4")));
+    {
+        PromoRun run(dir.path(), server.BaseUrl());
+        CrossPromo::FirstPreloadLocal = false;
+        auto c = MakeController();
+        ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+    }
+    const std::string cacheFile = dir.path() + "/7adinfo.json";
+    const std::string cached = promotest::ReadFile(cacheFile);
+    for (const std::string answer :
+         {"{}", R"({"EN":[]})", R"({"EN":[[{"type":"SMALL","id":"9"}]]})",
+          R"({"FR":[[{"type":"BIG","id":"9"}]]})", R"([{"EN":1}])"}) {
+        server.SetCatalogue(answer);
+        PromoRun run(dir.path(), server.BaseUrl());
+        CrossPromo::FirstPreloadLocal = false;
+        auto c = MakeController();
+        ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true) << answer;
+        EXPECT_EQ(c->InterstitialData->Id, "7") << answer;
+        EXPECT_EQ(engine::Prefs::GetString("lastLoadedIdINTER"), "7") << answer;
+        EXPECT_EQ(promotest::ReadFile(cacheFile), cached) << answer;
+    }
+    server.SetCatalogue("", 503);
+    PromoRun run(dir.path(), server.BaseUrl());
+    CrossPromo::FirstPreloadLocal = false;
+    auto c = MakeController();
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+    EXPECT_EQ(c->InterstitialData->Id, "7");
+    EXPECT_EQ(server.VideoRequests("rr.mp4"), 1);
+}
+
+// 5000 bytes, the reader's 4096-byte cut falling inside a two-byte character: the promo loads,
+// its kind is free to load again, and the catalogue is cached for the next start, offline.
+TEST_F(LoadTest, MemberCutInsideACharacterLoadsAndIsCached) {
+    const std::string kept(4095, 'R');
+    const std::string name = kept + "\xc3\xa9" + std::string(5000 - 4097, 'r');
+    server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4"), {"EN"}, name));
+    {
+        PromoRun run(dir.path(), server.BaseUrl());
+        CrossPromo::FirstPreloadLocal = false;
+        auto c = MakeController();
+        for (CROSS_TYPE type : {CROSS_TYPE::INTER, CROSS_TYPE::INCUT, CROSS_TYPE::INTER}) {
+            ASSERT_EQ(LoadAndWait(run, *c, type), true);
+            EXPECT_EQ(c->DataOf(type)->Name, kept);
+        }
+    }
+    std::string error;
+    ASSERT_TRUE(CrossPromoSystem::PromoCatalogue::Read(
+        promotest::ReadFile(dir.path() + "/7adinfo.json"), error))
+        << error;
+    server.SetCatalogue("", 503);
+    PromoRun run(dir.path(), server.BaseUrl());
+    CrossPromo::FirstPreloadLocal = false;
+    auto c = MakeController();
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+    EXPECT_EQ(c->InterstitialData->Name, kept);
 }
 
 }  // namespace
