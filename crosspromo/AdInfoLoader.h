@@ -33,7 +33,7 @@ public:
     engine::Event<std::shared_ptr<AdData>> OnLoaded;
 
     static constexpr const char* kLocalInfo = "LocalAd/LocalInfo";
-    static constexpr const char* kLocalVideo = "LocalAd/LocalVideo";
+    static constexpr const char* kLocalVideo = kBuiltInVideo;
     static constexpr const char* kPath = "/rest/games/getPromoList";
 
     const std::string& serverUrl() const { return _serverUrl; }

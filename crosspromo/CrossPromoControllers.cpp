@@ -1,6 +1,7 @@
 #include "crosspromo/CrossPromoControllers.h"
 
 #include "crosspromo/CrossPromoLogger.h"
+#include "crosspromo/PromoDownload.h"
 #include "crosspromo/UI/PromoViews.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
@@ -66,6 +67,22 @@ void PromoViewController<View, Type>::Wire(View* view) {
     view->OnClick.Add([this, alive] {
         if (!alive.expired()) OpenStoreLink();
     });
+    view->OnVideoFailed.Add([this, alive] {
+        if (!alive.expired()) VideoFailed();
+    });
+}
+
+template <class View, CROSS_TYPE Type>
+void PromoViewController<View, Type>::VideoFailed() {
+    if (_adData) {
+        _adData->VideoLoaded = false;
+        if (!IsBuiltInVideo(_adData->LocalVideoPath)) {
+            engine::Log::Warning("CROSS PROM: " + ToString(Type) + ": the video of " +
+                                 _adData->Name + " cannot play; its file is dropped");
+            PromoFileJobs::Remove(_adData->LocalVideoPath);
+        }
+    }
+    if (IsShown) EndShown();
 }
 
 template <class View, CROSS_TYPE Type>
@@ -106,6 +123,11 @@ void InterstitialController::Wire(UI::InterstitiaAdUI* view) {
     view->OnClose.Add([this, alive] {
         if (!alive.expired()) Close();
     });
+}
+
+void InterstitialController::EndShown() {
+    if (UI::InterstitiaAdUI* view = _ui.get()) view->Hide();
+    Close();
 }
 
 void InterstitialController::Close() {

@@ -84,15 +84,26 @@ PromoFileJobs::~PromoFileJobs() {
 
 void PromoFileJobs::Write(std::string path, std::vector<std::uint8_t> bytes,
                           std::function<void(bool)> done) {
+    Queue({std::move(path), std::move(bytes), std::move(done)});
+}
+
+void PromoFileJobs::Remove(std::string path) {
+    Job job;
+    job.path = std::move(path);
+    job.remove = true;
+    Queue(std::move(job));
+}
+
+void PromoFileJobs::Queue(Job job) {
     engine::Engine* e = engine::Engine::TryGet();
     if (!e) {
-        if (done) done(false);
+        if (job.done) job.done(false);
         return;
     }
     PromoFileJobs& jobs = e->GetSystem<PromoFileJobs>();
     {
         std::lock_guard lock(jobs.mutex_);
-        jobs.todo_.push_back({std::move(path), std::move(bytes), std::move(done), false});
+        jobs.todo_.push_back(std::move(job));
     }
     jobs.wake_.notify_one();
 }
@@ -106,7 +117,8 @@ void PromoFileJobs::Run() {
         todo_.pop_front();
         lock.unlock();
         // Files::WriteBytes writes a temporary file and renames it over the target.
-        job.ok = engine::Files::WriteBytes(job.path, job.bytes);
+        job.ok = job.remove ? engine::Files::Delete(job.path)
+                            : engine::Files::WriteBytes(job.path, job.bytes);
         job.bytes.clear();
         job.bytes.shrink_to_fit();
         lock.lock();

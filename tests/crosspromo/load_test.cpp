@@ -15,6 +15,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/video/VideoModule.h"
 #include "promo_test_util.h"
 
 namespace {
@@ -53,6 +54,13 @@ protected:
     }
     std::string VideoPath(const AdData& d) const {
         return dir.path() + "/" + CrossPromoSystem::PromoCatalogue::VideoFileName(d);
+    }
+    // The video files in the data folder.
+    std::vector<std::string> VideoFiles() const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().extension() == ".mp4") out.push_back(entry.path().string());
+        return out;
     }
 
     tbtest::TempDir dir;
@@ -372,6 +380,85 @@ TEST_F(LoadTest, MemberCutInsideACharacterLoadsAndIsCached) {
     auto c = MakeController();
     ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
     EXPECT_EQ(c->InterstitialData->Name, kept);
+}
+
+// A download that is no playable video (checked by opening it and decoding its first picture)
+// is a failed load, and its file is dropped; the next load fetches again.
+TEST_F(LoadTest, VideoThatDoesNotPlayIsNoLoadedVideoAndIsFetchedAgain) {
+    const std::string clip = promotest::ClipBytes();
+    const std::pair<const char*, std::string> cases[] = {
+        {"not a video", "<html>not found</html>"},
+        {"cut before its index", clip.substr(0, clip.size() / 2)},
+    };
+    PromoRun run(dir.path(), server.BaseUrl());
+    CrossPromo::FirstPreloadLocal = false;
+    auto c = MakeController();
+    server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("v.mp4")));
+    int downloads = 0;
+    for (const auto& [what, bytes] : cases) {
+        PromoLog log;
+        server.SetVideo(bytes);
+        ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), false) << what;
+        EXPECT_EQ(server.VideoRequests("v.mp4"), ++downloads) << what;
+        EXPECT_FALSE(c->InterstitialData->VideoLoaded) << what;
+        EXPECT_TRUE(log.Has("CROSS PROM: INTER: FAILED_LOAD")) << what;
+        EXPECT_TRUE(run.StepUntil([&] { return VideoFiles().empty(); })) << what;
+    }
+    server.SetVideo(clip);
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+    EXPECT_EQ(server.VideoRequests("v.mp4"), ++downloads);
+    EXPECT_TRUE(c->InterstitialData->VideoLoaded);
+}
+
+// A cached video that no longer plays: that start fails the load and drops the file, even with
+// the endpoint down; the next start downloads it again.
+TEST_F(LoadTest, CachedVideoThatNoLongerPlaysIsDroppedAndTheNextStartFetchesIt) {
+    server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4")));
+    std::string videoPath;
+    {
+        PromoRun run(dir.path(), server.BaseUrl());
+        CrossPromo::FirstPreloadLocal = false;
+        auto c = MakeController();
+        ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+        videoPath = c->InterstitialData->LocalVideoPath;
+    }
+    engine::Files::WriteText(videoPath, "damaged on the device");
+    {
+        PromoRun run(dir.path(), "http://127.0.0.1:9");
+        CrossPromo::FirstPreloadLocal = false;
+        auto c = MakeController();
+        ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), false);
+        EXPECT_EQ(c->InterstitialData->Id, "7");
+        EXPECT_FALSE(c->InterstitialData->VideoLoaded);
+        EXPECT_TRUE(run.StepUntil([&] { return !engine::Files::Exists(videoPath); }));
+    }
+    PromoRun run(dir.path(), server.BaseUrl());
+    CrossPromo::FirstPreloadLocal = false;
+    auto c = MakeController();
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+    EXPECT_EQ(server.VideoRequests("rr.mp4"), 2);
+    EXPECT_EQ(promotest::ReadFile(videoPath), promotest::ClipBytes());
+}
+
+// Without the decoding module no video plays, whatever the file: the load fails but a good file
+// stays, and a run with the module plays it without downloading it again.
+TEST_F(LoadTest, WithoutTheVideoModuleNothingLoadsAndTheFileStays) {
+    struct Restore {
+        ~Restore() { engine::video::SetModulePath(""); }
+    } restore;
+    engine::video::SetModulePath(dir.path() + "/no-such-module.so");
+    PromoRun run(dir.path(), server.BaseUrl());
+    CrossPromo::FirstPreloadLocal = false;
+    auto c = MakeController();
+    server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4")));
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), false);
+    const std::string videoPath = c->InterstitialData->LocalVideoPath;
+    run.Step(30);
+    EXPECT_EQ(promotest::ReadFile(videoPath), promotest::ClipBytes());
+
+    engine::video::SetModulePath("");
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+    EXPECT_EQ(server.VideoRequests("rr.mp4"), 1);
 }
 
 }  // namespace
