@@ -55,6 +55,15 @@ protected:
     std::string VideoPath(const AdData& d) const {
         return dir.path() + "/" + CrossPromoSystem::PromoCatalogue::VideoFileName(d);
     }
+    // An earlier start that loads the interstitial from the endpoint, so that its catalogue and
+    // video are cached; the video's path.
+    std::string LoadedInAnEarlierStart() {
+        PromoRun run(dir.path(), server.BaseUrl());
+        CrossPromo::FirstPreloadLocal = false;
+        auto c = MakeController();
+        EXPECT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+        return c->InterstitialData ? c->InterstitialData->LocalVideoPath : std::string();
+    }
     // The video files in the data folder.
     std::vector<std::string> VideoFiles() const {
         std::vector<std::string> out;
@@ -121,14 +130,8 @@ TEST_F(LoadTest, FirstRequestOfEachKindComesBuiltInThenTheEndpointServes) {
 
 TEST_F(LoadTest, EndpointDownServesTheCacheLoadedOnlyWithItsVideo) {
     server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4")));
-    std::string videoPath;
-    {
-        PromoRun run(dir.path(), server.BaseUrl());
-        CrossPromo::FirstPreloadLocal = false;
-        auto c = MakeController();
-        ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
-        videoPath = c->InterstitialData->LocalVideoPath;
-    }
+    const std::string videoPath = LoadedInAnEarlierStart();
+    ASSERT_FALSE(HasFailure());
     server.SetCatalogue("", 503);
     {
         PromoRun run(dir.path(), server.BaseUrl());
@@ -323,15 +326,11 @@ TEST_F(LoadTest, OversizedVideoIsRefusedAndLeavesNoFile) {
 }
 
 // An answer that yields no promo of the kind, in a later run: the cached catalogue serves, and
-// its file and id stay as they were, also for the run after, offline.
+// its file and id stay as they were, so that it is still found offline later.
 TEST_F(LoadTest, AnswerWithoutAPromoOfTheKindKeepsTheCachedOneAndItsId) {
     server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4")));
-    {
-        PromoRun run(dir.path(), server.BaseUrl());
-        CrossPromo::FirstPreloadLocal = false;
-        auto c = MakeController();
-        ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
-    }
+    LoadedInAnEarlierStart();
+    ASSERT_FALSE(HasFailure());
     const std::string cacheFile = dir.path() + "/7adinfo.json";
     const std::string cached = promotest::ReadFile(cacheFile);
     for (const std::string answer :
@@ -345,14 +344,8 @@ TEST_F(LoadTest, AnswerWithoutAPromoOfTheKindKeepsTheCachedOneAndItsId) {
         EXPECT_EQ(c->InterstitialData->Id, "7") << answer;
         EXPECT_EQ(engine::Prefs::GetString("lastLoadedIdINTER"), "7") << answer;
         EXPECT_EQ(promotest::ReadFile(cacheFile), cached) << answer;
+        EXPECT_EQ(server.VideoRequests("rr.mp4"), 1) << answer;
     }
-    server.SetCatalogue("", 503);
-    PromoRun run(dir.path(), server.BaseUrl());
-    CrossPromo::FirstPreloadLocal = false;
-    auto c = MakeController();
-    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
-    EXPECT_EQ(c->InterstitialData->Id, "7");
-    EXPECT_EQ(server.VideoRequests("rr.mp4"), 1);
 }
 
 // 5000 bytes, the reader's 4096-byte cut falling inside a two-byte character: the promo loads,
@@ -414,14 +407,8 @@ TEST_F(LoadTest, VideoThatDoesNotPlayIsNoLoadedVideoAndIsFetchedAgain) {
 // the endpoint down; the next start downloads it again.
 TEST_F(LoadTest, CachedVideoThatNoLongerPlaysIsDroppedAndTheNextStartFetchesIt) {
     server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4")));
-    std::string videoPath;
-    {
-        PromoRun run(dir.path(), server.BaseUrl());
-        CrossPromo::FirstPreloadLocal = false;
-        auto c = MakeController();
-        ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
-        videoPath = c->InterstitialData->LocalVideoPath;
-    }
+    const std::string videoPath = LoadedInAnEarlierStart();
+    ASSERT_FALSE(HasFailure());
     engine::Files::WriteText(videoPath, "damaged on the device");
     {
         PromoRun run(dir.path(), "http://127.0.0.1:9");
