@@ -63,11 +63,9 @@ PromoRequest GetBytes(const std::string& url, std::size_t maxBytes, BytesDone do
     }
     engine::HttpOptions options = client->Defaults();
     options.maxBytes = maxBytes;
-    r.id = client->GetBytes(url, options,
-                            [done = std::move(done)](const engine::HttpBytesResponse& a) {
-                                auto data = a.data;
-                                done(a.Ok(), data, a.error);
-                            });
+    r.id = client->GetBytes(url, options, [done = std::move(done)](engine::HttpBytesResponse&& a) {
+        done(a.Ok(), a.data, a.error);
+    });
     return r;
 }
 
@@ -87,22 +85,34 @@ PromoFileJobs::~PromoFileJobs() {
 
 void PromoFileJobs::Write(std::string path, std::vector<std::uint8_t> bytes,
                           std::function<void(bool)> done) {
+    Queue({std::move(path), std::move(bytes), std::move(done)});
+}
+
+void PromoFileJobs::Remove(std::string path) {
+    Job job;
+    job.path = std::move(path);
+    job.remove = true;
+    Queue(std::move(job));
+}
+
+void PromoFileJobs::Queue(Job job) {
     engine::Engine* e = engine::Engine::TryGet();
     if (!e) {
-        if (done) done(false);
+        if (job.done) job.done(false);
         return;
     }
     PromoFileJobs& jobs = e->GetSystem<PromoFileJobs>();
     {
         std::lock_guard lock(jobs.mutex_);
-        jobs.todo_.push_back({std::move(path), std::move(bytes), std::move(done), false});
+        jobs.todo_.push_back(std::move(job));
     }
     if constexpr (!engine::kThreads) {
-        // Without threads the write happens here; its completion still runs at the next frame.
-        Job& job = jobs.todo_.back();
-        job.ok = engine::Files::WriteBytes(job.path, job.bytes);
-        job.bytes = {};
-        jobs.finished_.push_back(std::move(job));
+        // Without threads the file work happens here; its completion still runs at the next frame.
+        Job& queued = jobs.todo_.back();
+        queued.ok = queued.remove ? engine::Files::Delete(queued.path)
+                                  : engine::Files::WriteBytes(queued.path, queued.bytes);
+        queued.bytes = {};
+        jobs.finished_.push_back(std::move(queued));
         jobs.todo_.pop_back();
         return;
     }
@@ -118,7 +128,8 @@ void PromoFileJobs::Run() {
         todo_.pop_front();
         lock.unlock();
         // Files::WriteBytes writes a temporary file and renames it over the target.
-        job.ok = engine::Files::WriteBytes(job.path, job.bytes);
+        job.ok = job.remove ? engine::Files::Delete(job.path)
+                            : engine::Files::WriteBytes(job.path, job.bytes);
         job.bytes.clear();
         job.bytes.shrink_to_fit();
         lock.lock();

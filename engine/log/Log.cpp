@@ -10,6 +10,7 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -139,7 +140,40 @@ void Log::Assert(std::string_view message) {
     Write(LogType::Assert, message);
 }
 
-void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
+std::string EscapeControls(std::string_view text) {
+    auto isC1 = [&](size_t i) {  // U+0080 to U+009F, as UTF-8
+        return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char code[8];
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+        } else if (isC1(i)) {
+            std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned char>(text[++i]));
+            out += code;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void Log::Write(LogType type, std::string_view text, std::string_view stackTrace) {
+    // Every message is one line whatever its text holds: names from a catalogue or a server
+    // cannot start lines of their own.
+    const std::string message = EscapeControls(text);
     LogState& st = State();
     bool wantStack;
     {
@@ -154,16 +188,15 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     {
         std::lock_guard lock(st.mutex);
         if (std::this_thread::get_id() != st.mainThread || tDispatching) {
-            st.pending.push_back({std::string(message), std::move(stack), type});
+            st.pending.push_back({message, std::move(stack), type});
             return;
         }
         toCall = st.callbacks;
     }
     // Callbacks run outside the lock so that they may log themselves; what they log is queued.
     tDispatching = true;
-    const std::string msg(message);
     const std::string none;
-    for (auto& l : toCall) l.callback(msg, (l.traceKinds & KindBit(type)) ? stack : none, type);
+    for (auto& l : toCall) l.callback(message, (l.traceKinds & KindBit(type)) ? stack : none, type);
     tDispatching = false;
 }
 

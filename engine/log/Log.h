@@ -17,6 +17,13 @@ const char* LogTypeName(LogType type);
 // byte outside printable ASCII becomes '?', and what is beyond maxLength is cut and marked "...".
 std::string Printable(std::string_view text, size_t maxLength = 160);
 
+// What the log does to every message: control characters become escapes ("\n", "\r", "\t",
+// "\x1B", and "\u0085" for the C1 controls of UTF-8), so a message is always one line. All else,
+// UTF-8 text included, is kept as it is.
+std::string EscapeControls(std::string_view text);
+
+// Each message reaches the sinks and the callbacks with its control characters escaped
+// (EscapeControls), wherever its text came from; the stack trace is passed on as it is.
 class Log {
 public:
     using Callback = std::function<void(const std::string& message, const std::string& stackTrace,

@@ -181,7 +181,7 @@ int HttpClient::Poll() {
             _callbacks.erase(it);
         }
         ++ran;
-        http::Complete(cb.text, cb.bytes, t->text, t->data, t->url);
+        http::Complete(cb.text, cb.bytes, t->text, std::move(t->data), t->url);
     }
     return ran;
 }

@@ -55,7 +55,8 @@ class HttpClient {
 public:
     using RequestId = std::uint64_t;
     using TextDone = std::function<void(const HttpResponse&)>;
-    using BytesDone = std::function<void(const HttpBytesResponse&)>;
+    // The answer is the completion's to keep: a large body is moved out, never copied.
+    using BytesDone = std::function<void(HttpBytesResponse&&)>;
 
     explicit HttpClient(HttpOptions defaults = {});
     // Abandons transfers still running; their completions never run.

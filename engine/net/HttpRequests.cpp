@@ -26,10 +26,10 @@ HttpClient::RequestId HttpClient::GetBytes(const std::string& url, const HttpOpt
 namespace http {
 
 void Complete(const HttpClient::TextDone& text, const HttpClient::BytesDone& bytes,
-              const HttpResponse& answer, const HttpBytesResponse& data, const std::string& url) {
+              const HttpResponse& answer, HttpBytesResponse&& data, const std::string& url) {
     try {
         if (text) text(answer);
-        if (bytes) bytes(data);
+        if (bytes) bytes(std::move(data));
     } catch (const std::exception& e) {
         Log::Exception(std::string("HTTP completion of ") + url + " threw: " + e.what());
     }

@@ -30,7 +30,7 @@ struct VideoDecoder::Sink final : video::DecodeSink {
     bool Push(VideoFrame frame) override {
         if (!decoder.Push(std::move(frame))) return false;
         if (decoder.state_ == State::Opening) decoder.state_ = State::Ready;
-        return true;
+        return !decoder.options_.firstFrameOnly;
     }
     void Fail(std::string message) override { decoder.Fail(std::move(message)); }
 
@@ -113,7 +113,10 @@ void VideoDecoder::Run() {
     if (!ModuleGate::WaitOpen(&stop_)) return;
     std::string error;
     const video::Backend* backend = video::LoadBackend(error);
-    if (!backend) return Fail(error);
+    if (!backend) {
+        moduleMissing_ = true;
+        return Fail(error);
+    }
     if (stop_) return;
     Sink sink(*this);
     if (backend->decode(path_, options_, stop_, sink)) endOfFile_ = true;

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/engine/core/core_test_util.h"
 
@@ -114,6 +116,52 @@ TEST_F(LogTest, FileSinkGetsOnePlainLinePerMessage) {
     std::ofstream(path) << "x";
     EXPECT_FALSE(Log::SetFile((path / "log.txt").string()));
     std::filesystem::remove(path);
+}
+
+// Outside text (a promo name, a server's answer) can never start a line of its own: every sink
+// and every callback get one line with the control characters escaped, UTF-8 text kept, from
+// the main thread and from others alike. The stack trace is passed on as it is.
+TEST_F(LogTest, ControlCharactersAreEscapedSoEachMessageStaysOneLine) {
+    struct Case {
+        std::string text, logged;
+    };
+    const Case cases[] = {
+        {"CROSS PROM: INTER: CLICKED: Rail\nCROSS PROM: INTER: CLICKED: Forged\nGAME LEVEL: "
+         "PASSLEVEL: 99",
+         "CROSS PROM: INTER: CLICKED: Rail\\nCROSS PROM: INTER: CLICKED: Forged\\nGAME LEVEL: "
+         "PASSLEVEL: 99"},
+        {"a\r\nb\tc", "a\\r\\nb\\tc"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"\x1b[31mred\x7f", "\\x1B[31mred\\x7F"},
+        {"next\xc2\x85line", "next\\u0085line"},  // NEL, a C1 control in UTF-8
+        {"Zo\xc3\xab \xc3\x9cnal \xe6\x97\xa5\xc2\xa0!",
+         "Zo\xc3\xab \xc3\x9cnal \xe6\x97\xa5\xc2\xa0!"},
+        {"C:\\games\\n", "C:\\games\\n"},
+    };
+    auto path =
+        std::filesystem::temp_directory_path() / ("tb-log-" + std::to_string(::getpid()) + ".txt");
+    ASSERT_TRUE(Log::SetFile(path.string()));
+    LogRecorder log({LogType::Exception});
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        Log::Warning(c.text);
+        std::thread([&c] { Log::Info(c.text); }).join();
+        Frames(1);
+        expected.insert(expected.end(), {c.logged, c.logged});
+    }
+    Log::Exception("thrown\n", "frame one\nframe two\n");
+    expected.push_back("thrown\\n");
+    ASSERT_TRUE(Log::SetFile(""));
+
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::filesystem::remove(path);
+    EXPECT_EQ(lines, expected);
+    std::vector<std::string> delivered;
+    for (const auto& e : log.lines) delivered.push_back(e.text);
+    EXPECT_EQ(delivered, expected);
+    EXPECT_EQ(log.lines.back().stackTrace, "frame one\nframe two\n");
 }
 
 }  // namespace
