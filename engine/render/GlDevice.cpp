@@ -839,8 +839,10 @@ void GlDevice::EndFrame(bool toWindow) {
         glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, frameW_, frameH_, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
+#ifndef __EMSCRIPTEN__
     // The wait belongs to presenting: without it a software driver queues frame after frame
     // (and the buffers they hold) without end, and the next texture upload waits for them all.
+    // (A browser paces its frames itself, and WebGL waits on no fence.)
     frameFences_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
     glFlush();
     while (frameFences_.size() > (toWindow ? kFramesInFlight : 0)) {
@@ -849,6 +851,7 @@ void GlDevice::EndFrame(bool toWindow) {
         glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // a second at most
         glDeleteSync(fence);
     }
+#endif
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -76,7 +76,9 @@ std::set<std::string> PathsIn(const std::string& file, const std::vector<std::st
             const char* to = at + folder.size();
             while (to < end && printable(*to)) ++to;
             const std::string text(from, to);
-            if (!(sanitizeBuild && IsSourceFileName(text))) found.insert(text);
+            // The name from the folder on: bytes of other data may stand just before it.
+            const std::string named(at, to);
+            if (!(sanitizeBuild && IsSourceFileName(named))) found.insert(text);
             at = to;
         }
     }

@@ -83,7 +83,9 @@ test("a seeded bot's run in Chromium is the desktop's run, on real frames, and i
       const level = stored.out.trim();
       assert.match(level, /^[1-9]\d*$/);
       await game.page.close();
-      const again = await openGame(context, web.base + "?platform=android&seed=3&frames=60");
+      // Game seconds, not frames: a page's first frames take real time of their own, and the
+      // start waits a second of game time before the game scene loads.
+      const again = await openGame(context, web.base + "?platform=android&seed=3&seconds=8");
       assert.equal(await again.waitFor(/^ NUMBER OF LEVEL = \d+$/, 60000),
         " NUMBER OF LEVEL = " + level);
       await again.waitFor(/^The run ended \(exit code 0\)$/, 60000);
