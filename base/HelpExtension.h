@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/core/Uniform.h"
 
 namespace engine {
 class Component;
@@ -33,8 +34,7 @@ public:
     static const T& RandomItemNext(const std::vector<T>& list) {
         if (list.empty()) throw std::out_of_range("Cannot select a random item from an empty list");
         std::mt19937 generator = NewGenerator();
-        std::uniform_int_distribution<size_t> pick(0, list.size() - 1);
-        return list[pick(generator)];
+        return list[engine::UniformInt<size_t>(generator, 0, list.size() - 1)];
     }
     // Removes the element at a random index (engine generator) and answers it.
     template <class T>

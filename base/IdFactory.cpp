@@ -4,6 +4,7 @@
 
 #include "base/HelpExtension.h"
 #include "engine/core/Saturating.h"
+#include "engine/core/Uniform.h"
 #include "engine/prefs/Prefs.h"
 
 int IdFactory::NextId() {
@@ -19,9 +20,10 @@ std::string IdFactory::RandomString() {
     std::string result;
     do {
         std::mt19937 generator = HelpExtension::NewGenerator();
-        std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof(kChars)) - 2);
         result.clear();
-        for (int i = 0; i < 8; ++i) result += kChars[pick(generator)];
+        for (int i = 0; i < 8; ++i)
+            result +=
+                kChars[engine::UniformInt(generator, 0, static_cast<int>(sizeof(kChars)) - 2)];
     } while (result == _lastRandomString);
     _lastRandomString = result;
     return result;

@@ -1,15 +1,25 @@
-// Car benchmarks: the fixed step of the busiest moment of a stage (20 cars driving, 10 trains of
-// 10 carts, 20 coins lying, 10 wrecks fading, 20 coins flying), and a headless autoplay run.
+// Car benchmarks: the fixed steps of the busiest moment of a stage, one crash, and a headless
+// autoplay run. The busiest moment plays the heaviest stage the level reader accepts (every train
+// of every cart with its pickup, every space open with a coin on it) with twenty cars driving,
+// wrecks fading and coins flying, then wrecks one car a step (the wreck enters the world in the
+// next step) and wins the stage, which completes a displayed level (its log lines, the trains'
+// explosions, the platform flying away, the next stage built): the largest step of it all.
+// Instructions per step: bench/callgrind-steps build/bench/bench/bench_cars
+//   --benchmark_filter=BusiestMoment
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/HeadlessGame.h"
+#include "bench/HeaviestStage.h"
+#include "bench/StepProbe.h"
 #include "content/GameScene.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -38,55 +48,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Times the part of a frame from the fixed steps' start to the end of the last one: the starts
-// of new components, every FixedUpdate, the physics step and its contact hooks.
-class StepProbe : public engine::System {
-public:
-    // After every other frame-start system, and after the physics step.
-    class Begin : public engine::System {
-    public:
-        explicit Begin(StepProbe* probe) : probe_(probe) {}
-        int order() const override { return 1 << 20; }
-        void OnFrameStart() override {
-            probe_->steps_ = 0;
-            probe_->logic_ = 0;
-            probe_->start_ = Clock::now();
-        }
-
-    private:
-        StepProbe* probe_;
-    };
-    // Just before the physics step: what came before is the game logic.
-    class Mid : public engine::System {
-    public:
-        explicit Mid(StepProbe* probe) : probe_(probe) {}
-        int order() const override { return -(1 << 20); }
-        void OnFixedStep() override { probe_->mid_ = Clock::now(); }
-
-    private:
-        StepProbe* probe_;
-    };
-    int order() const override { return 1 << 20; }
-    void OnFixedStep() override {
-        end_ = Clock::now();
-        logic_ += std::chrono::duration<double>(mid_ - start_).count();
-        ++steps_;
-    }
-    // Of the frame just run, per step: up to the physics step, and the physics step itself.
-    double logicSeconds() const { return steps_ ? logic_ / steps_ : 0; }
-    double physicsSeconds() const { return Seconds() - logicSeconds(); }
-    // Per step, for the frame just run; 0 when it ran none.
-    double Seconds() const {
-        return steps_ ? std::chrono::duration<double>(end_ - start_).count() / steps_ : 0;
-    }
-    int steps() const { return steps_; }
-
-private:
-    Clock::time_point start_{}, mid_{}, end_{};
-    int steps_ = 0;
-    double logic_ = 0;
-};
-
 // The game scene headless, its data in a folder of its own.
 class Game {
 public:
@@ -106,36 +67,45 @@ private:
     benchgame::HeadlessGame run_;
 };
 
-// Stage 4 rebuilt as the busiest moment: every space open with a coin on it, ten trains of ten
-// carts on the three rings, twenty cars spread along their roads, ten wrecks in mid-fade and
-// twenty coins on their way to the counter.
-void BuildBusiestMoment(Game& g) {
+bool g_callgrindSteps = false;
+
+// The measured frame, apart so that a profile can find it.
+[[gnu::noinline]] void MeasuredFrame(engine::Engine& e) {
+    e.Step();
+}
+
+// A car wrecked on the deck by the queue (place `slot` of 20 along it), through the game's own
+// crash; its wreck enters the world at the next step.
+void WreckOneCar(Game& g, int slot) {
     GameManager* game = g.game();
-    const LevelEntry busy = benchgame::BusyStage();
-    for (auto& level : LevelSettings::Instance()->levels) level = busy;
-    game->SetActiveLevel(4, false, true);
+    GameLevel* platform = game->GetCurrentPlatform();
+    const engine::Vec3 at =
+        platform->transform()->TransformPoint({-9.5f + static_cast<float>(slot % 20), 0, -16});
+    engine::GameObject* car =
+        CurrentCarManager::Instance()->GetCurrentCarInstance(at, engine::Quat(1, 0, 0, 0), nullptr);
+    game->carCount = game->maxCards;  // the budget never runs out here
+    game->OnCarCrashed(car->GetComponent<TracksMovement>());
+}
+
+// The heaviest accepted stage as stage 2 (the last of displayed level 1), in play: every space
+// open with a coin on it, twenty cars spread along their roads, ten wrecks 0 to 1 s old and
+// twenty coins on their way to the counter. False when the reader refuses the stage.
+bool BuildBusiestMoment(Game& g) {
+    GameManager* game = g.game();
+    LevelFileData data = *LevelSettings::Instance();
+    for (auto& level : data.levels) level = benchgame::HeaviestAccepted(false);
+    std::string error;
+    if (!LevelFile::Apply(*LevelSettings::Instance(), LevelFile::Write(data), error)) return false;
+    // Not yet visited: the trains carry their pickups.
+    LevelSettings::Instance()->levelsVisited.clear();
+    game->SetActiveLevel(2, false, true);
     g.engine().Step();
     game->HideAndPlay();
-    // Ten trains of eleven parts do not fit on three rings: spread each ring's trains evenly,
-    // as far apart as they go.
-    int onRing[3] = {0, 0, 0};
-    for (auto& weak : LevelSettings::Instance()->currentTrains) {
-        Train* train = weak ? weak->GetComponent<Train>() : nullptr;
-        if (!train) continue;
-        const int ring = train->movementRingRadius == LevelSettings::kTripleRadius   ? 0
-                         : train->movementRingRadius == LevelSettings::kSingleRadius ? 1
-                                                                                     : 2;
-        const float lap =
-            360.0f / (train->trainMovementSpeed * 1.5f * Train::legacySpeedAdjustment);
-        const int count = ring == 0 ? 4 : 3;
-        train->movementTime = lap * static_cast<float>(onRing[ring]++) / static_cast<float>(count) *
-                              (train->reversedDirection ? -1.0f : 1.0f);
-        train->UpdateMovement();
-    }
+    // Every train on its ring and moving.
+    for (int f = 0; f < 300; ++f) g.engine().Step();
     GameLevel* platform = game->GetCurrentPlatform();
     for (RailTrack* track : platform->tracks)
         if (track->nodes[3]->childCount() == 0) game->SpawnCoinOnPark(track->nodes[3]);
-
     for (int i = 0; i < 20; ++i) {
         game->SpawnCar();
         game->DriveCar();
@@ -143,8 +113,7 @@ void BuildBusiestMoment(Game& g) {
     // The cars made this frame first run (their movers start from the path's beginning).
     g.engine().Step();
     // Spread along the road: one at the barrier, two past the rings, the rest on the lane and
-    // turning into their spaces. None stands on the rings, where the overfull rings would wreck
-    // it at once (a crash is measured on its own below).
+    // turning into their spaces; none on the rings, where the trains would wreck it at once.
     int i = 0;
     for (auto& weak : game->presentCars) {
         if (auto* mover = weak ? weak->GetComponent<TracksMovement>() : nullptr) {
@@ -156,68 +125,70 @@ void BuildBusiestMoment(Game& g) {
         ++i;
     }
     // Ten crashes a tenth of a second apart, on the deck by the queue, through the game's own
-    // crash: the wrecks are 0 to 1 s old, their pieces in the air or landing; all of them start
-    // to fade.
-    CurrentCarManager* cars = CurrentCarManager::Instance();
+    // crash: the wrecks are 0 to 1 s old, their pieces in the air or landing.
     for (int w = 0; w < 10; ++w) {
-        const engine::Vec3 at =
-            platform->transform()->TransformPoint({-9.0f + 2.0f * static_cast<float>(w), 0, -16});
-        engine::GameObject* car =
-            cars->GetCurrentCarInstance(at, engine::Quat(1, 0, 0, 0), nullptr);
-        game->OnCarCrashed(car->GetComponent<TracksMovement>());
+        WreckOneCar(g, w);
         for (int f = 0; f < 5; ++f) g.engine().Step();
     }
-    for (auto& wreck : game->ragdolls)
-        if (wreck)
-            for (RagdollBit* bit : wreck->GetComponentsInChildren<RagdollBit>(true))
-                bit->timeBeforeDisappear = 0;
     EffectsManager* effects = EffectsManager::Instance();
     for (int c = 0; c < 20; ++c)
         effects->CreateCoin({-6.0f + 0.6f * static_cast<float>(c), 0.5f, 12}, 10);
     // The new objects start outside the measure.
     g.engine().Step();
+    return true;
 }
 
-// The measured frame, apart so that callgrind can count it alone:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*' ...
-[[gnu::noinline]] void MeasuredFrame(engine::Engine& e) {
-    e.Step();
-}
-
-void BM_BusiestMomentFixedStep(benchmark::State& state) {
+void BM_BusiestMoment(benchmark::State& state) {
     Game g(0.02);  // one fixed step per frame
-    auto& probe = g.engine().GetSystem<StepProbe>();
-    g.engine().AddSystem(std::make_unique<StepProbe::Begin>(&probe));
-    g.engine().AddSystem(std::make_unique<StepProbe::Mid>(&probe));
-    BuildBusiestMoment(g);
-    int frames = 0;
-    double frameSeconds = 0, logic = 0, physics = 0;
+    benchgame::StepProbe& probe = benchgame::StepProbe::Install(g.engine());
+    std::vector<double> steps, frames;
+    std::vector<double> instructions;
+    std::string won;
     for (auto _ : state) {
-        // A fifth of a second of play, then the moment is set up again: cars crash, wrecks
-        // fade and coins arrive, and the moment would pass.
-        if (frames > 0 && frames % 10 == 0) BuildBusiestMoment(g);
-        const auto t0 = Clock::now();
-        MeasuredFrame(g.engine());
-        frameSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-        ++frames;
-        logic += probe.logicSeconds();
-        physics += probe.physicsSeconds();
-        state.SetIterationTime(probe.Seconds());
+        state.PauseTiming();
+        if (!BuildBusiestMoment(g)) {
+            state.SkipWithError("the level reader refused the stage");
+            return;
+        }
+        GameManager* game = g.game();
+        const int32_t stage = game->activeLevel;
+        probe.steps.clear();
+        probe.DumpStepsToCallgrind(g_callgrindSteps);
+        state.ResumeTiming();
+        // A wreck a step for ten steps, then the stage won and what follows until the next
+        // stage plays: the flash, the trains' explosions, the level's log lines and save, the
+        // platform flying away, the next stage built and its trains starting.
+        const int wonFor = static_cast<int>((0.5f + game->waitTimeLevel + 1) / 0.02f);
+        for (int f = 0; f < 10 + wonFor; ++f) {
+            if (f < 10) WreckOneCar(g, f);
+            if (f == 10) game->FinishParking();
+            const auto t0 = Clock::now();
+            MeasuredFrame(g.engine());
+            frames.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
+        state.PauseTiming();
+        probe.DumpStepsToCallgrind(false);
+        if (game->activeLevel == stage) {
+            state.SkipWithError("the stage was not won");
+            return;
+        }
+        for (const auto& s : probe.steps) {
+            steps.push_back(1e6 * s.seconds);
+            if (s.instructions >= 0) instructions.push_back(static_cast<double>(s.instructions));
+        }
+        state.ResumeTiming();
     }
-    state.counters["whole_frame_us"] = 1e6 * frameSeconds / frames;
-    state.counters["logic_us"] = 1e6 * logic / frames;
-    state.counters["physics_us"] = 1e6 * physics / frames;
-    state.counters["bodies"] = static_cast<double>(engine::PhysicsWorld::Get().bodyCount());
-    state.counters["colliders"] = static_cast<double>(engine::PhysicsWorld::Get().colliderCount());
-    state.counters["touching"] =
-        static_cast<double>(engine::PhysicsWorld::Get().touchingPairCount());
+    state.counters["steps"] = static_cast<double>(steps.size());
+    state.counters["max_step_us"] = *std::max_element(steps.begin(), steps.end());
+    state.counters["p99_step_us"] = benchgame::Quantile(steps, 0.99);
+    state.counters["median_step_us"] = benchgame::Quantile(steps, 0.5);
+    state.counters["max_frame_us"] = *std::max_element(frames.begin(), frames.end());
+    if (!instructions.empty())
+        state.counters["max_step_instructions"] =
+            *std::max_element(instructions.begin(), instructions.end());
+    state.counters["parts"] = static_cast<double>(LevelSettings::Instance()->currentTrains.size());
 }
-BENCHMARK(BM_BusiestMomentFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
-// A fixed count of frames, four set-ups of the moment, for instruction counts.
-BENCHMARK(BM_BusiestMomentFixedStep)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(40);
+BENCHMARK(BM_BusiestMoment)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One crash as the controller handles it: the wreck, its colours and explosion, the flash, the
 // shake, the car gone.
@@ -280,4 +251,6 @@ BENCHMARK(BM_Autoplay120s)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchgame::RunBenchmarks(argc, argv, g_callgrindSteps);
+}

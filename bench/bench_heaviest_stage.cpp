@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/HeadlessGame.h"
+#include "bench/HeaviestStage.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 #include "gameplay/AutoPlayer.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+using benchgame::HeaviestAccepted;
 using Clock = std::chrono::steady_clock;
 
 size_t Parts(const LevelEntry& stage) {
@@ -34,25 +36,6 @@ LevelEntry BusiestShipped() {
     return *std::max_element(
         shipped.levels.begin(), shipped.levels.end(),
         [](const LevelEntry& a, const LevelEntry& b) { return Parts(a) < Parts(b); });
-}
-
-// Every limit at once: the most trains of the most carts, each with a pickup; stacked on one ring
-// (every part touching others) or spread over the three.
-LevelEntry HeaviestAccepted(bool stacked = true) {
-    LevelEntry stage;
-    stage.levelType = LevelType::Triple;
-    stage.numberOfParkings = LevelFile::kMaxParkings;
-    for (size_t k = 0; k < LevelFile::kMaxTrains; ++k) {
-        TrainEntry t;
-        t.numberOfCarts = LevelFile::kMaxCarts;
-        t.trackType = stacked ? LevelType::Double : static_cast<LevelType>(k % 3);
-        t.trainSpeed = 0.5f;
-        t.normalDirection = !stacked && k % 2 == 1;
-        t.initialDelay = stacked ? 0 : static_cast<float>(k) * 0.7f;
-        t.pickupType = 0;
-        stage.trains.push_back(t);
-    }
-    return stage;
 }
 
 // The game scene headless with the careful bot, every record of its list made `stage` through

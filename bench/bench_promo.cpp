@@ -4,8 +4,10 @@
 //   BM_DecodeAndUpload: the same clip shown by the renderer: on the main thread the hand-over to
 //   the texture plus the renderer's upload and draw of it (upload_ms), and what it waited for the
 //   decoder (wait_ms, which decoding in parallel keeps near zero).
-//   BM_GameFrameWithPromo: the main thread's CPU time per frame of the game scene while the
-//   built-in interstitial plays, and its ratio to a frame of the same scene without it.
+//   BM_GameFrameWithPromo: per frame of the game scene while the built-in interstitial plays,
+//   the main thread's CPU time and the whole frame's wall time (the driver's waits included),
+//   each beside the same scene without the promo and as a ratio to it, and the frames over
+//   16.7 ms of wall time.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -128,41 +130,61 @@ void BM_GameFrameWithPromo(benchmark::State& state) {
         RegisterPromoTemplates();
         engine::SceneService::LoadScene("Game");
         for (int i = 0; i < 60; ++i) eng.Step();
-        // The game's frames alone.
-        const int kBase = 240;
-        double base = 0;
-        for (int i = 0; i < kBase; ++i) {
-            const double c0 = ThreadCpuMs();
-            eng.Step();
-            base += ThreadCpuMs() - c0;
+        // One frame's main-thread CPU time and wall time.
+        struct Sum {
+            double cpu = 0, wall = 0;
+            int64_t frames = 0, over = 0;
+            void Frame(engine::Engine& e) {
+                const double c0 = ThreadCpuMs();
+                const auto w0 = Clock::now();
+                e.Step();
+                const double ms = Ms(Clock::now() - w0);
+                cpu += ThreadCpuMs() - c0;
+                wall += ms;
+                ++frames;
+                if (ms > 1000.0 / 60.0) ++over;
+            }
+            double Cpu() const { return frames ? cpu / double(frames) : 0; }
+            double Wall() const { return frames ? wall / double(frames) : 0; }
+        };
+        // The game's frames alone, with real time between them as below.
+        Sum base;
+        for (int i = 0; i < 240; ++i) {
+            base.Frame(eng);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        base /= kBase;
 
         using CrossPromoSystem::CrossPromo;
         CrossPromo::Init();
         CrossPromo::RequestInterstitial();
         CrossPromo::ShowInterstitial();
         for (int i = 0; i < 300 && !CrossPromo::InterstitiaIsShown(); ++i) eng.Step();
+        if (!CrossPromo::InterstitiaIsShown()) {
+            state.SkipWithError("the promo did not show");
+            CrossPromo::Shutdown();
+            return;
+        }
         for (int i = 0; i < 30; ++i) {
             eng.Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(33));  // the clip plays on
         }
-        double promo = 0;
-        int64_t frames = 0;
+        Sum promo;
         for (auto _ : state) {
-            const double c0 = ThreadCpuMs();
-            eng.Step();
-            promo += ThreadCpuMs() - c0;
-            ++frames;
-            // Real time passes as on a device at 30 frames a second, so the clip advances.
+            promo.Frame(eng);
+            // Real time passes between frames, so the decoder keeps up with the clip.
             state.PauseTiming();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             state.ResumeTiming();
         }
-        promo = frames ? promo / double(frames) : 0;
-        state.counters["base_cpu_ms"] = base;
-        state.counters["promo_cpu_ms"] = promo;
-        state.counters["ratio"] = base > 0 ? promo / base : 0;
+        if (!CrossPromo::InterstitiaIsShown()) state.SkipWithError("the promo stopped showing");
+        state.counters["base_cpu_ms"] = base.Cpu();
+        state.counters["promo_cpu_ms"] = promo.Cpu();
+        state.counters["cpu_ratio"] = base.Cpu() > 0 ? promo.Cpu() / base.Cpu() : 0;
+        state.counters["base_wall_ms"] = base.Wall();
+        state.counters["promo_wall_ms"] = promo.Wall();
+        state.counters["wall_ratio"] = base.Wall() > 0 ? promo.Wall() / base.Wall() : 0;
+        state.counters["base_over_16ms"] = static_cast<double>(base.over);
+        state.counters["promo_over_16ms"] = static_cast<double>(promo.over);
         CrossPromo::Shutdown();
     }
     engine::Prefs::Close();

@@ -1,7 +1,9 @@
 // The UI's per-frame cost for a screen of 50 elements (panels, images, texts, buttons): laying
-// out and building the draw list, and a pointer hit test.
+// out and building the draw list, a pointer hit test, and a headless frame of a game that asks
+// whether the pointer is over the UI a few times a frame while one button pulses.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -62,16 +64,26 @@ int BuildScreen(GameObject* canvas) {
     return elements;
 }
 
-void BM_UiDrawList50(benchmark::State& state) {
-    Log::SetConsole(false);
+// The engine with a canvas of BuildScreen's elements, laid out once.
+struct Screen50 {
+    Screen50() {
+        Log::SetConsole(false);
+        Screen::Set(540, 960);
+        canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<CanvasScaler>();
+        canvas->AddComponent<Canvas>();
+        elements = BuildScreen(canvas);
+        engine.Step();
+    }
     Engine engine;
-    Screen::Set(540, 960);
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<CanvasScaler>();
-    canvas->AddComponent<Canvas>();
-    int elements = BuildScreen(canvas);
+    GameObject* canvas = nullptr;
+    int elements = 0;
     UiSystem& ui = engine.GetSystem<UiSystem>();
-    engine.Step();
+};
+
+void BM_UiDrawList50(benchmark::State& state) {
+    Screen50 screen;
+    UiSystem& ui = screen.ui;
     UiDrawList list;
     ui.BuildDrawList(list);  // texts render once here
     size_t quads = 0;
@@ -81,21 +93,14 @@ void BM_UiDrawList50(benchmark::State& state) {
         quads = list.quads.size();
         benchmark::DoNotOptimize(list.quads.data());
     }
-    state.counters["elements"] = elements;
+    state.counters["elements"] = screen.elements;
     state.counters["quads"] = double(quads);
 }
 BENCHMARK(BM_UiDrawList50);
 
 void BM_UiRaycast50(benchmark::State& state) {
-    Log::SetConsole(false);
-    Engine engine;
-    Screen::Set(540, 960);
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<CanvasScaler>();
-    canvas->AddComponent<Canvas>();
-    BuildScreen(canvas);
-    UiSystem& ui = engine.GetSystem<UiSystem>();
-    engine.Step();
+    Screen50 screen;
+    UiSystem& ui = screen.ui;
     float x = 0;
     for (auto _ : state) {
         x = x > 540 ? 0 : x + 7;
@@ -103,6 +108,20 @@ void BM_UiRaycast50(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiRaycast50);
+
+void BM_UiFrameWithHitTests50(benchmark::State& state) {
+    Screen50 screen;
+    UiSystem& ui = screen.ui;
+    Transform* pulsing = screen.canvas->transform()->GetChild(2)->GetChild(1);
+    float t = 0;
+    for (auto _ : state) {
+        t += 0.05f;
+        pulsing->SetLocalScale({1 + 0.1f * std::sin(t), 1 + 0.1f * std::sin(t), 1});
+        screen.engine.Step();
+        for (float y : {200.0f, 480.0f, 700.0f}) benchmark::DoNotOptimize(ui.Raycast({270, y}));
+    }
+}
+BENCHMARK(BM_UiFrameWithHitTests50);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 # Our own targets build strict; third-party headers come in as SYSTEM so their warnings stay quiet.
 function(tb_strict target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor
     -Wconversion -Wsign-conversion -Wno-missing-field-initializers
     # GCC 12 reports impossible overlaps inside std::string copies at -O2 (its bug 105329).
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)

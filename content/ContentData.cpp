@@ -10,6 +10,7 @@
 
 #include "content/MeshKit.h"
 #include "content/ShippedContent.h"
+#include "engine/core/Background.h"
 #include "engine/core/RunScoped.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Resources.h"
@@ -570,7 +571,7 @@ void SetContent(ContentData data) {
 void ReadContentInBackground() {
     ContentRun& run = Run();
     if (run.data || run.pending.valid()) return;
-    run.pending = std::async(std::launch::async, [base = BuiltInContent()]() mutable {
+    run.pending = engine::RunInBackground([base = BuiltInContent()]() mutable {
         return ReadContent(std::move(base), &DataFolderFile);
     });
 }

@@ -1,5 +1,7 @@
 #include "content/PhysicsLayers.h"
 
+#include <initializer_list>
+
 #include "engine/physics/Physics.h"
 
 namespace content::layers {
@@ -18,6 +20,12 @@ void IgnoreUnheardPairs() {
     Physics::IgnoreLayerCollision(kCoins, kGround);
     Physics::IgnoreLayerCollision(kCoins, kCrossing);
     Physics::IgnoreLayerCollision(kGround, kCrossing);
+    // Wreck pieces: the ground and their own wreck's.
+    for (int w = kFirstWreck; w < kFirstWreck + kWreckLayers; ++w) {
+        for (int other : {0, kCars, kTrains, kCoins, kCrossing})
+            Physics::IgnoreLayerCollision(w, other);
+        for (int other = kFirstWreck; other < w; ++other) Physics::IgnoreLayerCollision(w, other);
+    }
 }
 
 }  // namespace content::layers

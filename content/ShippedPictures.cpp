@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "content/Icons.h"
+#include "engine/core/Background.h"
 #include "engine/platform/Resources.h"
 
 namespace content {
@@ -40,7 +41,7 @@ void DecodeInBackground(const std::vector<std::string>& files) {
             todo.emplace_back(std::move(file), std::move(promise));
         }
         if (todo.empty()) return;
-        cache.workers.push_back(std::async(std::launch::async, [todo = std::move(todo)]() mutable {
+        cache.workers.push_back(engine::RunInBackground([todo = std::move(todo)]() mutable {
             for (auto& [file, promise] : todo) promise.set_value(engine::Texture::Load(file));
         }));
     }

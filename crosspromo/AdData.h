@@ -1,11 +1,18 @@
 #pragma once
 // One promo of the catalogue, as the loaders fill it and the views show it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "crosspromo/CrossPromoEnums.h"
 
 namespace CrossPromoSystem {
+
+// The resource path of the built-in promo's video; every other LocalVideoPath is a file.
+inline constexpr const char* kBuiltInVideo = "LocalAd/LocalVideo";
+inline bool IsBuiltInVideo(std::string_view localVideoPath) {
+    return localVideoPath == kBuiltInVideo;
+}
 
 struct AdData {
     std::string Id;  // "null" marks the placeholder of a failed load

@@ -1,6 +1,8 @@
 #include "crosspromo/AdInfoLoader.h"
 
+#include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "crosspromo/CrossPromo.h"
 #include "crosspromo/CrossPromoLogger.h"
@@ -18,6 +20,12 @@ namespace {
 
 std::string Key(const char* prefix, CROSS_TYPE type) {
     return prefix + ToString(type);
+}
+
+bool HoldsEntry(const Catalogue& catalogue, const std::string& languageCode, CROSS_TYPE type) {
+    std::string lang;
+    const Catalogue* node = PromoCatalogue::LanguageNode(catalogue, languageCode, lang);
+    return node && PromoCatalogue::FindEntry(*node, type, lang, CrossPromo::UniqueIdentifier);
 }
 
 }  // namespace
@@ -58,19 +66,28 @@ void AdInfoLoader::Load(CROSS_TYPE type) {
         return !c;
     });
     std::weak_ptr<bool> alive = _alive;
-    _requests.push_back(
-        GetText(_serverUrl, MaxCatalogueBytes(),
-                [this, alive, type](bool ok, const std::string& body, const std::string& error) {
-                    if (alive.expired()) return;
-                    std::string why = error;
-                    // A body that is no catalogue would lose the last good one.
-                    if (ok && !PromoCatalogue::Read(body, why)) ok = false;
-                    if (ok)
-                        NewInfo = body;
-                    else
-                        engine::Log::Warning("CROSS PROM: catalogue request failed: " + why);
-                    ParseData(type);
-                }));
+    _requests.push_back(GetText(
+        _serverUrl, MaxCatalogueBytes(),
+        [this, alive, type](bool ok, const std::string& body, const std::string& error) {
+            if (alive.expired()) return;
+            std::string why = error;
+            // A body that is no catalogue would lose the last good one, and so would one
+            // without a promo of this kind while an earlier answer has one.
+            if (ok) {
+                auto catalogue = PromoCatalogue::Read(body, why);
+                if (!catalogue) {
+                    ok = false;
+                } else if (!NewInfo.empty() && !HoldsEntry(*catalogue, _systemLanguageCode, type)) {
+                    ok = false;
+                    why = "no " + ToString(type) + " promo in the answer";
+                }
+            }
+            if (ok)
+                NewInfo = body;
+            else
+                engine::Log::Warning("CROSS PROM: catalogue request failed: " + why);
+            ParseData(type);
+        }));
 }
 
 bool AdInfoLoader::LoadLocal(CROSS_TYPE type) {
@@ -107,44 +124,58 @@ std::string AdInfoLoader::ReadCache(const std::string& id) {
 }
 
 void AdInfoLoader::ParseData(CROSS_TYPE type) {
-    auto result = std::make_shared<AdData>();
-    result->Id = "null";
-    result->Type = type;
+    std::shared_ptr<AdData> result;
+    // Whatever the outside texts hold, the load ends in a result, so its kind never stays loading.
+    try {
+        result = Choose(type);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("CROSS PROM: catalogue unusable: ") + e.what());
+        result = nullptr;
+    }
+    if (!result) {
+        result = std::make_shared<AdData>();
+        result->Id = "null";
+        result->Type = type;
+    }
+    OnLoaded.Invoke(result);
+}
 
-    std::string id;
+std::shared_ptr<AdData> AdInfoLoader::Choose(CROSS_TYPE type) {
     const std::string idKey = Key("lastLoadedId", type);
-    if (NewInfo.empty()) {
-        id = engine::Prefs::GetString(idKey, "");
-    } else {
+    std::string id = engine::Prefs::GetString(idKey, "");
+    std::shared_ptr<AdData> fresh;
+    if (!NewInfo.empty()) {
+        fresh = ParseEntry(NewInfo, type);
+        // An answer without a promo of this kind leaves the cached catalogue and its id alone;
+        // an empty id is never stored over one that finds the cache.
         std::string error;
-        if (auto catalogue = PromoCatalogue::Read(NewInfo, error))
-            if (auto catalogueId = PromoCatalogue::CatalogueId(*catalogue, _systemLanguageCode)) {
-                id = *catalogueId;
-                engine::Prefs::SetString(idKey, id);
-            }
+        auto catalogue = fresh ? PromoCatalogue::Read(NewInfo, error) : std::nullopt;
+        if (auto catalogueId = catalogue
+                                   ? PromoCatalogue::CatalogueId(*catalogue, _systemLanguageCode)
+                                   : std::nullopt) {
+            id = *catalogueId;
+            if (!id.empty()) engine::Prefs::SetString(idKey, id);
+        }
     }
     OldInfo = ReadCache(id);
 
     if (OldInfo.empty() && NewInfo.empty()) {
         OnFailed.Invoke(type, "Dont have any json file");
-        OnLoaded.Invoke(result);
-        return;
+        return nullptr;
     }
-    std::shared_ptr<AdData> fresh = NewInfo.empty() ? nullptr : ParseEntry(NewInfo, type);
     std::shared_ptr<AdData> old = OldInfo.empty() ? nullptr : ParseEntry(OldInfo, type);
-    if (!fresh && old) {
-        result = old;
-    } else if (fresh && !old) {
+    if (!fresh && old) return old;
+    if (fresh && !old) {
         SaveWith(NewInfo, *fresh);
-        result = fresh;
-    } else if (fresh && old) {
+        return fresh;
+    }
+    if (fresh && old) {
         if (old->VideoUrl != fresh->VideoUrl) fresh->VideoLoaded = false;
         SaveWith(OldInfo, *fresh);
-        result = fresh;
-    } else {
-        OnFailed.Invoke(type, "Cant parse any json files");
+        return fresh;
     }
-    OnLoaded.Invoke(result);
+    OnFailed.Invoke(type, "Cant parse any json files");
+    return nullptr;
 }
 
 std::shared_ptr<AdData> AdInfoLoader::ParseEntry(const std::string& text, CROSS_TYPE type) {
@@ -181,7 +212,7 @@ void AdInfoLoader::SaveWith(const std::string& text, const AdData& entry) {
     }
     if (!engine::Files::IsFolder(_dataPath)) engine::Files::CreateFolder(_dataPath);
     engine::Files::WriteText(_dataPath + "/" + PromoCatalogue::CatalogueFileName(entry.Id),
-                             catalogue->dump());
+                             PromoCatalogue::Write(*catalogue));
 }
 
 }  // namespace CrossPromoSystem

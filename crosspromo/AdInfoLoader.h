@@ -33,7 +33,7 @@ public:
     engine::Event<std::shared_ptr<AdData>> OnLoaded;
 
     static constexpr const char* kLocalInfo = "LocalAd/LocalInfo";
-    static constexpr const char* kLocalVideo = "LocalAd/LocalVideo";
+    static constexpr const char* kLocalVideo = kBuiltInVideo;
     static constexpr const char* kPath = "/rest/games/getPromoList";
 
     const std::string& serverUrl() const { return _serverUrl; }
@@ -42,6 +42,8 @@ public:
 private:
     bool LoadLocal(CROSS_TYPE type);
     void ParseData(CROSS_TYPE type);
+    // The result of ParseData; null for the placeholder.
+    std::shared_ptr<AdData> Choose(CROSS_TYPE type);
     std::shared_ptr<AdData> ParseEntry(const std::string& text, CROSS_TYPE type);
     void SaveWith(const std::string& text, const AdData& entry);
     std::string ReadCache(const std::string& id);

@@ -1,6 +1,7 @@
 #include "crosspromo/CrossPromoControllers.h"
 
 #include "crosspromo/CrossPromoLogger.h"
+#include "crosspromo/PromoDownload.h"
 #include "crosspromo/UI/PromoViews.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
@@ -64,6 +65,20 @@ View* PromoViewController<View, Type>::ui() {
 template <class View, CROSS_TYPE Type>
 void PromoViewController<View, Type>::Wire(View* view) {
     _viewEvents.push_back(view->OnClick.Subscribe([this] { OpenStoreLink(); }));
+    _viewEvents.push_back(view->OnVideoFailed.Subscribe([this] { VideoFailed(); }));
+}
+
+template <class View, CROSS_TYPE Type>
+void PromoViewController<View, Type>::VideoFailed() {
+    if (_adData) {
+        _adData->VideoLoaded = false;
+        if (!IsBuiltInVideo(_adData->LocalVideoPath)) {
+            engine::Log::Warning("CROSS PROM: " + ToString(Type) + ": the video of " +
+                                 _adData->Name + " cannot play; its file is dropped");
+            PromoFileJobs::Remove(_adData->LocalVideoPath);
+        }
+    }
+    if (IsShown) EndShown();
 }
 
 template <class View, CROSS_TYPE Type>
@@ -101,6 +116,11 @@ template class PromoViewController<UI::VideoIncutAdUI, CROSS_TYPE::INCUT>;
 void InterstitialController::Wire(UI::InterstitiaAdUI* view) {
     PromoViewController::Wire(view);
     _viewEvents.push_back(view->OnClose.Subscribe([this] { Close(); }));
+}
+
+void InterstitialController::EndShown() {
+    if (UI::InterstitiaAdUI* view = _ui.get()) view->Hide();
+    Close();
 }
 
 void InterstitialController::Close() {

@@ -42,6 +42,10 @@ protected:
     virtual void Wire(View* view);
     virtual const char* TemplateName() const = 0;
     void OpenStoreLink();
+    // The promo's video cannot play: it no longer counts as loaded (a cached file is dropped),
+    // and a promo on screen ends as closed.
+    void VideoFailed();
+    virtual void EndShown() = 0;
 
     engine::Weak<View> _ui;
     std::shared_ptr<AdData> _adData;
@@ -58,6 +62,7 @@ public:
 private:
     void Wire(UI::InterstitiaAdUI* view) override;
     const char* TemplateName() const override { return kTemplate; }
+    void EndShown() override;
     void Close();
 };
 
@@ -70,6 +75,7 @@ public:
 
 private:
     const char* TemplateName() const override { return kTemplate; }
+    void EndShown() override { Hide(); }
 };
 
 }  // namespace CrossPromoSystem

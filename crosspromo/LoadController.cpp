@@ -42,11 +42,16 @@ void LoadController::Loaded(const std::shared_ptr<AdData>& data) {
         OnLoaded.Invoke(type, false);
         return;
     }
-    if (data->VideoLoaded) {
+    if (data->VideoLoaded && IsBuiltInVideo(data->LocalVideoPath)) {
         Finish(type, true);
         return;
     }
-    _videoLoader->Load(data, [this, type](bool success) { Finish(type, success); });
+    auto done = [this, type](bool success) { Finish(type, success); };
+    // A cached file counts only once it plays; a missing one is downloaded.
+    if (data->VideoLoaded)
+        _videoLoader->Check(data, done);
+    else
+        _videoLoader->Load(data, done);
 }
 
 }  // namespace CrossPromoSystem

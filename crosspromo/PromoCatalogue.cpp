@@ -41,9 +41,7 @@ bool IsContainer(const Catalogue& node) {
 std::string Str(const Catalogue& entry, const char* key) {
     auto it = entry.find(key);
     if (it == entry.end() || !it->is_string()) return {};
-    std::string s = it->get<std::string>();
-    if (s.size() > PromoCatalogue::kMaxMemberChars) s.resize(PromoCatalogue::kMaxMemberChars);
-    return s;
+    return PromoCatalogue::Cut(it->get<std::string>(), PromoCatalogue::kMaxMemberChars);
 }
 
 bool IsIncut(const std::string& type) {
@@ -73,6 +71,21 @@ uint64_t Fnv1a(std::string_view s) {
 }
 
 }  // namespace
+
+std::string PromoCatalogue::Cut(std::string text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    // Back off the continuation bytes (10xxxxxx) of a sequence the cut would split; a sequence
+    // has at most three.
+    size_t end = maxBytes;
+    for (int i = 0; i < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++i)
+        --end;
+    text.resize(end);
+    return text;
+}
+
+std::string PromoCatalogue::Write(const Catalogue& catalogue) {
+    return catalogue.dump();
+}
 
 std::optional<Catalogue> PromoCatalogue::Read(std::string_view text, std::string& error) {
     if (TooDeep(text, kMaxDepth)) {
@@ -147,11 +160,8 @@ std::optional<AdData> PromoCatalogue::FindEntry(const Catalogue& languageNode, C
             if (auto t = entry.find("title"); t != entry.end() && t->is_array())
                 for (const auto& line : *t) {
                     if (d.Title.size() >= kMaxTitles) break;
-                    if (line.is_string()) {
-                        std::string s = line.get<std::string>();
-                        if (s.size() > kMaxMemberChars) s.resize(kMaxMemberChars);
-                        d.Title.push_back(std::move(s));
-                    }
+                    if (line.is_string())
+                        d.Title.push_back(Cut(line.get<std::string>(), kMaxMemberChars));
                 }
             return d;
         }
@@ -194,7 +204,7 @@ std::string PromoCatalogue::SafePart(std::string_view part) {
             out += c;
         } else {
             char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
             out += hex;
         }
     }

@@ -18,13 +18,20 @@ using Catalogue = nlohmann::ordered_json;
 class PromoCatalogue {
 public:
     static constexpr int kMaxDepth = 64;
-    // Longest text member kept from an entry; longer ones are cut.
+    // Longest text member kept from an entry, in bytes; longer ones are cut.
     static constexpr size_t kMaxMemberChars = 4096;
     static constexpr size_t kMaxTitles = 32;
 
     // Nothing (error says why) when the text is too deep or not JSON. A plain value (not an
     // object) reads as a catalogue without language keys.
     static std::optional<Catalogue> Read(std::string_view text, std::string& error);
+
+    // The catalogue as the cache stores it: compact JSON. Throws on text that is not UTF-8,
+    // which Read and Cut never yield.
+    static std::string Write(const Catalogue& catalogue);
+
+    // The longest start of UTF-8 text that fits maxBytes and ends on a character boundary.
+    static std::string Cut(std::string text, size_t maxBytes);
 
     // The node under systemCode, else under "EN"; null when neither exists. usedKey: the key
     // that was found, or the last one tried.

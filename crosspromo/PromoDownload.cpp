@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Background.h"
 #include "engine/net/WebGet.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Settings.h"
@@ -62,16 +63,14 @@ PromoRequest GetBytes(const std::string& url, std::size_t maxBytes, BytesDone do
     }
     engine::HttpOptions options = client->Defaults();
     options.maxBytes = maxBytes;
-    r.id = client->GetBytes(url, options,
-                            [done = std::move(done)](const engine::HttpBytesResponse& a) {
-                                auto data = a.data;
-                                done(a.Ok(), data, a.error);
-                            });
+    r.id = client->GetBytes(url, options, [done = std::move(done)](engine::HttpBytesResponse&& a) {
+        done(a.Ok(), a.data, a.error);
+    });
     return r;
 }
 
 PromoFileJobs::PromoFileJobs() {
-    worker_ = std::thread([this] { Run(); });
+    if constexpr (engine::kThreads) worker_ = std::thread([this] { Run(); });
 }
 
 PromoFileJobs::~PromoFileJobs() {
@@ -81,20 +80,41 @@ PromoFileJobs::~PromoFileJobs() {
         todo_.clear();
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 void PromoFileJobs::Write(std::string path, std::vector<std::uint8_t> bytes,
                           std::function<void(bool)> done) {
+    Queue({std::move(path), std::move(bytes), std::move(done)});
+}
+
+void PromoFileJobs::Remove(std::string path) {
+    Job job;
+    job.path = std::move(path);
+    job.remove = true;
+    Queue(std::move(job));
+}
+
+void PromoFileJobs::Queue(Job job) {
     engine::Engine* e = engine::Engine::TryGet();
     if (!e) {
-        if (done) done(false);
+        if (job.done) job.done(false);
         return;
     }
     PromoFileJobs& jobs = e->GetSystem<PromoFileJobs>();
     {
         std::lock_guard lock(jobs.mutex_);
-        jobs.todo_.push_back({std::move(path), std::move(bytes), std::move(done), false});
+        jobs.todo_.push_back(std::move(job));
+    }
+    if constexpr (!engine::kThreads) {
+        // Without threads the file work happens here; its completion still runs at the next frame.
+        Job& queued = jobs.todo_.back();
+        queued.ok = queued.remove ? engine::Files::Delete(queued.path)
+                                  : engine::Files::WriteBytes(queued.path, queued.bytes);
+        queued.bytes = {};
+        jobs.finished_.push_back(std::move(queued));
+        jobs.todo_.pop_back();
+        return;
     }
     jobs.wake_.notify_one();
 }
@@ -108,7 +128,8 @@ void PromoFileJobs::Run() {
         todo_.pop_front();
         lock.unlock();
         // Files::WriteBytes writes a temporary file and renames it over the target.
-        job.ok = engine::Files::WriteBytes(job.path, job.bytes);
+        job.ok = job.remove ? engine::Files::Delete(job.path)
+                            : engine::Files::WriteBytes(job.path, job.bytes);
         job.bytes.clear();
         job.bytes.shrink_to_fit();
         lock.lock();

@@ -48,14 +48,18 @@ public:
     // done(true) on the main thread when the file is in place.
     static void Write(std::string path, std::vector<std::uint8_t> bytes,
                       std::function<void(bool)> done);
+    // Deletes the file, after the writes queued before.
+    static void Remove(std::string path);
 
 private:
     struct Job {
         std::string path;
         std::vector<std::uint8_t> bytes;
         std::function<void(bool)> done;
+        bool remove = false;
         bool ok = false;
     };
+    static void Queue(Job job);
     void Run();
 
     std::mutex mutex_;

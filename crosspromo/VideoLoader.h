@@ -1,6 +1,7 @@
 #pragma once
 // Downloads a promo's video into the cache folder. The bytes are capped in size, and the file
-// appears under its name only once complete, so a cut-off download never counts as loaded.
+// appears under its name only once complete, so a cut-off download never counts as loaded; nor
+// does a file that does not play: a video is loaded once it opens and its first picture decodes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,9 +19,12 @@ public:
     VideoLoader(const VideoLoader&) = delete;
     VideoLoader& operator=(const VideoLoader&) = delete;
 
-    // Sets data->VideoLoaded once the file is in place, then loaded(true); loaded(false) on
-    // any failure.
+    // Sets data->VideoLoaded once the file is in place and plays, then loaded(true);
+    // loaded(false) on any failure.
     void Load(std::shared_ptr<AdData> data, std::function<void(bool)> loaded);
+    // Checks that the file at data->LocalVideoPath plays; VideoLoaded follows, false while the
+    // check runs. A file that cannot play is dropped, so that the next load downloads it again.
+    void Check(std::shared_ptr<AdData> data, std::function<void(bool)> loaded);
 
 private:
     std::string _dataPath;

@@ -12,6 +12,7 @@
 #include "crosspromo/UI/PromoWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Uniform.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Material.h"
@@ -128,12 +129,11 @@ AutoPlayer& AutoPlayer::Install(engine::Engine& engine, uint64_t seed, AutoStyle
 double AutoPlayer::Hesitation(double least) {
     // A first-time player reads every screen longer.
     const double spread = style_ == AutoStyle::FirstTime ? 1.5 : 0.6;
-    std::uniform_real_distribution<double> extra(0.0, spread);
-    return least + extra(rng_);
+    return least + engine::UniformReal(rng_, 0.0, spread);
 }
 
 bool AutoPlayer::Chance(double p) {
-    return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p;
+    return engine::UniformReal(rng_, 0.0, 1.0) < p;
 }
 
 std::string AutoPlayer::Summary() const {
@@ -308,8 +308,7 @@ bool AutoPlayer::AnswerRateUs(double now) {
         case AutoStyle::FirstTime:
             if (!Shown(rate)) break;  // thanked: the popup closes by itself
             if (!starChosen_ && !popup->Stars.empty()) {
-                std::uniform_int_distribution<size_t> pick(0, popup->Stars.size() - 1);
-                size_t index = pick(rng_);
+                size_t index = engine::UniformInt<size_t>(rng_, 0, popup->Stars.size() - 1);
                 // A store page from a desktop run would start a browser.
                 if (!engine::Platform::IsAndroid() && !engine::Platform::IsIOS())
                     index = std::min(index, popup->Stars.size() - 2);

@@ -47,7 +47,26 @@ GameManager* GameManager::Instance() {
 }
 
 void GameManager::Start() {
-    if (LevelLoader* loader = LevelLoader::Instance()) loader->GetRemoveLevelsAtStart();
+    LevelLoader* loader = LevelLoader::Instance();
+    if (loader) loader->GetRemoveLevelsAtStart();
+    if (!loader || loader->cacheApplied()) {
+        InitializeGame();
+        return;
+    }
+    _waitingForLevels = true;
+    engine::StartRoutine(this, InitializeWhenLevelsArrive());
+}
+
+engine::Routine GameManager::InitializeWhenLevelsArrive() {
+    engine::Weak<LevelLoader> loader(LevelLoader::Instance());
+    // A loader that went away or stopped will apply nothing more: the start goes on without.
+    auto arrived = [loader] {
+        const LevelLoader* l = loader.get();
+        return !l || !l->isActiveAndEnabled() || l->cacheApplied();
+    };
+    engine::WaitUntil untilArrived{arrived};
+    co_await untilArrived;
+    _waitingForLevels = false;
     InitializeGame();
 }
 
@@ -76,6 +95,7 @@ GameLevel* GameManager::GetCurrentPlatform() const {
 }
 
 void GameManager::Update() {
+    if (_waitingForLevels) return;
     if (engine::Input::GetKeyDown(engine::KeyCode::Y)) ResetPlayer();
     if (engine::Input::GetKeyDown(engine::KeyCode::U)) FinishParking();
 

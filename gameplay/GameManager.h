@@ -209,4 +209,8 @@ public:
 
 private:
     void MoveCamera(engine::Transform* to, float duration);
+    // The start once the cached level file is in place (read off the main thread).
+    engine::Routine InitializeWhenLevelsArrive();
+    // Until then there is no stage, and the input loop does nothing.
+    bool _waitingForLevels = false;
 };

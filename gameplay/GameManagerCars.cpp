@@ -172,7 +172,8 @@ engine::Routine GameManager::CarQueue() {
         const engine::GameObject* ahead = leader.get();
         for (const Move& m : moves) {
             engine::GameObject* car = m.car.get();
-            if (!car || std::ranges::find(platform->carQueue, m.car) == platform->carQueue.end()) {
+            if (!car || std::find(platform->carQueue.begin(), platform->carQueue.end(), m.car) ==
+                            platform->carQueue.end()) {
                 ahead = nullptr;
                 continue;
             }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <memory>
 
+#include "engine/core/Background.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -45,15 +47,18 @@ std::string LevelLoader::CachePath() {
 }
 
 void LevelLoader::GetRemoveLevelsAtStart() {
-    ProcessJsonNotForced(GetJson(), false);
-    if (configURL.value().empty()) {
-        engine::Log::Info("Level-file endpoint not set: the cached or shipped level list serves");
-        return;
-    }
+    _cacheApplied = false;
     engine::StartRoutine(this, DownloadAtStart());
 }
 
 engine::Routine LevelLoader::DownloadAtStart() {
+    auto cache = ApplyOffThread(nullptr, false);
+    co_await cache;
+    _cacheApplied = true;
+    if (configURL.value().empty()) {
+        engine::Log::Info("Level-file endpoint not set: the cached or shipped level list serves");
+        co_return;
+    }
     auto download = DownloadJson(true);
     co_await download;
 }
@@ -88,7 +93,7 @@ void LevelLoader::SaveJson(const std::string& json, bool save) {
     if (engine::Files::Exists(path) && !save) return;
     // One write at a time, in order.
     FlushWrites();
-    _write = std::async(std::launch::async, [path, json] {
+    _write = engine::RunInBackground([path, json] {
         if (!engine::Files::WriteText(path, json))
             engine::Log::Warning("The level file could not be cached at " + path);
     });
@@ -112,8 +117,8 @@ void LevelLoader::CommitParsed(bool ok, LevelFile::Parsed& parsed, const std::st
     }
     LevelFile::Commit(*settings, parsed);
     if (_retired.valid()) _retired.wait();
-    _retired = std::async(std::launch::async,
-                          [old = std::move(parsed.values.levels)]() mutable { old.clear(); });
+    _retired =
+        engine::RunInBackground([old = std::move(parsed.values.levels)]() mutable { old.clear(); });
     SaveJson(jsonString, save);
 }
 
@@ -142,32 +147,54 @@ engine::Routine LevelLoader::DownloadJson(bool save) {
     } else if (answer->body.empty()) {
         engine::Log::Warning("Error load levels: the level file was served empty; nothing changed");
     } else {
-        // A served file may hold thousands of stages: it is read on a worker, and this frame
-        // only swaps the result in.
-        LevelFileData base;
-        if (LevelSettings* settings = LevelSettings::Instance()) {
-            base.Leve_1_10_Coin_Park_Count = settings->Leve_1_10_Coin_Park_Count;
-            base.Leve_11_20_Coin_Park_Count = settings->Leve_11_20_Coin_Park_Count;
-            base.Leve_21_30_Coin_Park_Count = settings->Leve_21_30_Coin_Park_Count;
-            base.Parking_Coin_Value = settings->Parking_Coin_Value;
-            base.Train_Coin_Value = settings->Train_Coin_Value;
+        auto apply =
+            ApplyOffThread(std::make_shared<const std::string>(std::move(answer->body)), save);
+        co_await apply;
+    }
+    _loading = false;
+}
+
+engine::Routine LevelLoader::ApplyOffThread(std::shared_ptr<const std::string> text, bool save) {
+    // A file may hold thousands of stages: it is read and parsed on a worker, and this frame
+    // only swaps the result in.
+    LevelFileData base;
+    if (LevelSettings* settings = LevelSettings::Instance()) {
+        base.Leve_1_10_Coin_Park_Count = settings->Leve_1_10_Coin_Park_Count;
+        base.Leve_11_20_Coin_Park_Count = settings->Leve_11_20_Coin_Park_Count;
+        base.Leve_21_30_Coin_Park_Count = settings->Leve_21_30_Coin_Park_Count;
+        base.Parking_Coin_Value = settings->Parking_Coin_Value;
+        base.Train_Coin_Value = settings->Train_Coin_Value;
+    }
+    struct Job {
+        std::shared_ptr<const std::string> text;
+        bool ok = false;
+        LevelFile::Parsed parsed;
+        std::string error;
+    };
+    auto job = std::make_shared<Job>();
+    job->text = std::move(text);
+    const std::string cache = job->text ? std::string() : CachePath();
+    std::future<void> parsing = engine::RunInBackground([job, cache, base] {
+        if (!job->text) {
+            std::string read;
+            if (engine::Files::Exists(cache))
+                read = engine::Files::ReadText(cache).value_or(std::string());
+            job->text = std::make_shared<const std::string>(std::move(read));
         }
-        struct Job {
-            bool ok = false;
-            LevelFile::Parsed parsed;
-            std::string error;
-        };
-        auto text = std::make_shared<const std::string>(std::move(answer->body));
-        auto job = std::make_shared<Job>();
-        std::future<void> parsing = std::async(std::launch::async, [job, text, base] {
-            job->ok = LevelFile::Parse(base, *text, job->parsed, job->error);
-        });
+        if (!job->text->empty())
+            job->ok = LevelFile::Parse(base, *job->text, job->parsed, job->error);
+    });
+    const engine::Engine* engine = engine::Engine::TryGet();
+    if (engine && engine->config().virtualClock) {
+        // No frame's worth of real time means anything on this clock: take it now.
+        parsing.wait();
+    } else {
         auto parsed = [&parsing] {
             return parsing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         };
         engine::WaitUntil untilParsed{parsed};
         co_await untilParsed;
-        CommitParsed(job->ok, job->parsed, job->error, *text, save);
     }
-    _loading = false;
+    // An empty text (no cache, or one that cannot be read) does nothing.
+    if (!job->text->empty()) CommitParsed(job->ok, job->parsed, job->error, *job->text, save);
 }

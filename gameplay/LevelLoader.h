@@ -3,6 +3,7 @@
 // level-file endpoint, applies it and caches it. Survives scene loads; a second loader that
 // comes with a reloaded scene removes itself.
 #include <future>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -36,8 +37,13 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    // Applies the cached file, then starts its download (and waits for it in a routine).
+    // Applies the cached file, then starts its download (and waits for it in a routine). The
+    // cache is read and parsed on a worker; the game's start waits for it (cacheApplied()) as a
+    // stage waits for a download. On the virtual clock of headless runs the start takes it at
+    // once, so that a seeded run stays the same whatever the worker's pace.
     void GetRemoveLevelsAtStart();
+    // The cached file (if any) is in place, or was found unusable: the first stage can be built.
+    bool cacheApplied() const { return _cacheApplied; }
     // A fresh download, when none is running and an endpoint is set; caches it only where no
     // cache exists yet.
     void UpdateLevels();
@@ -63,6 +69,10 @@ public:
 
 private:
     engine::Routine DownloadAtStart();
+    // Reads (the cache file when text is null) and parses off the main thread, waits for it and
+    // puts it in place as ProcessJsonNotForced does.
+    engine::Routine ApplyOffThread(std::shared_ptr<const std::string> text, bool save);
+    bool _cacheApplied = false;
     struct InstanceTag;
     static inline engine::RunValue<engine::Weak<LevelLoader>, InstanceTag> s_instance;
     std::future<void> _write;

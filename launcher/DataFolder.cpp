@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "crosspromo/PromoCatalogue.h"
+#include "engine/core/Background.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
@@ -38,7 +39,7 @@ int OpenDataFolder(const std::string& folder, engine::FolderLock& lock, std::ost
             engine::Log::Error("Data folder " + folder + " cannot be written (" + why +
                                "); playing from the saved progress, but progress will not be "
                                "saved");
-            storeOpened = std::async(std::launch::async, [folder] {
+            storeOpened = engine::RunInBackground([folder] {
                 engine::Prefs::Open(folder, engine::PrefAccess::ReadOnly);
                 if (!engine::Prefs::Store().Problem().empty())
                     engine::Log::Error(
@@ -52,7 +53,7 @@ int OpenDataFolder(const std::string& folder, engine::FolderLock& lock, std::ost
     // Holding the lock, no write of ours runs here: a temporary of one of our files is a
     // leftover.
     engine::Files::RemoveStaleTemps(folder, IsOwnFile);
-    storeOpened = std::async(std::launch::async, [folder] { engine::Prefs::Open(folder); });
+    storeOpened = engine::RunInBackground([folder] { engine::Prefs::Open(folder); });
     return kExitOk;
 }
 

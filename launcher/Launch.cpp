@@ -19,11 +19,14 @@
 #include "crosspromo/AdInfoLoader.h"
 #include "crosspromo/CrossPromo.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Background.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameStats.h"
+#include "engine/core/MainLoop.h"
 #include "engine/log/Log.h"
 #include "engine/net/CaFile.h"
 #include "engine/net/WebGet.h"
+#include "engine/platform/ModuleGate.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/Prefs.h"
@@ -39,6 +42,7 @@
 #include "session/Clock.h"
 #include "standins/AdNetworkSettings.h"
 #include "standins/PluginStandin.h"
+#include "tollbrook/Version.h"
 
 namespace launcher {
 namespace {
@@ -82,13 +86,66 @@ void AddSettingsChecks(engine::Settings& settings) {
     });
 }
 
+// What a run holds from its start to its end. In the web build the run outlives Run(): the
+// browser calls its frames after main() has returned.
+struct Running {
+    Options opt;
+    engine::FolderLock folderLock;
+    std::future<void> storeOpened;
+    std::unique_ptr<engine::Engine> eng;
+    engine::Renderer* renderer = nullptr;
+    std::shared_ptr<standins::PluginStandin> plugin;
+    AutoPlayer* bot = nullptr;
+    // Lets the held module loads go once the pre-loading scene is gone.
+    engine::Subscription launchOver;
+    int code = 0;
+};
+
+// The end of a run, after its last frame (played says there were frames).
+int Finish(Running& run, bool played) {
+    const Options& opt = run.opt;
+    int code = run.code;
+    engine::ModuleGate::Release();
+    if (played) {
+        if (run.bot) engine::Log::Info(run.bot->Summary());
+        // The browser's requests complete between frames, and no frame comes any more.
+        if constexpr (engine::kThreads) LetRequestsLand(*run.eng);
+        ZelvaneSDK::ZelvaneMetricLogger::LogExitSummary();
+        if (!opt.screenshot.empty() && !run.renderer->SaveScreenshot(opt.screenshot)) {
+            std::cerr << "tollbrook: cannot write the screenshot " << opt.screenshot << "\n";
+            code = 1;
+        }
+    }
+    if (run.eng) {
+        // The module's views and downloads belong to this engine.
+        CrossPromoSystem::CrossPromo::Shutdown();
+        // Quitting does not wait for a sound device that is still being looked for.
+        engine::Audio::AbandonOpening();
+        run.launchOver.Reset();
+        run.plugin.reset();
+        run.eng.reset();
+    }
+    engine::Prefs::Close();
+    if (engine::FrameStats* stats = engine::FrameStats::Current()) {
+        if (!stats->Write(opt.stats)) {
+            std::cerr << "tollbrook: cannot write the stats file " << opt.stats << "\n";
+            if (code == 0) code = 1;
+        }
+        engine::FrameStats::Disable();
+    }
+    return code;
+}
+
 }  // namespace
 
 engine::AppIdentity Identity() {
-    return {"Tollbrook", "tollbrook", TOLLBROOK_VERSION};
+    return {tollbrook::kName, tollbrook::kFileName, tollbrook::kVersion};
 }
 
-int Run(const Options& opt) {
+int Run(const Options& options, std::function<void(int code)> ended) {
+    auto run = std::make_shared<Running>();
+    run->opt = options;
+    const Options& opt = run->opt;
     if (!opt.stats.empty()) engine::FrameStats::Enable(opt.launch);
     if (opt.clockOffsetDays != 0) {
         const auto ticks = std::llround(opt.clockOffsetDays *
@@ -137,12 +194,14 @@ int Run(const Options& opt) {
     // Nobody watches a headless run or a bot's: a store link is logged, no browser starts.
     pc.startPrograms = !opt.headless && !opt.autoplay;
     engine::Platform::Configure(pc);
+    engine::Log::Info("Shipped data: " +
+                      engine::Printable(engine::Platform::ShippedDataPath(), 1024));
     // Decoded while the video and the store start; the game scene's build finds them ready.
     content::DecodeShippedPicturesInBackground();
     // The store opens (its check, its log, its values) while the video starts; nothing reads
     // a preference before both are done.
-    engine::FolderLock folderLock;
-    std::future<void> storeOpened;
+    engine::FolderLock& folderLock = run->folderLock;
+    std::future<void>& storeOpened = run->storeOpened;
     if (int failed = OpenDataFolder(engine::Platform::PersistentDataPath(), folderLock, std::cerr,
                                     storeOpened))
         return failed;
@@ -154,14 +213,22 @@ int Run(const Options& opt) {
 
     engine::EngineConfig ec;
     // Offscreen runs make screenshots: the virtual clock keeps them repeatable.
-    ec.virtualClock = opt.headless || opt.offscreen;
+    ec.virtualClock = opt.headless || opt.offscreen || opt.virtualClock;
     ec.seed = opt.seed;
-    int code = 0;
+    int& code = run->code;
     {
-        engine::Engine eng(ec);
+        run->eng = std::make_unique<engine::Engine>(ec);
+        engine::Engine& eng = *run->eng;
         engine::Screen::SetSafeInsets(insets);
         // Read while the video and the store start; the game scene's build takes what it read.
         content::ReadContentInBackground();
+        // The launch, up to the menu (when the pre-loading scene goes), holds back the libraries
+        // workers load at run time (the video module, libcurl): no launch frame waits behind the
+        // loader's lock for one. At most ten seconds, and never past the run.
+        if (opt.scene.empty()) engine::ModuleGate::Hold(std::chrono::seconds(10));
+        run->launchOver = engine::SceneService::sceneUnloaded().Subscribe([](engine::Scene& scene) {
+            if (scene.name() == "AppPreLoading") engine::ModuleGate::Release();
+        });
         engine::VideoMode mode = opt.headless    ? engine::VideoMode::Headless
                                  : opt.offscreen ? engine::VideoMode::Offscreen
                                                  : engine::VideoMode::Window;
@@ -170,7 +237,7 @@ int Run(const Options& opt) {
         video.title = engine::Platform::Identity().name;
         // The window shows the pre-loading screen's colour at once, its title and bar next.
         if (opt.scene.empty()) video.launchColor = content::kPreLoadingBackdrop;
-        engine::Renderer* renderer = engine::CreateVideo(video);
+        engine::Renderer* renderer = run->renderer = engine::CreateVideo(video);
         storeOpened.get();
         if (!renderer) {
             std::cerr << "tollbrook: cannot open "
@@ -181,14 +248,14 @@ int Run(const Options& opt) {
         engine::Audio::SetDataFolder(engine::Platform::ShippedDataPath());
         if (!opt.headless) engine::Audio::OpenDeviceInBackground();
         // A simulated phone talks to our stand-in of the maker's plug-in.
-        std::shared_ptr<standins::PluginStandin> plugin;
+        std::shared_ptr<standins::PluginStandin>& plugin = run->plugin;
         if (engine::Platform::IsAndroid()) plugin = standins::PluginStandin::Install();
 
         RegisterAppPreLoadingScene();
         RegisterRateUSPopupTemplate();
         RegisterPromoTemplates();
         RegisterGameScene();
-        AutoPlayer* bot = nullptr;
+        AutoPlayer*& bot = run->bot;
         if (opt.autoplay)
             bot = &AutoPlayer::Install(
                 eng, opt.seed, ParseAutoStyle(opt.autoplayStyle).value_or(AutoStyle::Careful));
@@ -201,27 +268,17 @@ int Run(const Options& opt) {
             if (opt.debugPanels && opt.autoplay)
                 engine::Log::Warning("Debug panels stay closed while the bot plays");
             content::DebugPanels::Install(opt.debugPanels && !opt.autoplay);
-            eng.Run(opt.frames, opt.seconds);
-            if (bot) engine::Log::Info(bot->Summary());
-            LetRequestsLand(eng);
-            ZelvaneSDK::ZelvaneMetricLogger::LogExitSummary();
-            if (!opt.screenshot.empty() && !renderer->SaveScreenshot(opt.screenshot)) {
-                std::cerr << "tollbrook: cannot write the screenshot " << opt.screenshot << "\n";
-                code = 1;
-            }
+            engine::RunMainLoop(eng, opt.frames, opt.seconds, [run, ended] {
+                run->code = Finish(*run, true);
+                if (ended) ended(run->code);
+            });
+            // The desktop's frames have all run; in the browser they go on after this returns.
+            return run->code;
         }
-        // The module's views and downloads belong to this engine.
-        CrossPromoSystem::CrossPromo::Shutdown();
     }
-    engine::Prefs::Close();
-    if (engine::FrameStats* stats = engine::FrameStats::Current()) {
-        if (!stats->Write(opt.stats)) {
-            std::cerr << "tollbrook: cannot write the stats file " << opt.stats << "\n";
-            if (code == 0) code = 1;
-        }
-        engine::FrameStats::Disable();
-    }
-    return code;
+    const int failed = Finish(*run, false);
+    if (ended) ended(failed);
+    return failed;
 }
 
 }  // namespace launcher

@@ -2,6 +2,7 @@
 // The game's start: settings, platform facts, preference store, engine, video, first scene.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/platform/Platform.h"
@@ -11,6 +12,7 @@ namespace launcher {
 struct Options {
     bool headless = false;
     bool offscreen = false;
+    bool virtualClock = false;  // in a window, as headless and offscreen runs are
     double seconds = 0;
     int64_t frames = 0;
     std::string screenshot;
@@ -44,7 +46,9 @@ enum ExitCode : int {
 // The game's name, file name and version, for the engine.
 engine::AppIdentity Identity();
 
-// Returns the process exit code.
-int Run(const Options& options);
+// Plays a run and returns the process exit code; ended, when given, gets the same code. In the
+// web build the browser plays the frames after Run has returned 0 (unless the run could not
+// start): only ended tells how the run ended.
+int Run(const Options& options, std::function<void(int code)> ended = {});
 
 }  // namespace launcher

@@ -7,19 +7,23 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <utility>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/Storage.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsCommand.h"
 #include "launcher/Launch.h"
+#include "tollbrook/Version.h"
 
 namespace {
 
@@ -42,6 +46,8 @@ int Main(int argc, char** argv) {
     engine::Platform::SetIdentity(launcher::Identity());
     CLI::App app{"Tollbrook: hold the tap, let the cars cross the rails, park them all."};
     app.set_help_flag("-h,--help", "show this help and exit");
+    app.set_version_flag("--version", tollbrook::VersionText("tollbrook"),
+                         "show the version and exit");
 
     launcher::Options opt;
     app.add_flag("--headless", opt.headless,
@@ -105,6 +111,15 @@ int Main(int argc, char** argv) {
     bool prefsForce = false;
     prefs->add_flag("--force", prefsForce, "with set: change the type of a key already stored");
     prefs->fallthrough();  // --data-dir may stand after "prefs" too
+    app.footer(
+        "In a window: hold the left button (or a touch) on the game to let the cars go; Tab "
+        "opens the debug panels; Y resets the saved progress and U wins the stage (debug keys).\n"
+        "Data folder: ~/.local/share/Tollbrook ($XDG_DATA_HOME/Tollbrook), or --data-dir.\n"
+        "Environment: TOLLBROOK_DATA names the game's data (assets) folder; by default the one "
+        "beside the program or in its installed share/tollbrook/.\n"
+        "Exit status: 0 when the run ended, 1 when it failed (no window, a file not written), "
+        "2 for a refused argument or setting, 3 when the data folder cannot be used, 4 when "
+        "another game holds it.");
 
     try {
         app.parse(argc, argv);
@@ -122,20 +137,49 @@ int Main(int argc, char** argv) {
             opt.dataDir.empty() ? engine::Platform::DefaultPersistentDataPath() : opt.dataDir;
         return engine::RunPrefsCommand(prefsArgs, dir, std::cout, std::cerr, prefsForce);
     }
+#ifdef __EMSCRIPTEN__
+    // A bot's run in the browser repeats as the desktop's offscreen runs do: on the virtual
+    // clock. The run starts once the browser has read its storage into the data folder, after
+    // main() has returned; the browser then plays its frames.
+    opt.virtualClock = opt.autoplay;
+    engine::Storage::Mount(engine::Platform::DefaultPersistentDataPath(), [opt](bool) {
+        try {
+            launcher::Run(opt, [](int code) {
+                engine::Log::Info("The run ended (exit code " + std::to_string(code) + ")");
+            });
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("tollbrook: ") + e.what());
+        }
+    });
+    return 0;
+#else
     return launcher::Run(opt);
+#endif
 }
 
 }  // namespace
 
+// The process ends here; with a sound device still being opened on its thread, before any
+// library's destructors could run under that thread.
+static int End(int code) {
+    if (engine::Audio::openingAbandoned()) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
+}
+
 int main(int argc, char** argv) {
     // Last line of defence: whatever escapes still ends in one line and a defined code.
     try {
-        return Main(argc, argv);
+        return End(Main(argc, argv));
     } catch (const std::filesystem::filesystem_error& e) {
         std::cerr << "tollbrook: file system error: " << e.what() << "\n";
-        return launcher::kExitDataFolder;
+        return End(launcher::kExitDataFolder);
     } catch (const std::exception& e) {
         std::cerr << "tollbrook: " << e.what() << "\n";
-        return launcher::kExitFailed;
+        return End(launcher::kExitFailed);
     }
 }

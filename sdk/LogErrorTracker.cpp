@@ -19,13 +19,15 @@ LogErrorTracker::LogErrorTracker() {
 void LogErrorTracker::OnEnable() {
     if (_callbackId) return;
     // The log copies its callback list before a dispatch; the weak reference keeps a callback
-    // that was removed meanwhile from reaching a destroyed tracker.
+    // that was removed meanwhile from reaching a destroyed tracker. Only the kinds it reports
+    // carry a stack trace: every other line stays cheap.
     engine::Weak<LogErrorTracker> self(this);
     _callbackId = engine::Log::AddCallback(
         [self](const std::string& message, const std::string& stack, engine::LogType type) {
             LogErrorTracker* tracker = self.get();
             if (tracker && tracker->_callbackId) tracker->HandleLog(message, stack, type);
-        });
+        },
+        {engine::LogType::Error, engine::LogType::Exception});
 }
 
 void LogErrorTracker::OnDisable() {

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/core/Background.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Uniform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Settings.h"
@@ -67,7 +69,7 @@ AdStandinHub::AdStandinHub() : _engine(engine::Engine::TryGet()) {
             engine::Log::Error("Ad stand-in settings: " + error + "; the defaults apply");
         net.rng.seed(seed * 0x9E3779B97F4A7C15ull + (n == AdNetwork::AdMob ? 11 : 23));
     }
-    _thread = std::thread([this] { Worker(); });
+    if constexpr (engine::kThreads) _thread = std::thread([this] { Worker(); });
     g_hub = this;
 }
 
@@ -114,9 +116,9 @@ void AdStandinHub::ScheduleLoad(AdNetwork network, std::weak_ptr<void> owner,
                                 std::function<void()> filled,
                                 std::function<void(const std::string&)> failed) {
     Net& net = NetOf(network);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const double delay = net.settings.latency + net.settings.jitter * unit(net.rng);
-    const bool fills = unit(net.rng) < net.settings.fillRate;
+    const double delay =
+        net.settings.latency + net.settings.jitter * engine::UniformReal(net.rng, 0.0, 1.0);
+    const bool fills = engine::UniformReal(net.rng, 0.0, 1.0) < net.settings.fillRate;
     if (fills)
         Push(delay, std::move(owner), std::move(filled));
     else
@@ -141,6 +143,12 @@ void AdStandinHub::OnFrameStart() {
 }
 
 void AdStandinHub::RunOnWorker(std::vector<Item> batch) {
+    if constexpr (!engine::kThreads) {
+        // No threads: the reports run here, in the same order and frame.
+        for (Item& item : batch)
+            if (auto alive = item.owner.lock()) item.fn();
+        return;
+    }
     std::unique_lock lock(_mutex);
     _queue.push_back(std::move(batch));
     const uint64_t mine = ++_submitted;
@@ -194,7 +202,6 @@ AdStandinHub::AdRecord* AdStandinHub::Rec(uint64_t id) {
 void AdStandinHub::Begin(Queued queued) {
     Net& net = NetOf(queued.ad.network);
     const AdNetworkSettings& s = net.settings;
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double now = Now();
     _current = std::move(queued.ad);
     _currentId = queued.id;
@@ -206,7 +213,7 @@ void AdStandinHub::Begin(Queued queued) {
     _screen.remaining = _current.rewarded ? s.videoSeconds : 0;
     _shownAt = now;
     _closeAt = now + s.closeDelay;
-    _granted = unit(net.rng) >= s.rewardRefusedRate;
+    _granted = engine::UniformReal(net.rng, 0.0, 1.0) >= s.rewardRefusedRate;
     _breakAt =
         s.failWhileShowing ? now + (_current.rewarded ? s.videoSeconds : s.closeDelay) / 2 : -1;
     std::weak_ptr<void> owner = _current.owner;

@@ -4,12 +4,27 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Background.h"
 #include "engine/log/Log.h"
 
 namespace standins {
+namespace {
+
+bool AppendLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return false;
+    bool ok = true;
+    for (const std::string& line : lines) {
+        ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+        ok = ok && std::fputc('\n', f) != EOF;
+    }
+    return (std::fclose(f) == 0) && ok;
+}
+
+}  // namespace
 
 PluginEventLog::PluginEventLog(std::string path) : _path(std::move(path)) {
-    _worker = std::thread([this] { Run(); });
+    if constexpr (engine::kThreads) _worker = std::thread([this] { Run(); });
 }
 
 PluginEventLog::~PluginEventLog() {
@@ -18,10 +33,18 @@ PluginEventLog::~PluginEventLog() {
         _stop = true;
     }
     _wake.notify_all();
-    _worker.join();
+    if (_worker.joinable()) _worker.join();
 }
 
 void PluginEventLog::Append(std::string line) {
+    if constexpr (!engine::kThreads) {
+        // No threads: the line is written here.
+        if (!AppendLines(_path, {line}) && !_reportedFailure) {
+            _reportedFailure = true;
+            engine::Log::Error("Plug-in stand-in cannot write its events to " + _path);
+        }
+        return;
+    }
     {
         std::lock_guard lock(_mutex);
         _queue.push_back(std::move(line));
@@ -45,15 +68,7 @@ void PluginEventLog::Run() {
         _inFlight = batch.size();
         lock.unlock();
 
-        bool ok = false;
-        if (std::FILE* f = std::fopen(_path.c_str(), "ab")) {
-            ok = true;
-            for (const std::string& line : batch) {
-                ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-                ok = ok && std::fputc('\n', f) != EOF;
-            }
-            ok = (std::fclose(f) == 0) && ok;
-        }
+        const bool ok = AppendLines(_path, batch);
 
         lock.lock();
         if (!ok && !_reportedFailure) {

@@ -1,4 +1,4 @@
-// contentcheck [DIR]: checks the content files of DIR (by default the tree's assets/content/),
+// contentcheck [DIR]: checks the content files of DIR (by default the shipped assets/content/),
 // the ones the build puts into the game: each is read the way the game reads it, then the game
 // scene and the rate-us popup are built from them and every element or field a builder asks
 // for that the files lack is reported, as is every element no builder asks for. Exits 1 on any
@@ -18,12 +18,15 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Resources.h"
 #include "engine/prefs/Prefs.h"
+#include "tools/cli/ToolCli.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Checks the content files against what the scene builders lay out."};
-    std::string dir = std::string(TB_SOURCE_DIR) + "/assets/content";
-    app.add_option("dir", dir, "the folder of content files");
-    CLI11_PARSE(app, argc, argv);
+    tools::SetUp(app, "contentcheck");
+    std::string dir;
+    app.add_option("dir", dir, "the folder of content files (default: the shipped ones)");
+    if (std::optional<int> done = tools::Parse(app, argc, argv)) return *done;
+    if (dir.empty()) dir = engine::Platform::FindShippedDataPath() + "/content";
 
     // The layout over nothing, so that what these files lack is not made up for by the copy
     // built into the game; the rest over that copy, so that the scene builds without them.

@@ -39,9 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckName(PromoCatalogue::CatalogueFileName(entry->Id));
             auto copy = *catalogue;
             if (!PromoCatalogue::Rewrite(copy, lang, *entry)) std::abort();
-            const std::string written =
-                copy.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            if (!PromoCatalogue::Read(written, error)) std::abort();
+            // Written as the game caches it: a member cut inside a character would throw here.
+            if (!PromoCatalogue::Read(PromoCatalogue::Write(copy), error)) std::abort();
         }
     }
     return 0;

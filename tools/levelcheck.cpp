@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "engine/log/Log.h"
 #include "gameplay/LevelFile.h"
 #include "gameplay/LevelReview.h"
+#include "tools/cli/ToolCli.h"
 #include "tools/levelplay/LevelPlay.h"
 
 namespace {
@@ -257,6 +257,7 @@ int Play(const std::string& path, const PlayOptions& opt) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Checks Tollbrook level files as the game applies them."};
+    tools::SetUp(app, "levelcheck");
     std::vector<std::string> files;
     bool strict = false;
     app.add_option("files", files, "level files (JSON)")->required()->check(CLI::ExistingFile);
@@ -283,11 +284,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(10.0, 3600.0));
     app.add_flag("--json", popt.json, "with --play: the figures as JSON");
     app.add_option("--chart", popt.chart, "with --play: write the difficulty chart (SVG)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
-    }
+    app.footer(
+        "Exit status: 0 when every file applies, 1 when one does not (or, with --strict, has a "
+        "design note), 2 for a refused argument.");
+    if (auto code = tools::Parse(app, argc, argv)) return *code;
     if (play) {
         if (files.size() != 1) {
             std::cerr << "levelcheck: --play takes one level file\n";

@@ -1,8 +1,6 @@
 // promoclip: renders the frames of the built-in promo clip offscreen with the game's own scene
 // (a stage in play under a title card), one PNG per frame, for scripts/make-promo-clip to encode.
 //   promoclip --out DIR --frames 90 --width 360 --height 640
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GameManager.h"
+#include "tools/cli/ToolCli.h"
 
 namespace {
 
@@ -53,16 +52,18 @@ void TitleCard() {
 
 int main(int argc, char** argv) {
     CLI::App app{"Renders the frames of the built-in promo clip."};
+    tools::SetUp(app, "promoclip");
     std::string out;
     int frames = 90, width = 360, height = 640, fps = 30;
     double warmup = 1.0;
     app.add_option("--out", out, "folder for frame_0000.png ...")->required();
     app.add_option("--frames", frames, "how many frames")->check(CLI::Range(1, 3600));
     app.add_option("--fps", fps, "frames per second of the clip")->check(CLI::Range(1, 60));
-    app.add_option("--width", width)->check(CLI::Range(64, 2048));
-    app.add_option("--height", height)->check(CLI::Range(64, 2048));
-    app.add_option("--warmup", warmup, "game seconds before the first frame");
-    CLI11_PARSE(app, argc, argv);
+    app.add_option("--width", width, "frame width in pixels")->check(CLI::Range(64, 2048));
+    app.add_option("--height", height, "frame height in pixels")->check(CLI::Range(64, 2048));
+    app.add_option("--warmup", warmup, "game seconds before the first frame")
+        ->check(tools::Seconds(0, 60));
+    if (auto code = tools::Parse(app, argc, argv)) return *code;
 
     std::filesystem::create_directories(out);
     char pattern[] = "/tmp/tb-promoclip-XXXXXX";

@@ -2,8 +2,6 @@
 // promo), written as a PNG after some seconds, for looking at the views without a window.
 //   promoshot --view inter --out inter.png --seconds 4
 //   promoshot --view incut --out incut.png --seconds 3
-#include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "crosspromo/CrossPromo.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Event.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Resources.h"
 #include "engine/prefs/Prefs.h"
@@ -22,16 +21,22 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneService.h"
 #include "engine/time/Time.h"
+#include "tools/cli/ToolCli.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Writes a frame of a promo view playing over the game scene, offscreen."};
+    tools::SetUp(app, "promoshot");
     std::string out, view = "inter";
     double seconds = 4;
     app.add_option("--out", out, "the PNG to write")->required();
     app.add_option("--view", view, "inter or incut")->check(CLI::IsMember({"inter", "incut"}));
     app.add_option("--seconds", seconds, "game seconds to run before the frame is taken")
-        ->check(CLI::Range(0.1, 120.0));
-    CLI11_PARSE(app, argc, argv);
+        ->check(tools::Seconds(0.1, 120));
+    app.footer(
+        "Exit status: 0 when the PNG is written with the view shown, 1 when the view "
+        "never showed (its video did not load) or the PNG cannot be written, 2 for a "
+        "refused argument.");
+    if (auto code = tools::Parse(app, argc, argv)) return *code;
 
     char pattern[] = "/tmp/tb-promoshot-XXXXXX";
     const std::string scratch = mkdtemp(pattern) ? pattern : "";
@@ -56,6 +61,12 @@ int main(int argc, char** argv) {
         eng.Step();
         using CrossPromoSystem::CrossPromo;
         CrossPromo::Init();
+        // Shown once its video plays; a promo that cannot play (no video module, say) never is.
+        bool shown = false;
+        auto markShown = [&shown] { shown = true; };
+        engine::Subscription shownSub = view == "inter"
+                                            ? CrossPromo::OnInterstitialShow.Subscribe(markShown)
+                                            : CrossPromo::OnVideoInCutShow.Subscribe(markShown);
         if (view == "inter") {
             CrossPromo::RequestInterstitial();
             CrossPromo::ShowInterstitial();
@@ -67,6 +78,12 @@ int main(int argc, char** argv) {
         while (engine::Time::timeAsDouble() < seconds) {
             eng.Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        shownSub.Reset();
+        if (!shown) {
+            std::cerr << "promoshot: the " << view << " view never showed: its video did not play"
+                      << " (see the log)\n";
+            code = 1;
         }
         if (!renderer->SaveScreenshot(out)) code = 1;
         CrossPromo::Shutdown();

@@ -33,6 +33,11 @@ void PromoViewBase::Collect() {
     if (!_canvasGroup) _canvasGroup.reset(gameObject()->AddComponent<engine::CanvasGroup>());
     _videoViewer.reset(gameObject()->GetComponentInChildren<VideoViewer>(true));
     _clickablePanel.reset(gameObject()->GetComponentInChildren<ClickablePanel>(true));
+    engine::Weak<PromoViewBase> self(this);
+    if (auto* viewer = _videoViewer.get())
+        viewer->OnFailed.Add([self] {
+            if (auto* v = self.get()) v->OnVideoFailed.Invoke();
+        });
 }
 
 void PromoViewBase::SetCanvasRaycast(bool enable) {

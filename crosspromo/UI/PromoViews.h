@@ -21,10 +21,13 @@ class Text;
 
 namespace CrossPromoSystem::UI {
 
-// What both views share: the group switch with its fade-in in game time.
+// What both views share: the group switch with its fade-in in game time, and the report of a
+// video that cannot play.
 class PromoViewBase : public engine::Component {
 public:
     PromoViewBase() { SetTicks(kTickNone); }
+    // The video could not be prepared or failed while playing.
+    engine::Event<> OnVideoFailed;
     float _fadeSpeed = 8;
     bool _useFading = true;
     bool _waitVideoPrepare = true;

@@ -1,5 +1,6 @@
 #include "crosspromo/UI/VideoViewer.h"
 
+#include "crosspromo/AdData.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RawImage.h"
@@ -13,6 +14,13 @@ void VideoViewer::Awake() {
     player->waitForFirstFrame = true;
     player->playOnAwake = false;
     player->skipOnDrop = false;
+    engine::Weak<VideoViewer> self(this);
+    player->errorReceived.Add([self](const std::string&) {
+        if (VideoViewer* v = self.get()) {
+            v->_prepared = false;
+            v->OnFailed.Invoke();
+        }
+    });
     _videoPlayer.reset(player);
     if (UseSound) {
         auto* source = gameObject()->AddComponent<engine::AudioSource>();
@@ -33,7 +41,7 @@ engine::Routine VideoViewer::Preparing(std::string url, std::function<void()> on
     engine::VideoPlayer* player = _videoPlayer.get();
     if (!player) co_return;
     player->isLooping = Loop;
-    const bool builtIn = url.find("LocalAd") != std::string::npos;
+    const bool builtIn = IsBuiltInVideo(url);
     const engine::VideoSource source =
         builtIn ? engine::VideoSource::VideoClip : engine::VideoSource::Url;
     // Another video than the one the player holds starts over.
@@ -51,7 +59,8 @@ engine::Routine VideoViewer::Preparing(std::string url, std::function<void()> on
     if (!player->isPrepared()) player->Prepare();
     for (;;) {
         player = _videoPlayer.get();
-        if (!player || (!player->isPrepared() && !player->isPreparing())) co_return;  // logged
+        // A failed preparation has raised OnFailed.
+        if (!player || (!player->isPrepared() && !player->isPreparing())) co_return;
         if (player->isPrepared()) break;
         co_await engine::NextFrame{};
     }

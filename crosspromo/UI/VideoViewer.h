@@ -1,10 +1,12 @@
 #pragma once
 // Shows a promo video in the raw image on its object: prepares it (first frame ready), plays,
-// stops; its sound, when UseSound, goes through an audio source that starts silent.
+// stops; its sound, when UseSound, goes through an audio source that starts silent. A video that
+// cannot be prepared or fails while playing raises OnFailed.
 #include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 
@@ -24,11 +26,13 @@ public:
     bool UseSound = false;
     bool Prepared() const { return _prepared; }
 
-    // url: the cached file, or a resource path holding "LocalAd" (the built-in video).
+    // url: the cached file, or the built-in video's resource path (kBuiltInVideo).
     void Prepare(const std::string& url, std::function<void()> onPrepared);
     void PlayVideo(const std::string& url, std::function<void()> onPlayed);
     void StopVideo();
     void ChangeMusicState(bool enable);
+
+    engine::Event<> OnFailed;
 
     engine::VideoPlayer* player() const { return _videoPlayer.get(); }
     engine::AudioSource* audioSource() const { return _audioSource.get(); }

@@ -1,5 +1,7 @@
 #include "engine/audio/Audio.h"
 
+#include "engine/core/Background.h"
+
 #include <algorithm>
 
 #include "engine/audio/AudioBackend.h"
@@ -13,6 +15,7 @@ std::string& DataFolder() {
     return folder;
 }
 uint64_t g_backendSerials = 0;
+std::atomic<bool> g_abandoned{false};
 }  // namespace
 
 Audio::Audio() {
@@ -64,12 +67,17 @@ bool Audio::Open(AudioBackendKind kind) {
 void Audio::OpenDeviceInBackground() {
     Audio* a = Find();
     if (!a || a->kind_ == AudioBackendKind::Device || a->opener_.joinable()) return;
-    a->openDone_ = false;
-    a->opener_ = std::thread([a] {
+    if constexpr (!kThreads) {
+        // The browser's audio (Web Audio, through SDL) opens at once, and there is no thread.
+        Open(AudioBackendKind::Device);
+        return;
+    }
+    a->opening_ = std::make_shared<Opening>();
+    a->opener_ = std::thread([opening = a->opening_] {
         std::unique_ptr<AudioBackend> mixer = MakeMixerAudioBackendOffThread();
-        std::lock_guard<std::mutex> lock(a->openedMutex_);
-        a->opened_ = std::move(mixer);
-        a->openDone_ = true;
+        std::lock_guard<std::mutex> lock(opening->mutex);
+        opening->opened = std::move(mixer);
+        opening->done = true;
     });
 }
 
@@ -78,20 +86,33 @@ bool Audio::openingDevice() {
     return a && a->opener_.joinable();
 }
 
+void Audio::AbandonOpening() {
+    Audio* a = Existing();
+    if (!a || !a->opener_.joinable() || a->opening_->done) return;
+    // The thread keeps the state it fills; a device it opens after all is closed with it.
+    a->opener_.detach();
+    a->opening_.reset();
+    g_abandoned = true;
+}
+
+bool Audio::openingAbandoned() {
+    return g_abandoned;
+}
+
 void Audio::FinishOpening() {
     if (!opener_.joinable()) return;
     opener_.join();
-    std::lock_guard<std::mutex> lock(openedMutex_);
-    opened_.reset();
+    std::lock_guard<std::mutex> lock(opening_->mutex);
+    opening_->opened.reset();
 }
 
 void Audio::TakeOpenedDevice() {
-    if (!opener_.joinable() || !openDone_) return;
+    if (!opener_.joinable() || !opening_->done) return;
     opener_.join();
     std::unique_ptr<AudioBackend> device;
     {
-        std::lock_guard<std::mutex> lock(openedMutex_);
-        device = std::move(opened_);
+        std::lock_guard<std::mutex> lock(opening_->mutex);
+        device = std::move(opening_->opened);
     }
     if (!device) {
         Log::Warning("Audio: no audio device; sounds are timed but not heard");

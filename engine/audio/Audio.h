@@ -55,6 +55,12 @@ public:
     static void OpenDeviceInBackground();
     // The background open is still running.
     static bool openingDevice();
+    // For a program about to end: a device still being opened is left to its thread rather than
+    // waited for (a machine without one can take long to say so). The program must then end with
+    // std::_Exit, so that no library's destructors run under that thread; openingAbandoned()
+    // tells.
+    static void AbandonOpening();
+    static bool openingAbandoned();
     static AudioBackendKind backendKind();
     static std::vector<AudioVoiceInfo> voices();
 
@@ -102,11 +108,15 @@ private:
     float master_ = 1;
     std::vector<Voice> voices_;
     int nextVoice_ = 1;
-    // The background open: its thread and what it made (null: no device).
+    // The background open: its thread and what it made (null: no device), shared with the
+    // thread, which may outlive this system when the opening is abandoned.
+    struct Opening {
+        std::mutex mutex;
+        std::unique_ptr<AudioBackend> opened;
+        std::atomic<bool> done{false};
+    };
     std::thread opener_;
-    std::mutex openedMutex_;
-    std::unique_ptr<AudioBackend> opened_;
-    std::atomic<bool> openDone_{false};
+    std::shared_ptr<Opening> opening_;
 };
 
 }  // namespace engine

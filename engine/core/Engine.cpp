@@ -135,11 +135,13 @@ void Engine::Step() {
     w.RunStarts();
     int steps = stepper_.Advance(ts.deltaTime);
     for (int i = 0; i < steps; ++i) {
+        if (stepObserver_) stepObserver_(true);
         ts.inFixedStep = true;
         w.RunFixedUpdate();
         ForSystems([](System& s) { s.OnFixedStep(); });
         ts.inFixedStep = false;
         w.RunStarts();
+        if (stepObserver_) stepObserver_(false);
     }
     if (stats) stats->EndPhase(FrameStats::kFixedSteps);
 
@@ -161,17 +163,25 @@ void Engine::Step() {
 }
 
 void Engine::Run(int64_t maxFrames, double maxGameSeconds) {
-    lastRealNs_ = NowNs();
-    int64_t frames = 0;
-    double elapsed = Time::timeAsDouble();
-    while (!quit_) {
-        if (maxFrames > 0 && frames >= maxFrames) break;
-        if (maxGameSeconds > 0 && elapsed >= maxGameSeconds) break;
-        Step();
-        ++frames;
-        const Time::State& ts = Time::state();
-        elapsed += RunClockAdvance(ts.deltaTime, ts.unscaledDeltaTime);
+    RunProgress run = BeginRun(maxFrames, maxGameSeconds);
+    while (StepWithin(run)) {
     }
+}
+
+Engine::RunProgress Engine::BeginRun(int64_t maxFrames, double maxGameSeconds) {
+    lastRealNs_ = NowNs();
+    return {maxFrames, maxGameSeconds, 0, Time::timeAsDouble()};
+}
+
+bool Engine::StepWithin(RunProgress& run) {
+    if (quit_) return false;
+    if (run.maxFrames > 0 && run.frames >= run.maxFrames) return false;
+    if (run.maxGameSeconds > 0 && run.elapsed >= run.maxGameSeconds) return false;
+    Step();
+    ++run.frames;
+    const Time::State& ts = Time::state();
+    run.elapsed += RunClockAdvance(ts.deltaTime, ts.unscaledDeltaTime);
+    return true;
 }
 
 double Engine::RunClockAdvance(double gameDelta, double realDelta) {

@@ -63,6 +63,17 @@ public:
     // game time, and real time for frames in which game time all but stands still, so it always
     // ends the run.
     void Run(int64_t maxFrames = 0, double maxGameSeconds = 0);
+    // Run's limits and progress, kept between frames where the platform calls each frame
+    // (engine/core/MainLoop.h).
+    struct RunProgress {
+        int64_t maxFrames = 0;
+        double maxGameSeconds = 0;
+        int64_t frames = 0;
+        double elapsed = 0;
+    };
+    RunProgress BeginRun(int64_t maxFrames, double maxGameSeconds);
+    // Runs one frame of the run, unless it is over (Quit or a limit): then false.
+    bool StepWithin(RunProgress& run);
     // What one frame adds to the run's clock; below this share of real time game time counts
     // as stalled.
     static constexpr double kStalledScale = 0.1;
@@ -107,6 +118,12 @@ public:
     // Real seconds the clock adds next frame; the virtual clock ignores what is measured.
     void SetFrameTime(double seconds) { config_.frameTime = seconds; }
 
+    // Called right before (true) and right after (false) each fixed step: its FixedUpdates, the
+    // systems' steps and the starts of what the step made. Benchmarks measure steps with it.
+    void SetFixedStepObserver(std::function<void(bool before)> observer) {
+        stepObserver_ = std::move(observer);
+    }
+
 private:
     static size_t NextSystemSlot() {
         static size_t next = 0;
@@ -132,6 +149,7 @@ private:
     TimerQueue timers_;
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
+    std::function<void(bool)> stepObserver_;
     bool quit_ = false;
     bool paused_ = false;
     bool focused_ = true;

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,19 +22,17 @@ double Ms(FrameStats::Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Nearest-rank percentile of an unsorted copy.
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * double(v.size() - 1) + 0.5));
-    return v[k];
-}
+// The smallest value binned (below it everything shares the first bin, with 0) and the bins'
+// width as a ratio.
+constexpr double kLowest = 1e-4;
+constexpr double kRatio = 1.01;
+constexpr size_t kBins = 3100;  // up to about 1e9
 
-nlohmann::json Spread(const std::vector<double>& v) {
-    return {{"p50", Percentile(v, 0.50)},
-            {"p95", Percentile(v, 0.95)},
-            {"p99", Percentile(v, 0.99)},
-            {"max", v.empty() ? 0.0 : *std::max_element(v.begin(), v.end())}};
+nlohmann::json Summary(const FrameStats::Spread& v) {
+    return {{"p50", v.Percentile(0.50)},
+            {"p95", v.Percentile(0.95)},
+            {"p99", v.Percentile(0.99)},
+            {"max", v.max()}};
 }
 
 const char* PhaseName(int p) {
@@ -42,6 +41,32 @@ const char* PhaseName(int p) {
 }
 
 }  // namespace
+
+void FrameStats::Spread::Add(double value) {
+    size_t bin = 0;
+    if (value >= kLowest) {
+        const double steps = std::log(value / kLowest) / std::log(kRatio);
+        bin = std::min(kBins - 1, static_cast<size_t>(steps) + 1);
+    }
+    if (bin >= bins_.size()) bins_.resize(bin + 1);
+    Bin& b = bins_[bin];
+    b.seen = b.count ? std::min(b.seen, value) : value;
+    ++b.count;
+    max_ = count_ ? std::max(max_, value) : value;
+    ++count_;
+}
+
+double FrameStats::Spread::Percentile(double p) const {
+    if (count_ == 0) return 0;
+    const auto rank = std::min<uint64_t>(
+        count_ - 1, static_cast<uint64_t>(p * static_cast<double>(count_ - 1) + 0.5));
+    uint64_t below = 0;
+    for (const Bin& b : bins_) {
+        below += b.count;
+        if (below > rank) return b.seen;
+    }
+    return max_;
+}
 
 void FrameStats::Enable(Clock::time_point launch) {
     Instance().reset(new FrameStats(launch));
@@ -59,8 +84,8 @@ void FrameStats::Mark(const std::string& moment) {
     FrameStats* s = Current();
     if (!s) return;
     for (const auto& m : s->moments_)
-        if (m.first == moment) return;
-    s->moments_.emplace_back(moment, s->SinceLaunchMs(Clock::now()));
+        if (m.name == moment) return;
+    s->moments_.push_back({moment, s->SinceLaunchMs(Clock::now()), s->frames_, s->overBudget_});
 }
 
 double FrameStats::SinceLaunchMs(Clock::time_point t) const {
@@ -69,7 +94,8 @@ double FrameStats::SinceLaunchMs(Clock::time_point t) const {
 
 void FrameStats::BeginFrame() {
     const Clock::time_point now = Clock::now();
-    if (!frames_.empty()) frames_.back().wholeMs = Ms(now - frameStart_);
+    // The frame before lasted until now.
+    if (frames_ > 0) whole_.Add(Ms(now - frameStart_));
     frameStart_ = phaseStart_ = now;
     current_ = Frame{};
     presentMs_ = 0;
@@ -92,47 +118,49 @@ void FrameStats::EndFrame() {
     const double total = Ms(now - frameStart_);
     current_.ownMs = std::max(0.0, total - presentMs_);
     current_.phaseMs[kRender] = std::max(0.0, current_.phaseMs[kRender] - presentMs_);
-    current_.wholeMs = total;  // until the next frame starts
-    frames_.push_back(current_);
-    if (frames_.size() == 1) Mark("first_frame");
+    own_.Add(current_.ownMs);
+    lastTotalMs_ = total;
+    if (current_.drawCalls >= 0) {
+        draws_.Add(current_.drawCalls);
+        triangles_.Add(static_cast<double>(current_.triangles));
+    }
+    if (current_.ownMs > kBudgetMs) {
+        if (slow_.size() < kKeptSlowFrames) slow_.push_back({frames_, current_});
+        ++overBudget_;
+    }
+    ++frames_;
+    if (frames_ == 1) Mark("first_frame");
 }
 
 std::string FrameStats::Json() const {
     nlohmann::json doc;
     nlohmann::json launch = nlohmann::json::object();
-    for (const auto& [name, ms] : moments_) launch[name + "_ms"] = ms;
-    doc["launch"] = launch;
-    doc["frames"] = frames_.size();
-
-    std::vector<double> own, whole, draws, triangles;
-    nlohmann::json over = nlohmann::json::array();
-    size_t overCount = 0;
-    for (size_t i = 0; i < frames_.size(); ++i) {
-        const Frame& f = frames_[i];
-        own.push_back(f.ownMs);
-        whole.push_back(f.wholeMs);
-        if (f.drawCalls >= 0) {
-            draws.push_back(f.drawCalls);
-            triangles.push_back(static_cast<double>(f.triangles));
-        }
-        if (f.ownMs > kBudgetMs) {
-            ++overCount;
-            if (over.size() < 50) {
-                nlohmann::json phases;
-                for (int p = 0; p < kPhases; ++p) phases[PhaseName(p)] = f.phaseMs[p];
-                over.push_back({{"frame", i}, {"own_ms", f.ownMs}, {"phases_ms", phases}});
-            }
-        }
+    for (const auto& m : moments_) {
+        launch[m.name + "_ms"] = m.ms;
+        launch[m.name + "_frames"] = m.frames;
+        launch[m.name + "_frames_over_budget"] = m.overBudget;
     }
-    doc["own_work_ms"] = Spread(own);
-    doc["whole_frame_ms"] = Spread(whole);
-    doc["frames_over_budget"] = {{"budget_ms", kBudgetMs}, {"count", overCount}, {"frames", over}};
-    doc["draw_calls"] = {
-        {"median", Percentile(draws, 0.5)},
-        {"max", draws.empty() ? 0.0 : *std::max_element(draws.begin(), draws.end())}};
-    doc["triangles"] = {
-        {"median", Percentile(triangles, 0.5)},
-        {"max", triangles.empty() ? 0.0 : *std::max_element(triangles.begin(), triangles.end())}};
+    // Where launch times count from, on the steady clock every process shares (a benchmark that
+    // started the program tells the time before its main() from it).
+    launch["from_steady_ns"] =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(launch_.time_since_epoch()).count();
+    doc["launch"] = launch;
+    doc["frames"] = frames_;
+    doc["own_work_ms"] = Summary(own_);
+    // The last frame has no next one to end it: it counts until its own end.
+    Spread whole = whole_;
+    if (frames_ > 0) whole.Add(lastTotalMs_);
+    doc["whole_frame_ms"] = Summary(whole);
+    nlohmann::json over = nlohmann::json::array();
+    for (const Slow& s : slow_) {
+        nlohmann::json phases;
+        for (int p = 0; p < kPhases; ++p) phases[PhaseName(p)] = s.f.phaseMs[p];
+        over.push_back({{"frame", s.frame}, {"own_ms", s.f.ownMs}, {"phases_ms", phases}});
+    }
+    doc["frames_over_budget"] = {
+        {"budget_ms", kBudgetMs}, {"count", overBudget_}, {"frames", over}};
+    doc["draw_calls"] = {{"median", draws_.Percentile(0.5)}, {"max", draws_.max()}};
+    doc["triangles"] = {{"median", triangles_.Percentile(0.5)}, {"max", triangles_.max()}};
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     doc["peak_resident_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;

@@ -1,8 +1,11 @@
 #pragma once
 // The engine's own timings for `--stats`: real time from launch to the first frame and to named
-// moments (the game marks its menu), each frame's phases and whole length, the renderer's share
-// (submission apart from presenting) with its draw calls and triangles, and the peak resident
-// memory. Real time throughout, also when the game clock is virtual. Off unless enabled.
+// moments (the game marks its menu), with the frames run and those over budget by then; spreads
+// of each frame's own work and whole length, the renderer's share (submission apart from
+// presenting) with its draw calls and triangles, the first frames over budget with their
+// phases, and the peak resident memory. Real time throughout, also when the game clock is
+// virtual. Off unless enabled. What it keeps is bounded whatever the length of the run: each
+// spread is a histogram of 1 % wide bins.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -38,15 +41,45 @@ public:
     std::string Json() const;
     bool Write(const std::string& path) const;
 
-    size_t frames() const { return frames_.size(); }
+    uint64_t frames() const { return frames_; }
+    // The frames over budget kept with their phases; later ones are only counted.
+    static constexpr size_t kKeptSlowFrames = 50;
+
+    // Values summed up in bins 1 % wide (with one for 0 and below): a percentile is a value
+    // seen within 1 % of the exact one, a whole number below 100 exactly that number. Bounded.
+    class Spread {
+    public:
+        void Add(double value);
+        uint64_t count() const { return count_; }
+        double max() const { return count_ ? max_ : 0; }
+        // Nearest rank.
+        double Percentile(double p) const;
+
+    private:
+        struct Bin {
+            uint32_t count = 0;
+            double seen = 0;  // the smallest value it holds
+        };
+        std::vector<Bin> bins_;
+        uint64_t count_ = 0;
+        double max_ = 0;
+    };
 
 private:
     struct Frame {
         double phaseMs[kPhases] = {};
         double ownMs = 0;    // the frame less presenting
-        double wholeMs = 0;  // from this frame's start to the next one's
         int drawCalls = -1;  // -1: nothing rendered
         int64_t triangles = 0;
+    };
+    struct Moment {
+        std::string name;
+        double ms;
+        uint64_t frames, overBudget;  // by then
+    };
+    struct Slow {
+        uint64_t frame;
+        Frame f;
     };
     explicit FrameStats(Clock::time_point launch) : launch_(launch) {}
     double SinceLaunchMs(Clock::time_point t) const;
@@ -55,8 +88,11 @@ private:
     Clock::time_point frameStart_{}, phaseStart_{};
     Frame current_;
     double presentMs_ = 0;
-    std::vector<Frame> frames_;
-    std::vector<std::pair<std::string, double>> moments_;
+    double lastTotalMs_ = 0;
+    uint64_t frames_ = 0, overBudget_ = 0;
+    Spread own_, whole_, draws_, triangles_;
+    std::vector<Slow> slow_;
+    std::vector<Moment> moments_;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "engine/core/Uniform.h"
+
 namespace engine {
 namespace {
 std::mt19937_64& Gen() {
@@ -16,16 +18,16 @@ void Random::Seed(uint64_t seed) {
 
 int Random::Range(int lo, int hi) {
     if (hi <= lo) return lo;
-    return std::uniform_int_distribution<int>(lo, hi - 1)(Gen());
+    return UniformInt(Gen(), lo, hi - 1);
 }
 
 float Random::Range(float lo, float hi) {
     if (hi <= lo) return lo;
-    return std::uniform_real_distribution<float>(lo, hi)(Gen());
+    return UniformReal(Gen(), lo, hi);
 }
 
 float Random::Value() {
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(Gen());
+    return UniformReal(Gen(), 0.0f, 1.0f);
 }
 
 }  // namespace engine

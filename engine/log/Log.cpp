@@ -1,11 +1,16 @@
 #include "engine/log/Log.h"
 
 #include <cxxabi.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <execinfo.h>
+#endif
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -21,15 +26,31 @@ struct Pending {
     LogType type;
 };
 
+struct Listener {
+    int id;
+    Log::Callback callback;
+    uint32_t traceKinds;  // bit per LogType: the kinds it gets the stack trace of
+};
+
+uint32_t KindBit(LogType type) {
+    return 1u << static_cast<unsigned>(type);
+}
+
 struct LogState {
     std::mutex mutex;
     std::shared_ptr<spdlog::logger> logger;
     std::shared_ptr<spdlog::sinks::sink> console;
     std::shared_ptr<spdlog::sinks::sink> file;
-    std::vector<std::pair<int, Log::Callback>> callbacks;
+    std::vector<Listener> callbacks;
+    uint32_t traceKinds = 0;  // the union of the listeners' kinds
     std::vector<Pending> pending;
     int nextId = 1;
     std::thread::id mainThread = std::this_thread::get_id();
+
+    void Recount() {
+        traceKinds = 0;
+        for (const Listener& l : callbacks) traceKinds |= l.traceKinds;
+    }
 
     LogState() {
         console = std::make_shared<spdlog::sinks::stdout_sink_mt>();
@@ -58,6 +79,7 @@ spdlog::level::level_enum LevelOf(LogType type) {
     }
 }
 
+#ifndef __EMSCRIPTEN__
 std::string Demangle(const char* symbol) {
     // backtrace_symbols gives "binary(mangled+0x1f) [0xaddr]".
     std::string s(symbol);
@@ -72,6 +94,7 @@ std::string Demangle(const char* symbol) {
     std::free(demangled);
     return out;
 }
+#endif
 
 }  // namespace
 
@@ -117,60 +140,100 @@ void Log::Assert(std::string_view message) {
     Write(LogType::Assert, message);
 }
 
-void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
+std::string EscapeControls(std::string_view text) {
+    auto isC1 = [&](size_t i) {  // U+0080 to U+009F, as UTF-8
+        return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char code[8];
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+        } else if (isC1(i)) {
+            std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned char>(text[++i]));
+            out += code;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void Log::Write(LogType type, std::string_view text, std::string_view stackTrace) {
+    // Every message is one line whatever its text holds: names from a catalogue or a server
+    // cannot start lines of their own.
+    const std::string message = EscapeControls(text);
     LogState& st = State();
     bool wantStack;
     {
         std::lock_guard lock(st.mutex);
         st.logger->log(LevelOf(type), "{}", message);
-        wantStack = !st.callbacks.empty();
+        if (st.callbacks.empty()) return;
+        wantStack = (st.traceKinds & KindBit(type)) != 0;
     }
-    if (!wantStack) return;
-    // The trace is only taken when someone listens: it is the costly part of a message.
-    std::string stack = stackTrace.empty() ? CaptureStackTrace(2) : std::string(stackTrace);
-    std::vector<Callback> toCall;
+    std::string stack;
+    if (wantStack) stack = stackTrace.empty() ? CaptureStackTrace(2) : std::string(stackTrace);
+    std::vector<Listener> toCall;
     {
         std::lock_guard lock(st.mutex);
         if (std::this_thread::get_id() != st.mainThread || tDispatching) {
-            st.pending.push_back({std::string(message), std::move(stack), type});
+            st.pending.push_back({message, std::move(stack), type});
             return;
         }
-        for (auto& [id, cb] : st.callbacks) toCall.push_back(cb);
+        toCall = st.callbacks;
     }
     // Callbacks run outside the lock so that they may log themselves; what they log is queued.
     tDispatching = true;
-    std::string msg(message);
-    for (auto& cb : toCall) cb(msg, stack, type);
+    const std::string none;
+    for (auto& l : toCall) l.callback(message, (l.traceKinds & KindBit(type)) ? stack : none, type);
     tDispatching = false;
 }
 
-int Log::AddCallback(Callback callback) {
+int Log::AddCallback(Callback callback, std::initializer_list<LogType> withStackTrace) {
+    uint32_t kinds = 0;
+    for (LogType t : withStackTrace) kinds |= KindBit(t);
     LogState& st = State();
     std::lock_guard lock(st.mutex);
     int id = st.nextId++;
-    st.callbacks.emplace_back(id, std::move(callback));
+    st.callbacks.push_back({id, std::move(callback), kinds});
+    st.Recount();
     return id;
 }
 
 void Log::RemoveCallback(int id) {
     LogState& st = State();
     std::lock_guard lock(st.mutex);
-    std::erase_if(st.callbacks, [id](const auto& p) { return p.first == id; });
+    std::erase_if(st.callbacks, [id](const Listener& l) { return l.id == id; });
+    st.Recount();
 }
 
 void Log::DispatchPending() {
     LogState& st = State();
     if (std::this_thread::get_id() != st.mainThread || tDispatching) return;
     std::vector<Pending> pending;
-    std::vector<Callback> toCall;
+    std::vector<Listener> toCall;
     {
         std::lock_guard lock(st.mutex);
+        if (st.pending.empty()) return;
         pending.swap(st.pending);
-        for (auto& [id, cb] : st.callbacks) toCall.push_back(cb);
+        toCall = st.callbacks;
     }
     tDispatching = true;
+    const std::string none;
     for (auto& p : pending)
-        for (auto& cb : toCall) cb(p.message, p.stack, p.type);
+        for (auto& l : toCall)
+            l.callback(p.message, (l.traceKinds & KindBit(p.type)) ? p.stack : none, p.type);
     tDispatching = false;
 }
 
@@ -214,6 +277,14 @@ void Log::SetConsole(bool enabled) {
 }
 
 std::string Log::CaptureStackTrace(int skipFrames) {
+#ifdef __EMSCRIPTEN__
+    // The browser's own trace, whose wasm frames carry the function names the build keeps.
+    char text[8192];
+    const int n = emscripten_get_callstack(EM_LOG_JS_STACK, text, sizeof text);
+    std::string out(text, n > 0 ? std::min<size_t>(size_t(n) - 1, sizeof text - 1) : 0);
+    for (int i = 0; i < skipFrames && !out.empty(); ++i) out.erase(0, out.find('\n') + 1);
+    return out;
+#else
     void* frames[48];
     int n = backtrace(frames, 48);
     char** symbols = backtrace_symbols(frames, n);
@@ -225,6 +296,7 @@ std::string Log::CaptureStackTrace(int skipFrames) {
     }
     std::free(symbols);
     return out;
+#endif
 }
 
 }  // namespace engine

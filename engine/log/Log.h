@@ -1,7 +1,9 @@
 #pragma once
-// The engine log: one plain line per message, kinds as the game expects, a stack trace text with
-// each message, and a message callback raised on the main thread (other threads' messages queue).
+// The engine log: one plain line per message, kinds as the game expects, a stack trace text for
+// the callbacks that ask for one, and a message callback raised on the main thread (other
+// threads' messages queue).
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,13 @@ const char* LogTypeName(LogType type);
 // byte outside printable ASCII becomes '?', and what is beyond maxLength is cut and marked "...".
 std::string Printable(std::string_view text, size_t maxLength = 160);
 
+// What the log does to every message: control characters become escapes ("\n", "\r", "\t",
+// "\x1B", and "\u0085" for the C1 controls of UTF-8), so a message is always one line. All else,
+// UTF-8 text included, is kept as it is.
+std::string EscapeControls(std::string_view text);
+
+// Each message reaches the sinks and the callbacks with its control characters escaped
+// (EscapeControls), wherever its text came from; the stack trace is passed on as it is.
 class Log {
 public:
     using Callback = std::function<void(const std::string& message, const std::string& stackTrace,
@@ -28,8 +37,11 @@ public:
     static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
 
     // Callbacks run on the main thread; a message from another thread is delivered at the next
-    // DispatchPending(), which the main loop calls each frame.
-    static int AddCallback(Callback callback);
+    // DispatchPending(), which the main loop calls each frame. A callback gets the stack trace
+    // (the one given, or the caller's) of the kinds in withStackTrace and an empty one for the
+    // others: taking a trace is what makes a message costly, so it is taken only when a
+    // callback wants it for that kind.
+    static int AddCallback(Callback callback, std::initializer_list<LogType> withStackTrace = {});
     static void RemoveCallback(int id);
     static void DispatchPending();
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/log/Log.h"
+#include "engine/platform/ModuleGate.h"
 
 namespace engine::curl {
 
@@ -34,7 +35,9 @@ bool Take(void* handle, const char* name, Fn& out, std::string& missing) {
 }
 
 void LoadInto(const std::string& file, Entry& e) {
-    // Local: its symbols (and its dependencies') stay out of the global scope.
+    // Not while the launch holds loads back; local: its symbols (and its dependencies') stay out
+    // of the global scope.
+    ModuleGate::WaitOpen();
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();

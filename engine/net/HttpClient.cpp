@@ -1,4 +1,5 @@
 #include "engine/net/HttpClient.h"
+#include "engine/net/HttpRequests.h"
 
 #include <algorithm>
 #include <cctype>
@@ -116,25 +117,7 @@ HttpClient::~HttpClient() {
     }
     if (_worker.joinable()) _worker.join();
     // Whatever was not sent or answered by now is lost; say how much, for whoever reads the log.
-    const std::size_t dropped = _abandoned + _incoming.size();
-    if (dropped > 0)
-        Log::Info("HTTP: " + std::to_string(dropped) +
-                  " request(s) still under way at exit dropped");
-}
-
-HttpClient::RequestId HttpClient::GetText(const std::string& url, TextDone done) {
-    return Start(url, _defaults, std::move(done), nullptr);
-}
-HttpClient::RequestId HttpClient::GetText(const std::string& url, const HttpOptions& options,
-                                          TextDone done) {
-    return Start(url, options, std::move(done), nullptr);
-}
-HttpClient::RequestId HttpClient::GetBytes(const std::string& url, BytesDone done) {
-    return Start(url, _defaults, nullptr, std::move(done));
-}
-HttpClient::RequestId HttpClient::GetBytes(const std::string& url, const HttpOptions& options,
-                                           BytesDone done) {
-    return Start(url, options, nullptr, std::move(done));
+    http::SayDropped(_abandoned + _incoming.size());
 }
 
 HttpClient::RequestId HttpClient::Start(const std::string& url, const HttpOptions& options,
@@ -198,12 +181,7 @@ int HttpClient::Poll() {
             _callbacks.erase(it);
         }
         ++ran;
-        try {
-            if (cb.text) cb.text(t->text);
-            if (cb.bytes) cb.bytes(t->data);
-        } catch (const std::exception& e) {
-            Log::Exception(std::string("HTTP completion of ") + t->url + " threw: " + e.what());
-        }
+        http::Complete(cb.text, cb.bytes, t->text, std::move(t->data), t->url);
     }
     return ran;
 }

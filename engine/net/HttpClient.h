@@ -55,7 +55,8 @@ class HttpClient {
 public:
     using RequestId = std::uint64_t;
     using TextDone = std::function<void(const HttpResponse&)>;
-    using BytesDone = std::function<void(const HttpBytesResponse&)>;
+    // The answer is the completion's to keep: a large body is moved out, never copied.
+    using BytesDone = std::function<void(HttpBytesResponse&&)>;
 
     explicit HttpClient(HttpOptions defaults = {});
     // Abandons transfers still running; their completions never run.
@@ -115,6 +116,10 @@ private:
     std::deque<std::unique_ptr<Transfer>> _done;
     std::unordered_map<RequestId, Callbacks> _callbacks;  // started, completion not yet run
     RequestId _nextId = 1;
+#ifdef __EMSCRIPTEN__
+    struct Web;  // the browser's fetches, in HttpClientWeb.cpp; the members above stay unused
+    std::unique_ptr<Web> _web;
+#endif
 };
 
 }  // namespace engine

@@ -277,12 +277,24 @@ bool PhysicsPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
     return !(u0->body && u0->body == u1->body);
 }
 
+PhysicsSolver::PhysicsSolver() {
+    m_tmpSolverBodyPool.reserve(512);
+    m_tmpSolverContactConstraintPool.reserve(1024);
+    m_tmpSolverContactFrictionConstraintPool.reserve(2048);
+}
+
 PhysicsWorldImpl::PhysicsWorldImpl()
     : dispatcher(&config),
       broadphase(MakeBroadphase(kInitialProxies)),
       proxyCapacity(kInitialProxies),
       world(&dispatcher, broadphase.get(), &solver, &config, this) {
     world.setGravity(gravity);
+    // A body at rest sleeps after 0.4 s, as in the engines this one follows (Bullet waits 2 s):
+    // a heap of debris stops costing the solver while it fades. The process has one physics.
+    gDeactivationTime = 0.4f;
+    // Six solver passes a step, as those engines take by default (Bullet takes ten): the bodies
+    // that move by physics here are debris, which settles as well with fewer.
+    world.getSolverInfo().m_numIterations = 6;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Bounds are refreshed by UpdateBounds (awake dynamic bodies, and what SyncPoses moved)
     // and, for a static collider or zone, by SyncPoses where it moves it.
@@ -313,7 +325,9 @@ void PhysicsWorldImpl::AddBody(Rigidbody* body) {
     u->body = body;
     body->unit_ = u;
     bodies.push_back(body);
-    replaceAll = true;
+    // Only the colliders below it can change owner: the world's others keep theirs.
+    for (Collider* c : body->gameObject()->GetComponentsInChildren<Collider>(true))
+        if (c->world_ == owner) unplaced.push_back(c);
 }
 
 void PhysicsWorldImpl::RemoveBody(Rigidbody* body) {
@@ -340,7 +354,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody* body) {
     body->velocity_ = body->angularVelocity_ = Vec3(0);
     body->pendingForce_ = body->pendingTorque_ = body->pendingTorqueImpulse_ = Vec3(0);
     std::erase(bodies, body);
-    replaceAll = true;
+    // Its colliders and riding triggers are placed again above; nobody else belonged to it.
 }
 
 void PhysicsWorldImpl::AddCollider(Collider* c) {
@@ -695,26 +709,19 @@ void PhysicsWorldImpl::GrowBroadphase() {
 // ---- the step -------------------------------------------------------------------------------
 
 void PhysicsWorldImpl::Prepare() {
-    if (replaceAll) {
-        replaceAll = false;
-        unplaced.clear();
-        for (size_t i = 0; i < colliders.size(); ++i) Resolve(colliders[i]);
-    } else {
-        // A collider off its body's object may have been moved under another body, or out.
-        for (Collider* c : colliders) {
-            const PhysicsUnit* u = c->unit_;
-            if (!u || c->memberIndex_ < 0) continue;
-            if (u->kind == PhysicsUnit::Kind::Body && c->gameObject() == u->body->gameObject())
-                continue;
-            if (c->transform()->version() ==
-                u->members[static_cast<size_t>(c->memberIndex_)].version)
-                continue;
-            if (FindOwner(c) != u->body) unplaced.push_back(c);
-        }
-        std::vector<Collider*> work;
-        work.swap(unplaced);
-        for (Collider* c : work) Resolve(c);
+    // A collider off its body's object may have been moved under another body, or out.
+    for (Collider* c : colliders) {
+        const PhysicsUnit* u = c->unit_;
+        if (!u || c->memberIndex_ < 0) continue;
+        if (u->kind == PhysicsUnit::Kind::Body && c->gameObject() == u->body->gameObject())
+            continue;
+        if (c->transform()->version() == u->members[static_cast<size_t>(c->memberIndex_)].version)
+            continue;
+        if (FindOwner(c) != u->body) unplaced.push_back(c);
     }
+    std::vector<Collider*> work;
+    work.swap(unplaced);
+    for (Collider* c : work) Resolve(c);
     for (size_t i = 0; i < units.size(); ++i)
         if (units[i]->needsBuild) Build(units[i].get());
     SyncPoses();
@@ -810,11 +817,15 @@ void PhysicsWorldImpl::WriteBack() {
         written.push_back(u);
     }
     // A dynamic body below another one keeps its own pose: write it again where the write of
-    // a body above moved it.
-    for (int pass = 0; pass < 8; ++pass) {
+    // a body above moved it, asleep or not (a sleeping one was not written above).
+    for (int pass = 0; pass < 8 && !written.empty(); ++pass) {
         bool again = false;
-        for (PhysicsUnit* u : written) {
-            if (u->body->transform()->version() == u->anchorVersion) continue;
+        for (auto& owned : units) {
+            PhysicsUnit* u = owned.get();
+            if (u->kind != PhysicsUnit::Kind::Body || !u->inWorld || u->body->kinematic_ ||
+                u->body->transform()->version() == u->anchorVersion)
+                continue;
+            if (std::find(written.begin(), written.end(), u) == written.end()) written.push_back(u);
             write(u);
             again = true;
         }

@@ -91,6 +91,12 @@ struct PhysicsPairFilter : btOverlapFilterCallback {
     uint32_t ignored[32] = {};  // bit b of ignored[a]: layers a and b never meet
 };
 
+// The contact solver with room made at once for a busy moment's contacts: growing its pools
+// would land in the busiest step.
+struct PhysicsSolver : btSequentialImpulseConstraintSolver {
+    PhysicsSolver();
+};
+
 struct PhysicsWorldImpl {
     PhysicsWorldImpl();
     ~PhysicsWorldImpl();
@@ -182,7 +188,7 @@ struct PhysicsWorldImpl {
     std::unique_ptr<btBroadphaseInterface> broadphase;
     int proxyCapacity = 0;
     int proxyCount = 0;
-    btSequentialImpulseConstraintSolver solver;
+    PhysicsSolver solver;
     PhysicsStepWorld world;
     PhysicsPairFilter filter;
     btVector3 gravity{0, -9.81f, 0};
@@ -190,8 +196,7 @@ struct PhysicsWorldImpl {
     std::vector<std::unique_ptr<PhysicsUnit>> units;
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> colliders;
-    std::vector<Collider*> unplaced;
-    bool replaceAll = false;  // a body came or went: every collider checks where it belongs
+    std::vector<Collider*> unplaced;  // to be placed (again) at the next step; may repeat
     uint32_t nextColliderId = 1;
     uint32_t nextSerial = 1;
 

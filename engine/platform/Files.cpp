@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/log/Log.h"
+#include "engine/platform/Storage.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -67,6 +68,7 @@ bool WriteAll(const std::string& path, const char* data, size_t size) {
         ::unlink(temp.c_str());
         return false;
     }
+    Storage::Persist();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "engine/platform/Platform.h"
 
 #include <fcntl.h>
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
+#endif
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,9 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Settings.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/PlatformWeb.h"
+#endif
 
 extern char** environ;
 
@@ -85,22 +90,32 @@ std::string DefaultDataDir() {
     return (fs::path(home) / ".local" / "share" / name).string();
 }
 
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return out;
+}
+
+// An environment override first (<FILE NAME>_DATA), then what comes with the program.
 std::string FindAssets() {
+    const std::string variable = Upper(IdentityState().fileName) + "_DATA";
+    const std::string named = Env(variable.c_str());
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    std::vector<fs::path> candidates;
-    if (!ec) {
-        candidates.push_back(exe.parent_path() / "assets");
-        candidates.push_back(exe.parent_path().parent_path() / "share" / IdentityState().fileName /
-                             "assets");
+    if (!named.empty()) {
+        if (fs::is_directory(named, ec)) return fs::weakly_canonical(named, ec).string();
+        Log::Warning(variable + " names no folder (" + Printable(named) +
+                     "); the assets that come with the program serve");
     }
-#ifdef TOLLBROOK_SOURCE_ASSETS
-    candidates.emplace_back(TOLLBROOK_SOURCE_ASSETS);
+#ifdef __EMSCRIPTEN__
+    if (fs::is_directory("/assets", ec))
+        return "/assets";  // where the page's data package puts them
 #endif
-    for (const fs::path& p : candidates)
-        if (fs::is_directory(p, ec)) return fs::weakly_canonical(p, ec).string();
-    Log::Warning("No assets folder found beside the executable; shipped data is missing");
-    return candidates.empty() ? std::string("assets") : candidates.front().string();
+    std::string found = Platform::FindProgramData("assets");
+    if (!found.empty()) return found;
+    Log::Warning(
+        "No assets folder beside the program or installed with it; shipped data is missing");
+    return (fs::path(Platform::ProgramFolder()) / "assets").string();
 }
 
 bool IsDeviceId(const std::string& s) {
@@ -276,6 +291,23 @@ std::string Platform::FindShippedDataPath() {
     return FindAssets();
 }
 
+std::string Platform::ProgramFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string Platform::FindProgramData(std::string_view name) {
+    const fs::path folder = ProgramFolder();
+    if (folder.empty()) return {};
+    const fs::path beside = folder / name;
+    const fs::path installed = folder.parent_path() / "share" / IdentityState().fileName / name;
+    std::error_code ec;
+    for (const fs::path& p : {beside, installed})
+        if (fs::exists(p, ec)) return fs::weakly_canonical(p, ec).string();
+    return {};
+}
+
 std::string Platform::EnvironmentLocale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         std::string v = Env(name);
@@ -328,6 +360,9 @@ std::string Platform::LanguageFromLocale(std::string_view locale) {
 }
 
 std::string Platform::LocalZoneName() {
+#ifdef __EMSCRIPTEN__
+    if (std::string zone = web::BrowserTimeZone(); !zone.empty()) return zone;
+#endif
     std::string tz = Env("TZ");
     if (!tz.empty()) {
         if (tz.front() == ':') tz.erase(0, 1);
@@ -360,6 +395,10 @@ std::string Platform::StandardTimeZoneName(std::string_view zone) {
             name = StandardNameFromRule(
                 std::string_view(*data).substr(begin + 1, data->size() - begin - 2));
     }
+#ifdef __EMSCRIPTEN__
+    // No zone files in a browser: it names the zone's standard time itself.
+    if (name.empty()) name = web::BrowserStandardZoneName(zone);
+#endif
     if (name.empty()) {
         Log::Warning("Unknown time zone \"" + std::string(zone) + "\"; using UTC");
         return "UTC";
@@ -396,6 +435,14 @@ bool Platform::OpenURL(std::string_view url) {
         Log::Info("Open URL: " + text + " (logged only: this run starts no other program)");
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    if (!web::OpenInBrowser(text)) {
+        Log::Warning("Cannot open URL " + text + ": the browser refused a new tab");
+        return false;
+    }
+    Log::Info("Open URL: " + text);
+    return true;
+#else
     // No shell: the URL is one argument of the opener, whatever characters it holds.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -415,6 +462,7 @@ bool Platform::OpenURL(std::string_view url) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 void Platform::SetUrlRecorder(std::function<void(const std::string&)> recorder) {

@@ -30,7 +30,7 @@ struct PlatformConfig {
     PlatformKind kind = PlatformKind::Desktop;
     // Empty: the folder named after the application under the XDG data home.
     std::string dataDir;
-    // Empty: the assets folder beside the executable, installed, or in the source tree.
+    // Empty: FindShippedDataPath().
     std::string assetsDir;
     // Empty: the identity's version.
     std::string version;
@@ -98,8 +98,16 @@ public:
     static std::string StandardTimeZoneName(std::string_view zone);
     // The zone this machine is set to ("Etc/UTC" when nothing says otherwise).
     static std::string LocalZoneName();
-    // Where the assets folder would be found, without configuring anything (no folder made).
+    // Where the assets folder would be found, without configuring anything (no folder made):
+    // the folder <FILE NAME>_DATA names (TOLLBROOK_DATA), else FindProgramData("assets").
     static std::string FindShippedDataPath();
+    // The running program's folder; empty when it cannot be told.
+    static std::string ProgramFolder();
+    // A file or folder that comes with the program, by name: beside it (a build tree links the
+    // source tree's data there, an unpacked copy keeps it there), else where an installed
+    // program's prefix keeps it (<prefix>/bin/program, <prefix>/share/<file name>/name).
+    // Empty when neither exists.
+    static std::string FindProgramData(std::string_view name);
     // The locale text of the environment.
     static std::string EnvironmentLocale();
 };

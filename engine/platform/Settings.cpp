@@ -62,7 +62,7 @@ bool Overlay(toml::table& base, const toml::table& overlay, const std::string& p
         toml::node* existing = base.get(k.str());
         if (!existing) {
             Log::Warning("Settings file " + std::string(file) + ": unknown setting " + key);
-            v.visit([&](auto&& value) { base.insert_or_assign(k.str(), value); });
+            v.visit([&, name = k.str()](auto&& value) { base.insert_or_assign(name, value); });
             continue;
         }
         SettingType want = TypeOfNode(existing), got = TypeOfNode(&v);
@@ -79,7 +79,7 @@ bool Overlay(toml::table& base, const toml::table& overlay, const std::string& p
                     SettingTypeName(want) + ", not " + SettingTypeName(got);
             return false;
         }
-        v.visit([&](auto&& value) { base.insert_or_assign(k.str(), value); });
+        v.visit([&, name = k.str()](auto&& value) { base.insert_or_assign(name, value); });
     }
     return true;
 }

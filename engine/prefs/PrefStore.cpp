@@ -17,6 +17,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Storage.h"
 #include "engine/prefs/Checkpointer.h"
 
 namespace engine {
@@ -366,11 +367,24 @@ bool PrefStore::Check(std::string& error) {
 }
 
 bool PrefStore::SetupWritable(std::string& error) {
-    return Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
-           Prepare(error) && Load(error);
+#ifdef __EMSCRIPTEN__
+    // In a browser the file lives in memory until the page's storage takes a copy of it (after
+    // each commit, below): the rollback journal can stay in memory too, and the copy is of one
+    // small file rather than of a growing log beside it.
+    sqlite3_commit_hook(
+        _db, [](void*) { return Storage::Persist(), 0; }, nullptr);
+    const char* journal = "PRAGMA journal_mode=MEMORY";
+#else
+    const char* journal = "PRAGMA journal_mode=WAL";
+#endif
+    return Exec(journal, error) && Exec("PRAGMA synchronous=NORMAL", error) && Prepare(error) &&
+           Load(error);
 }
 
 void PrefStore::StartCheckpointer(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    return;  // no log to move (see SetupWritable)
+#endif
     _checkpointer = std::make_unique<Checkpointer>(path);
     // Replaces the automatic checkpoint, which would run inside the commit.
     sqlite3_wal_hook(_db, &PrefStore::OnCommit, this);

@@ -1,6 +1,6 @@
 #include "engine/render/GlDevice.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ struct UiVertex {
 };
 
 GLuint Compile(GLenum type, const char* body, const char* defines, std::string& error) {
-    std::string src = std::string("#version 330 core\n") + defines + body;
+    std::string src = std::string(shaders::kHeader) + defines + body;
     GLuint s = glCreateShader(type);
     const char* text = src.c_str();
     glShaderSource(s, 1, &text, nullptr);
@@ -181,6 +181,7 @@ GlDevice::~GlDevice() {
     for (Texture* t : textures_) {
         t->gpuHandle = 0;
         t->gpuVersion = 0;
+        std::fill(std::begin(t->gpuRing), std::end(t->gpuRing), 0u);
     }
     meshes_.clear();
     textures_.clear();
@@ -197,6 +198,7 @@ GlDevice::~GlDevice() {
     GLuint bufs[] = {instanceVbo_, dynVbo_, dynEbo_, uiVbo_, uiEbo_};
     glDeleteBuffers(5, bufs);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
+    for (void* fence : frameFences_) glDeleteSync(static_cast<GLsync>(fence));
     if (g_device == this) g_device = nullptr;
 }
 
@@ -382,7 +384,7 @@ void GlDevice::Clear(bool color, bool depth, const Color& c) {
     }
     if (depth) {
         glDepthMask(GL_TRUE);
-        glClearDepth(1);
+        gl::ClearDepth(1.0f);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     if (bits) glClear(bits);
@@ -448,21 +450,45 @@ void GlDevice::Prepare(Mesh& mesh) {
 uint32_t GlDevice::TextureHandle(Texture* t) {
     if (!t) return whiteTex_;
     if (t->gpuHandle && t->gpuVersion == t->version()) return t->gpuHandle;
-    bool fresh = !t->gpuHandle;
+    const bool fresh = !t->gpuHandle;
+    const bool sameSize = !fresh && t->gpuWidth == t->width() && t->gpuHeight == t->height();
     if (fresh) {
-        glGenTextures(1, &t->gpuHandle);
         textures_.insert(t);
+        t->gpuSlot = 0;
+    } else if (sameSize) {
+        // New pixels of the same size (a video frame) go to the next texture of the ring; the
+        // one the last frames drew from may still be read by a frame in flight, and writing it
+        // would wait for that frame.
+        t->gpuSlot = (t->gpuSlot + 1) % Texture::kGpuRing;
+    } else {
+        // Another size: one texture again, made anew.
+        for (int i = 0; i < Texture::kGpuRing; ++i)
+            if (i != t->gpuSlot && t->gpuRing[i]) {
+                glDeleteTextures(1, &t->gpuRing[i]);
+                t->gpuRing[i] = 0;
+            }
     }
-    glBindTexture(GL_TEXTURE_2D, t->gpuHandle);
+    uint32_t& handle = t->gpuRing[t->gpuSlot];
+    const bool made = !handle;
+    if (made) glGenTextures(1, &handle);
+    glBindTexture(GL_TEXTURE_2D, handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->pixels().data());
-    if (fresh) {
+    if (sameSize && !made) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width(), t->height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                        t->pixels().data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, t->pixels().data());
+    }
+    if (made) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    t->gpuHandle = handle;
+    t->gpuWidth = t->width();
+    t->gpuHeight = t->height();
     t->gpuVersion = t->version();
     return t->gpuHandle;
 }
@@ -477,7 +503,11 @@ void GlDevice::ForgetMesh(Mesh* mesh) {
 
 void GlDevice::ForgetTexture(Texture* texture) {
     if (!textures_.erase(texture)) return;
-    glDeleteTextures(1, &texture->gpuHandle);
+    for (uint32_t& handle : texture->gpuRing)
+        if (handle) {
+            glDeleteTextures(1, &handle);
+            handle = 0;
+        }
     texture->gpuHandle = 0;
 }
 
@@ -787,6 +817,11 @@ void GlDevice::DrawUi(const UiDrawList& list, int width, int height) {
     SetBlend(false);
 }
 
+void GlDevice::UploadUiTextures(const UiDrawList& list) {
+    for (const UiQuad& q : list.quads)
+        if (q.texture) TextureHandle(q.texture.get());
+}
+
 void GlDevice::EndFrame(bool toWindow) {
     if (warmResolve_) {
         warmResolve_ = false;
@@ -803,11 +838,20 @@ void GlDevice::EndFrame(bool toWindow) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, frameW_, frameH_, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
-    } else {
-        // Nothing is swapped offscreen; without a flush a software driver queues frame after
-        // frame (and the buffers they hold) without end.
-        glFlush();
     }
+#ifndef __EMSCRIPTEN__
+    // The wait belongs to presenting: without it a software driver queues frame after frame
+    // (and the buffers they hold) without end, and the next texture upload waits for them all.
+    // (A browser paces its frames itself, and WebGL waits on no fence.)
+    frameFences_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    glFlush();
+    while (frameFences_.size() > (toWindow ? kFramesInFlight : 0)) {
+        auto fence = static_cast<GLsync>(frameFences_.front());
+        frameFences_.pop_front();
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // a second at most
+        glDeleteSync(fence);
+    }
+#endif
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -2,6 +2,7 @@
 // The OpenGL 3.3 side of the renderer (internal): programs, GPU copies of meshes and textures,
 // the frame's render targets (multisampled for scenes, then resolved), and the draw calls.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -60,6 +61,9 @@ public:
     void DrawDynamic(const Material& material, const std::vector<Vertex>& vertices,
                      const std::vector<uint32_t>& indices, bool defaultParticleTexture);
     void DrawUi(const UiDrawList& list, int width, int height);
+    // Uploads the changed pixels of the list's textures before anything of the frame is drawn,
+    // where a driver that waits for the frames reading a texture has none of this one to wait for.
+    void UploadUiTextures(const UiDrawList& list);
     // Makes the frame's resolved target now (at start-up) rather than in the first frame.
     void PrepareTargets(int width, int height) { EnsureTargets(width, height); }
     // One more step towards the first scene frame, done in a frame with room to spare rather
@@ -70,6 +74,8 @@ public:
     // Samples of the frame being drawn (0: straight into the resolved target).
     int frameSamples() const { return multisampled_ ? samples_ : 0; }
     // Resolves the frame into the readable target; windowed, also copies it to the back buffer.
+    // Then waits, as a swap chain would, for all but the last frames: windowed
+    // kFramesInFlight of them, offscreen none (nothing is swapped, the frame is done here).
     void EndFrame(bool toWindow);
 
     // The last resolved frame, rows from the top.
@@ -127,6 +133,9 @@ private:
     int64_t triangles_ = 0;
     std::unordered_set<Mesh*> meshes_;
     std::unordered_set<Texture*> textures_;
+    // The fences (GLsync) of the frames the driver may still be drawing, oldest first.
+    static constexpr size_t kFramesInFlight = Texture::kGpuRing - 1;
+    std::deque<void*> frameFences_;
     size_t warmed_ = 0;
     std::unique_ptr<Mesh> warmMesh_;
 };

@@ -1,6 +1,15 @@
 #pragma once
-// GLSL sources of the renderer's programs (internal).
+// GLSL sources of the renderer's programs (internal). Each program's source is one body that
+// both targets compile, after the header of its target: GLSL 3.30 core on the desktop, GLSL ES
+// 3.00 for WebGL 2 in the web build. The bodies keep to what both read.
 namespace engine::shaders {
+
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+#else
+inline constexpr const char* kHeader = "#version 330 core\n";
+#endif
 
 // Meshes: instanced model and normal matrices per instance; LIT is defined for the lit variant.
 inline constexpr const char* kMeshVertex = R"(

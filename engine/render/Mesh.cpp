@@ -11,8 +11,12 @@ namespace {
 
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
+// Rounds half up, as lround does for these non-negative values, without a library call: the
+// scene's meshes pack a colour for each of their vertices at launch.
 uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    if (!(v > 0)) return 0;  // NaN too
+    if (v >= 1) return 255;
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
 
 // Builds index lists whose triangles face the way their vertex normals point, so no primitive can

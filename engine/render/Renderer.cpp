@@ -187,6 +187,12 @@ void Renderer::OnRender() {
         device_->BeginFrame(w, h, !f.cameras.empty());
     }
     stats_.samples = device_->frameSamples();
+    const UiDrawList* ui = !launching && uiSource_ ? &uiSource_(w, h) : nullptr;
+    if (ui) {
+        // A video's new picture goes up before the scene is drawn.
+        CpuTimer t(driver);
+        device_->UploadUiTextures(*ui);
+    }
     if (f.cameras.empty()) {
         CpuTimer t(driver);
         device_->Clear(true, true, launching ? launchColor_ : Color::Black());
@@ -198,10 +204,9 @@ void Renderer::OnRender() {
         CpuTimer t(driver);
         if (stats_.frame + 1 == firstUiFrame_ && !device_->EnsureUiProgram())
             Log::Error("Renderer: no UI program; only the launch colour is shown");
-    } else if (uiSource_) {
-        const UiDrawList& ui = uiSource_(w, h);
+    } else if (ui) {
         CpuTimer t(driver);
-        device_->DrawUi(ui, w, h);
+        device_->DrawUi(*ui, w, h);
     }
     // One step a frame from the second UI frame on: the first one stays as quick as it can be.
     if (warming_ && stats_.frame > firstUiFrame_) {

@@ -26,9 +26,16 @@ public:
     std::vector<uint8_t> ExchangePixels(int width, int height, std::vector<uint8_t> rgba);
     uint64_t version() const { return version_; }
 
-    // Renderer-owned GPU handle; 0 until uploaded.
+    // Renderer-owned GPU handle, the texture that holds the current pixels; 0 until uploaded.
     uint32_t gpuHandle = 0;
     uint64_t gpuVersion = 0;
+    // Pixels that change at the same size (a video) rotate through a few GPU textures of that
+    // size, one more than the frames the renderer lets the driver queue, so an upload never
+    // writes one that a frame still in flight reads.
+    static constexpr int kGpuRing = 3;
+    uint32_t gpuRing[kGpuRing] = {};
+    int gpuSlot = 0;
+    int gpuWidth = 0, gpuHeight = 0;
 
 private:
     int width_, height_;

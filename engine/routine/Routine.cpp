@@ -207,7 +207,8 @@ void Routine::promise_type::unhandled_exception() {
         what = e.what();
     } catch (...) {
     }
-    Log::Exception("Routine: " + what, Log::CaptureStackTrace(1));
+    // The log takes the trace here, where a listener wants one.
+    Log::Exception("Routine: " + what);
     // The whole routine ends; the awaiting parents are not resumed.
     if (entry) entry->finished = true;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -26,10 +27,15 @@ UiSystem::~UiSystem() {
 }
 
 void UiSystem::OnFrameStart() {
-    Layout();
     Renderer* r = Renderer::Current();
     if (r && r != wiredRenderer_) {
-        r->SetUiSource([this](int, int) -> const UiDrawList& { return BuildDrawList(); });
+        r->SetUiSource([this](int, int) -> const UiDrawList& {
+            // The render phase has laid out already, unless the trees changed since.
+            list_.Clear();
+            AppendQuads(laidOutFrame_ == Time::frameCount() && ListStands() ? elements_ : Collect(),
+                        list_);
+            return list_;
+        });
         wiredRenderer_ = r;
     }
 }
@@ -56,11 +62,22 @@ const std::vector<Canvas*>& UiSystem::rootCanvases() {
     return roots_;
 }
 
-void UiSystem::Layout() {
-    Collect();
+void UiSystem::OnRender() {
+    // After the frame's updates, so that the renderer draws them; the next frame's hit tests
+    // then meet what the player saw.
+    Layout();
 }
 
-const std::vector<UiSystem::Element>& UiSystem::Collect(bool hitsOnly) {
+bool UiSystem::ListStands() {
+    if (!laidOut_) return false;
+    const std::vector<Canvas*>& roots = rootCanvases();
+    if (roots != builtRoots_) return false;
+    for (size_t k = 0; k < roots.size(); ++k)
+        if (GameObject::treeSerial(roots[k]->transform()->root()) != builtTrees_[k]) return false;
+    return true;
+}
+
+const std::vector<UiSystem::Element>& UiSystem::Collect() {
     ++collects_;
     elements_.clear();
     const std::vector<Canvas*>& roots = rootCanvases();
@@ -76,7 +93,7 @@ const std::vector<UiSystem::Element>& UiSystem::Collect(bool hitsOnly) {
 
     const uint32_t n = static_cast<uint32_t>(nodes_.size());
     for (uint32_t i = 0; i < n;) {
-        const Node& node = nodes_[i];
+        Node& node = nodes_[i];
         const GameObject* object = node.object;
         if (!object->activeInHierarchy() || object->isDestroying()) {
             i = node.end;
@@ -110,33 +127,52 @@ const std::vector<UiSystem::Element>& UiSystem::Collect(bool hitsOnly) {
         if (rt && rt->isActiveAndEnabled()) {
             if (isRoot) {
                 local = rt->rect();
+                node.measured = false;  // the canvas's size follows the screen
+            } else if (node.measured && node.parentRect == parentRect &&
+                       node.anchorMin == rt->anchorMin() && node.anchorMax == rt->anchorMax() &&
+                       node.pivot == rt->pivot() && node.sizeDelta == rt->sizeDelta()) {
+                // Nothing its rectangle hangs on changed: the sync would keep its place too.
+                local = node.local;
             } else {
                 rt->SyncWith(parentRect);
                 local = rt->RectWith(parentRect);
+                node.measured = true;
+                node.parentRect = parentRect;
+                node.anchorMin = rt->anchorMin();
+                node.anchorMax = rt->anchorMax();
+                node.pivot = rt->pivot();
+                node.sizeDelta = rt->sizeDelta();
+                node.local = local;
+                node.poseVersion = ~uint64_t(0);
+                ++measures_;
             }
-            bool screenDone = false;
-            UiRect r;
-            float scale = 1;
             const float canvasScale = scales_[node.canvas];
+            bool screenDone = false;
             for (uint32_t k = 0; k < node.graphicCount; ++k) {
                 Graphic* g = graphics_[node.firstGraphic + k];
                 if (!g->isActiveAndEnabled()) continue;
-                if (hitsOnly && !(st.blocks && g->raycastTarget)) continue;
                 if (!screenDone) {
                     screenDone = true;
-                    r = rt->ScreenBoundsOf(local);
-                    scale = local.width > 0    ? r.width / local.width
-                            : local.height > 0 ? r.height / local.height
-                                               : canvasScale;
+                    // The pose covers the parents' too: any move above changes it.
+                    const uint64_t pose = rt->transform()->version();
+                    if (isRoot || pose != node.poseVersion) {
+                        node.screen = rt->ScreenBoundsOf(local);
+                        node.pixelScale = local.width > 0    ? node.screen.width / local.width
+                                          : local.height > 0 ? node.screen.height / local.height
+                                                             : canvasScale;
+                        node.poseVersion = pose;
+                    }
                 }
-                elements_.push_back({g, builtRoots_[node.canvas], r, st.alpha, scale, canvasScale,
-                                     st.blocks, st.interactable});
+                elements_.push_back({g, builtRoots_[node.canvas], node.screen, st.alpha,
+                                     node.pixelScale, canvasScale, st.blocks, st.interactable});
             }
         }
         st.localRect = local;
         states_[i] = st;
         ++i;
     }
+    laidOut_ = true;
+    laidOutFrame_ = Time::frameCount();
     return elements_;
 }
 
@@ -179,14 +215,15 @@ void UiSystem::Flatten(GameObject* object, uint32_t parent, uint32_t canvas) {
 }
 
 const UiSystem::Element* UiSystem::Raycast(Vec2 p) {
-    const auto& list = Collect(true);
+    const auto& list = ListStands() ? elements_ : Collect();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (it->blocksRaycasts && it->graphic->raycastTarget && it->rect.Contains(p)) return &*it;
+        if (it->blocksRaycasts && it->graphic->raycastTarget && it->rect.Contains(p) &&
+            it->graphic->isActiveAndEnabled())
+            return &*it;
     return nullptr;
 }
 
-void UiSystem::BuildDrawList(UiDrawList& out) {
-    const auto& list = Collect();
+void UiSystem::AppendQuads(const std::vector<Element>& list, UiDrawList& out) {
     for (const Element& e : list) {
         if (e.alpha <= 0) continue;
         UiDrawContext ctx;
@@ -196,6 +233,10 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
         ctx.canvasScale = e.canvasScale;
         e.graphic->Populate(out, ctx);
     }
+}
+
+void UiSystem::BuildDrawList(UiDrawList& out) {
+    AppendQuads(Collect(), out);
 }
 
 const UiDrawList& UiSystem::BuildDrawList() {

@@ -1,14 +1,16 @@
 #pragma once
 // Keeps the UI laid out and turns it into what is drawn and what is hit:
-// - each frame start (after Input, before the event system) every root canvas is placed for
-//   the screen and every RectTransform under it synced;
-// - Collect() lists the drawn graphics of all root canvases in draw order (canvases by
-//   sortingOrder, inside a canvas depth-first in sibling order, later on top), with their
-//   screen rectangles and group state; hit tests and the draw list both use it. It runs over a
-//   flat copy of the trees under the root canvases (objects and their UI components), made again
-//   only when objects or components come or go or the trees change shape; what is active and
-//   enabled is read as it stands;
-// - BuildDrawList() gives the renderer its quads (the null renderer of headless runs never
+// - once a frame, in the render phase (before the renderer asks), every root canvas is placed
+//   for the screen, every RectTransform under it synced, and the drawn graphics of all root
+//   canvases listed in draw order (canvases by sortingOrder, inside a canvas depth-first in
+//   sibling order, later on top), with their screen rectangles and group state. The pass runs
+//   over a flat copy of the trees under the root canvases (objects and their UI components),
+//   made again only when objects or components come or go or the trees change shape; what is
+//   active and enabled is read as it stands, and a node whose rectangle, parent rectangle and
+//   pose did not change keeps the rectangles it had;
+// - hit tests read the list of the last pass, as long as no object or component came or went
+//   in those trees since (the list holds their graphics); a graphic hidden since is passed by;
+// - the renderer gets its quads from this frame's list (the null renderer of headless runs never
 //   asks, so nothing is rendered there, text included).
 #include <cstdint>
 #include <vector>
@@ -48,34 +50,41 @@ public:
     ~UiSystem() override;
 
     int order() const override { return kOrder; }
-    // Lays out, and hands the renderer of the running engine (when there is one) this system
-    // as its UI source.
+    // Hands the renderer of the running engine (when there is one) this system as its UI source.
     void OnFrameStart() override;
+    // The frame's layout.
+    void OnRender() override;
 
     void Register(Canvas* canvas);
     void Unregister(Canvas* canvas);
     // Enabled root canvases in draw order.
     const std::vector<Canvas*>& rootCanvases();
 
-    // Places the canvases and syncs every rectangle.
-    void Layout();
-    // Lays out and lists the graphics in draw order.
-    const std::vector<Element>& Collect() { return Collect(false); }
+    // Places the canvases, syncs every rectangle and lists the graphics in draw order.
+    void Layout() { Collect(); }
+    // The same, returning the list.
+    const std::vector<Element>& Collect();
     // Topmost graphic at a screen point that takes raycasts (raycastTarget, and every group
-    // above blocks raycasts); null when the point is over no UI.
+    // above blocks raycasts); null when the point is over no UI. Reads the last pass's list
+    // (laying out first when the trees changed since).
     const Element* Raycast(Vec2 screenPoint);
-    // Lays out and appends this frame's quads, back to front.
+    // Lays out and appends the quads, back to front.
     void BuildDrawList(UiDrawList& out);
     // The same into a list the system keeps (valid until the next call).
     const UiDrawList& BuildDrawList();
 
+    // Layout passes run.
     uint64_t collectCount() const { return collects_; }
     // Times the flat copy of the trees was made.
     uint64_t rebuildCount() const { return rebuilds_; }
+    // Rectangles worked out again in layout passes (nodes whose shape or place changed).
+    uint64_t measureCount() const { return measures_; }
 
 private:
-    // With hitsOnly, only the graphics a ray can hit are listed (and measured on screen).
-    const std::vector<Element>& Collect(bool hitsOnly);
+    // The last pass's list still holds only live graphics: no object or component came or went
+    // in the trees it was made from.
+    bool ListStands();
+    static void AppendQuads(const std::vector<Element>& list, UiDrawList& out);
     static constexpr uint32_t kNoParent = ~uint32_t(0);
     // One object of a tree under a root canvas, in depth-first order.
     struct Node {
@@ -86,6 +95,13 @@ private:
         uint32_t firstGraphic = 0, graphicCount = 0;  // in graphics_
         uint32_t firstGroup = 0, groupCount = 0;      // in groups_
         uint32_t canvas = 0;                          // in builtRoots_
+        // What its rectangles were last worked out from, and what came out.
+        bool measured = false;
+        Vec2 anchorMin{0, 0}, anchorMax{0, 0}, pivot{0, 0}, sizeDelta{0, 0};
+        UiRect parentRect, local;
+        uint64_t poseVersion = ~uint64_t(0);  // of its transform, for screen
+        UiRect screen;
+        float pixelScale = 1;
     };
     // What a node hands down to its children this frame.
     struct NodeState {
@@ -105,6 +121,9 @@ private:
     std::vector<uint64_t> builtTrees_;  // the serial of each built root's tree
     std::vector<uint64_t> trees_;       // the same, this frame
     uint64_t rebuilds_ = 0;
+    uint64_t measures_ = 0;
+    bool laidOut_ = false;
+    int64_t laidOutFrame_ = -1;
 
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> roots_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/platform/ModuleGate.h"
 #include "engine/video/VideoBackend.h"
 #include "engine/video/VideoModule.h"
 
@@ -29,7 +30,7 @@ struct VideoDecoder::Sink final : video::DecodeSink {
     bool Push(VideoFrame frame) override {
         if (!decoder.Push(std::move(frame))) return false;
         if (decoder.state_ == State::Opening) decoder.state_ = State::Ready;
-        return true;
+        return !decoder.options_.firstFrameOnly;
     }
     void Fail(std::string message) override { decoder.Fail(std::move(message)); }
 
@@ -107,10 +108,15 @@ bool VideoDecoder::Push(VideoFrame frame) {
 }
 
 void VideoDecoder::Run() {
-    // Loading the module takes a while the first time: never on the main thread.
+    // Loading the module takes a while the first time: never on the main thread, and not while
+    // the launch holds loads back (its frames would wait behind the loader's lock).
+    if (!ModuleGate::WaitOpen(&stop_)) return;
     std::string error;
     const video::Backend* backend = video::LoadBackend(error);
-    if (!backend) return Fail(error);
+    if (!backend) {
+        moduleMissing_ = true;
+        return Fail(error);
+    }
     if (stop_) return;
     Sink sink(*this);
     if (backend->decode(path_, options_, stop_, sink)) endOfFile_ = true;

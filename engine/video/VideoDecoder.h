@@ -26,6 +26,8 @@ struct VideoDecoderOptions {
     size_t queueFrames = 4;
     int maxDimension = 1280;       // larger pictures are scaled down to fit
     double maxAudioSeconds = 120;  // a longer sound track is cut here
+    // Stops once the first frame is queued: a check that the file plays.
+    bool firstFrameOnly = false;
 };
 
 class VideoDecoder {
@@ -42,6 +44,8 @@ public:
     State state() const { return state_.load(); }
     // Why the file could not be played (set once state() is Failed).
     std::string error() const;
+    // Failed because the decoding module could not be loaded: no file would play.
+    bool moduleMissing() const { return moduleMissing_.load(); }
 
     // The oldest queued frame's time, or a negative value when none is queued.
     double FrontTime() const;
@@ -71,6 +75,7 @@ private:
     std::atomic<State> state_{State::Opening};
     std::atomic<bool> stop_{false};
     std::atomic<bool> endOfFile_{false};
+    std::atomic<bool> moduleMissing_{false};
     int width_ = 0, height_ = 0;
 
     mutable std::mutex mutex_;

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/platform/Platform.h"
+
 namespace engine::video {
 namespace {
 
@@ -20,15 +22,19 @@ std::mutex g_mutex;
 std::string g_override;                  // guarded by g_mutex
 std::map<std::string, Loaded> g_loaded;  // by module file; guarded by g_mutex
 
+// Beside the program (a build tree links the module there), else the installed prefix's
+// lib/<file name>/; relative to the program only, so a moved or installed tree finds its own.
 std::string DefaultPath() {
     namespace fs = std::filesystem;
+    std::string folderText = Platform::ProgramFolder();
+    if (folderText.empty()) folderText = ".";  // never a bare name: dlopen would search for it
+    const fs::path folder = folderText;
+    const fs::path beside = folder / TB_VIDEO_MODULE_NAME;
+    const fs::path installed =
+        folder.parent_path() / "lib" / Platform::Identity().fileName / TB_VIDEO_MODULE_NAME;
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path beside = exe.parent_path() / TB_VIDEO_MODULE_NAME;
-        if (fs::is_regular_file(beside, ec)) return beside.string();
-    }
-    return TB_VIDEO_MODULE_PATH;
+    if (fs::is_regular_file(beside, ec)) return beside.string();
+    return installed.string();
 }
 
 Loaded Load(const std::string& path) {

@@ -1,7 +1,8 @@
 #pragma once
 // Finds and loads the FFmpeg module (see VideoBackend.h): beside the running program first, then
-// where the build put it. Each module file is loaded at most once per process, from whichever
-// decoder worker asks first; it stays loaded to the end of the process.
+// in its installed prefix (<prefix>/bin/program, <prefix>/lib/<file name>/). Each module file is
+// loaded at most once per process, from whichever decoder worker asks first; it stays loaded to the
+// end of the process.
 #include <string>
 
 #include "engine/video/VideoBackend.h"

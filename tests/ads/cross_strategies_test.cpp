@@ -17,6 +17,7 @@
 #include "crosspromo/UI/PromoViews.h"
 #include "engine/platform/Resources.h"
 #include "engine/ui/Button.h"
+#include "engine/video/VideoModule.h"
 #include "sdk/AdsConnection.h"
 #include "session/ApplicationStates.h"
 
@@ -93,6 +94,20 @@ TEST_F(CrossStrategyTest, SplashCrossShowsThePromoAtTheVeryFirstStartAndClearsTh
     Run(1.5);
     EXPECT_FALSE(CrossPromo::InterstitiaIsShown());
     EXPECT_EQ(hub().Banners().size(), 1u);
+}
+
+// Without the video module the built-in promo cannot play: it ends as closed, so the first
+// start's banner follows as after a close.
+TEST_F(CrossStrategyTest, SplashCrossShowsTheBannerWhenThePromoCannotPlay) {
+    struct Restore {
+        ~Restore() { engine::video::SetModulePath(""); }
+    } restore;
+    engine::video::SetModulePath("/nonexistent/libtb-no-video.so");
+    Install<GlobalAdsService::SplashCrossInter>();
+    ASSERT_TRUE(StepUntil([&] { return hub().Banners().size() == 1; }));
+    EXPECT_FALSE(CrossPromo::InterstitiaIsShown());
+    EXPECT_FALSE(SessionSystem::ApplicationStates::Instance()->IsShowingAd());
+    EXPECT_EQ(engine::Prefs::GetInt("IS_FIRST_START", 1), 0);
 }
 
 TEST_F(CrossStrategyTest, CrossIncutServesAdsAndPreloadsTheInCut) {

@@ -131,6 +131,9 @@ TEST(PromoCatalogueTest, SafePartsAreFileNameComponentsAndStayDistinct) {
                                             "\x01\x7f",
                                             "CON",
                                             "é",
+                                            "ü",
+                                            "\xff",
+                                            "\x80",
                                             ""};
     std::set<std::string> seen;
     for (const std::string& p : parts) {
@@ -144,8 +147,47 @@ TEST(PromoCatalogueTest, SafePartsAreFileNameComponentsAndStayDistinct) {
         EXPECT_TRUE(seen.insert(safe).second) << "two parts share " << safe;
     }
     EXPECT_EQ(PromoCatalogue::SafePart("Rail Rush"), "Rail%20Rush");
+    EXPECT_EQ(PromoCatalogue::SafePart("Zoë-ü"), "Zo%C3%AB-%C3%BC");  // each byte, unsigned
     EXPECT_EQ(PromoCatalogue::SafePart("7"), "7");
     EXPECT_EQ(PromoCatalogue::CatalogueFileName("../x"), "%2E%2E%2Fxadinfo.json");
+}
+
+// A long member is cut to the byte limit on a character boundary, so the catalogue still writes
+// as UTF-8 (the writer throws on a split character).
+TEST(PromoCatalogueTest, LongMembersAreCutOnACharacterBoundary) {
+    struct Case {
+        const char* where;
+        std::string text;
+        size_t max;
+        std::string cut;
+    };
+    const std::string e = "\xc3\xa9", euro = "\xe2\x82\xac", face = "\xf0\x9f\x98\x80";
+    const Case cases[] = {
+        {"ASCII that fits", "abcd", 4, "abcd"},
+        {"ASCII", "abcde", 4, "abcd"},
+        {"after a two-byte character", "ab" + e, 4, "ab" + e},
+        {"inside a two-byte character", "abc" + e, 4, "abc"},
+        {"after a three-byte character", "a" + euro, 4, "a" + euro},
+        {"after its first byte", "ab" + euro, 4, "ab"},
+        {"after its second byte", "a" + euro + "x", 3, "a"},
+        {"after a four-byte character", face + "x", 4, face},
+        {"after its third byte", "a" + face, 4, "a"},
+        {"after its first byte of four", "a" + face, 2, "a"},
+        {"nothing left", e, 1, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PromoCatalogue::Cut(c.text, c.max), c.cut) << c.where;
+
+    // The reader's limit, with the cut inside a character: the entry writes back and reads again.
+    const std::string name = std::string(PromoCatalogue::kMaxMemberChars - 1, 'n') + e + "tail";
+    Catalogue cat = Read(R"({"EN":[[{"type":"BIG","id":"1","name":")" + name + R"(","title":[")" +
+                         name + R"("]}]]})");
+    auto entry = PromoCatalogue::FindEntry(cat["EN"], CROSS_TYPE::INTER, "EN", "d");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->Name, std::string(PromoCatalogue::kMaxMemberChars - 1, 'n'));
+    EXPECT_EQ(entry->Title, std::vector<std::string>{entry->Name});
+    ASSERT_TRUE(PromoCatalogue::Rewrite(cat, "EN", *entry));
+    std::string error;
+    EXPECT_TRUE(PromoCatalogue::Read(PromoCatalogue::Write(cat), error)) << error;
 }
 
 TEST(HtmlColorTest, ThreeFourSixAndEightDigits) {

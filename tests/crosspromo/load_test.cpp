@@ -15,6 +15,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/video/VideoModule.h"
 #include "promo_test_util.h"
 
 namespace {
@@ -53,6 +54,22 @@ protected:
     }
     std::string VideoPath(const AdData& d) const {
         return dir.path() + "/" + CrossPromoSystem::PromoCatalogue::VideoFileName(d);
+    }
+    // An earlier start that loads the interstitial from the endpoint, so that its catalogue and
+    // video are cached; the video's path.
+    std::string LoadedInAnEarlierStart() {
+        PromoRun run(dir.path(), server.BaseUrl());
+        CrossPromo::FirstPreloadLocal = false;
+        auto c = MakeController();
+        EXPECT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+        return c->InterstitialData ? c->InterstitialData->LocalVideoPath : std::string();
+    }
+    // The video files in the data folder.
+    std::vector<std::string> VideoFiles() const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().extension() == ".mp4") out.push_back(entry.path().string());
+        return out;
     }
 
     tbtest::TempDir dir;
@@ -113,14 +130,8 @@ TEST_F(LoadTest, FirstRequestOfEachKindComesBuiltInThenTheEndpointServes) {
 
 TEST_F(LoadTest, EndpointDownServesTheCacheLoadedOnlyWithItsVideo) {
     server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4")));
-    std::string videoPath;
-    {
-        PromoRun run(dir.path(), server.BaseUrl());
-        CrossPromo::FirstPreloadLocal = false;
-        auto c = MakeController();
-        ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
-        videoPath = c->InterstitialData->LocalVideoPath;
-    }
+    const std::string videoPath = LoadedInAnEarlierStart();
+    ASSERT_FALSE(HasFailure());
     server.SetCatalogue("", 503);
     {
         PromoRun run(dir.path(), server.BaseUrl());
@@ -198,7 +209,10 @@ TEST_F(LoadTest, FailedAnswerAfterASuccessReusesTheEarlierAnswer) {
     const std::string answer = c->adInfoLoader().NewInfo;
     for (std::pair<std::string, int> bad : {std::pair<std::string, int>{"", 500},
                                             {"<html>oops</html>", 200},
-                                            {std::string(300 * 1024, '['), 200}}) {
+                                            {std::string(300 * 1024, '['), 200},
+                                            {"{}", 200},
+                                            {R"({"EN":[]})", 200},
+                                            {R"({"EN":[[{"type":"BIG","id":"8"}]]})", 200}}) {
         server.SetCatalogue(bad.first, bad.second);
         ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INCUT), true) << bad.first.substr(0, 20);
         EXPECT_EQ(c->adInfoLoader().NewInfo, answer);
@@ -309,6 +323,129 @@ TEST_F(LoadTest, OversizedVideoIsRefusedAndLeavesNoFile) {
     EXPECT_FALSE(c->InterstitialData->VideoLoaded);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().string().find(".mp4"), std::string::npos) << entry.path();
+}
+
+// An answer that yields no promo of the kind, in a later run: the cached catalogue serves, and
+// its file and id stay as they were, so that it is still found offline later.
+TEST_F(LoadTest, AnswerWithoutAPromoOfTheKindKeepsTheCachedOneAndItsId) {
+    server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4")));
+    LoadedInAnEarlierStart();
+    ASSERT_FALSE(HasFailure());
+    const std::string cacheFile = dir.path() + "/7adinfo.json";
+    const std::string cached = promotest::ReadFile(cacheFile);
+    for (const std::string answer :
+         {"{}", R"({"EN":[]})", R"({"EN":[[{"type":"SMALL","id":"9"}]]})",
+          R"({"FR":[[{"type":"BIG","id":"9"}]]})", R"([{"EN":1}])"}) {
+        server.SetCatalogue(answer);
+        PromoRun run(dir.path(), server.BaseUrl());
+        CrossPromo::FirstPreloadLocal = false;
+        auto c = MakeController();
+        ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true) << answer;
+        EXPECT_EQ(c->InterstitialData->Id, "7") << answer;
+        EXPECT_EQ(engine::Prefs::GetString("lastLoadedIdINTER"), "7") << answer;
+        EXPECT_EQ(promotest::ReadFile(cacheFile), cached) << answer;
+        EXPECT_EQ(server.VideoRequests("rr.mp4"), 1) << answer;
+    }
+}
+
+// 5000 bytes, the reader's 4096-byte cut falling inside a two-byte character: the promo loads,
+// its kind is free to load again, and the catalogue is cached for the next start, offline.
+TEST_F(LoadTest, MemberCutInsideACharacterLoadsAndIsCached) {
+    const std::string kept(4095, 'R');
+    const std::string name = kept + "\xc3\xa9" + std::string(5000 - 4097, 'r');
+    server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4"), {"EN"}, name));
+    {
+        PromoRun run(dir.path(), server.BaseUrl());
+        CrossPromo::FirstPreloadLocal = false;
+        auto c = MakeController();
+        for (CROSS_TYPE type : {CROSS_TYPE::INTER, CROSS_TYPE::INCUT, CROSS_TYPE::INTER}) {
+            ASSERT_EQ(LoadAndWait(run, *c, type), true);
+            EXPECT_EQ(c->DataOf(type)->Name, kept);
+        }
+    }
+    std::string error;
+    ASSERT_TRUE(CrossPromoSystem::PromoCatalogue::Read(
+        promotest::ReadFile(dir.path() + "/7adinfo.json"), error))
+        << error;
+    server.SetCatalogue("", 503);
+    PromoRun run(dir.path(), server.BaseUrl());
+    CrossPromo::FirstPreloadLocal = false;
+    auto c = MakeController();
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+    EXPECT_EQ(c->InterstitialData->Name, kept);
+}
+
+// A download that is no playable video (checked by opening it and decoding its first picture)
+// is a failed load, and its file is dropped; the next load fetches again.
+TEST_F(LoadTest, VideoThatDoesNotPlayIsNoLoadedVideoAndIsFetchedAgain) {
+    const std::string clip = promotest::ClipBytes();
+    const std::pair<const char*, std::string> cases[] = {
+        {"not a video", "<html>not found</html>"},
+        {"cut before its index", clip.substr(0, clip.size() / 2)},
+    };
+    PromoRun run(dir.path(), server.BaseUrl());
+    CrossPromo::FirstPreloadLocal = false;
+    auto c = MakeController();
+    server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("v.mp4")));
+    int downloads = 0;
+    for (const auto& [what, bytes] : cases) {
+        PromoLog log;
+        server.SetVideo(bytes);
+        ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), false) << what;
+        EXPECT_EQ(server.VideoRequests("v.mp4"), ++downloads) << what;
+        EXPECT_FALSE(c->InterstitialData->VideoLoaded) << what;
+        EXPECT_TRUE(log.Has("CROSS PROM: INTER: FAILED_LOAD")) << what;
+        EXPECT_TRUE(run.StepUntil([&] { return VideoFiles().empty(); })) << what;
+    }
+    server.SetVideo(clip);
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+    EXPECT_EQ(server.VideoRequests("v.mp4"), ++downloads);
+    EXPECT_TRUE(c->InterstitialData->VideoLoaded);
+}
+
+// A cached video that no longer plays: that start fails the load and drops the file, even with
+// the endpoint down; the next start downloads it again.
+TEST_F(LoadTest, CachedVideoThatNoLongerPlaysIsDroppedAndTheNextStartFetchesIt) {
+    server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4")));
+    const std::string videoPath = LoadedInAnEarlierStart();
+    ASSERT_FALSE(HasFailure());
+    engine::Files::WriteText(videoPath, "damaged on the device");
+    {
+        PromoRun run(dir.path(), "http://127.0.0.1:9");
+        CrossPromo::FirstPreloadLocal = false;
+        auto c = MakeController();
+        ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), false);
+        EXPECT_EQ(c->InterstitialData->Id, "7");
+        EXPECT_FALSE(c->InterstitialData->VideoLoaded);
+        EXPECT_TRUE(run.StepUntil([&] { return !engine::Files::Exists(videoPath); }));
+    }
+    PromoRun run(dir.path(), server.BaseUrl());
+    CrossPromo::FirstPreloadLocal = false;
+    auto c = MakeController();
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+    EXPECT_EQ(server.VideoRequests("rr.mp4"), 2);
+    EXPECT_EQ(promotest::ReadFile(videoPath), promotest::ClipBytes());
+}
+
+// Without the decoding module no video plays, whatever the file: the load fails but a good file
+// stays, and a run with the module plays it without downloading it again.
+TEST_F(LoadTest, WithoutTheVideoModuleNothingLoadsAndTheFileStays) {
+    struct Restore {
+        ~Restore() { engine::video::SetModulePath(""); }
+    } restore;
+    engine::video::SetModulePath(dir.path() + "/no-such-module.so");
+    PromoRun run(dir.path(), server.BaseUrl());
+    CrossPromo::FirstPreloadLocal = false;
+    auto c = MakeController();
+    server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4")));
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), false);
+    const std::string videoPath = c->InterstitialData->LocalVideoPath;
+    run.Step(30);
+    EXPECT_EQ(promotest::ReadFile(videoPath), promotest::ClipBytes());
+
+    engine::video::SetModulePath("");
+    ASSERT_EQ(LoadAndWait(run, *c, CROSS_TYPE::INTER), true);
+    EXPECT_EQ(server.VideoRequests("rr.mp4"), 1);
 }
 
 }  // namespace

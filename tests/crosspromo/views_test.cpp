@@ -3,6 +3,7 @@
 // header, the sound switch, and what is ignored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -242,6 +243,79 @@ TEST_F(ViewsTest, ClickOnTheInCutOpensTheLinkAndItStays) {
     EXPECT_EQ(Group(view)->alpha > 0, true);
 }
 
+// Promos from the endpoint, with their videos downloaded and checked.
+class ServedViewsTest : public ViewsTest {
+protected:
+    // Loads both kinds from the server; false when either load fails.
+    bool LoadBoth(PromoRun& run) {
+        CrossPromo::FirstPreloadLocal = false;
+        CrossPromo::Init();
+        CrossPromo::RequestInterstitial();
+        CrossPromo::RequestVideoInCut();
+        return run.StepUntil(
+            [] { return CrossPromo::InterstitialLoaded() && CrossPromo::VideoIncutLoaded(); });
+    }
+    promotest::PromoServer server;
+};
+
+// A promo that passed its load but whose file no longer plays when shown ends as closed: the
+// close events fire (so whatever waits for them goes on), it no longer counts as loaded, and its
+// file is dropped, so the next request downloads it again.
+TEST_F(ServedViewsTest, PromoWhoseVideoCannotPlayEndsAsClosed) {
+    server.SetCatalogue(promotest::Catalogue("7", server.VideoUrl("rr.mp4")));
+    PromoRun run(dir.path(), server.BaseUrl());
+    Listen();
+    ASSERT_TRUE(LoadBoth(run));
+    const std::string inter = CrossPromo::loadController()->InterstitialData->LocalVideoPath;
+    const std::string incut = CrossPromo::loadController()->VideoIncutData->LocalVideoPath;
+    for (const std::string& file : {inter, incut})
+        engine::Files::WriteText(file, "damaged after the load");
+    PromoLog log;
+    events.clear();
+    CrossPromo::ShowInterstitial();
+    CrossPromo::ShowVideoInCut();
+    ASSERT_TRUE(run.StepUntil([&] { return Has("InterClose") && Has("IncutClose"); }));
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"IncutClose", "InterClose"}));  // nothing shown
+    EXPECT_TRUE(log.Has("CROSS PROM: INTER: CLOSED: Rail Rush"));
+    EXPECT_TRUE(log.Has("CROSS PROM: INCUT: HIDED"));
+    EXPECT_FALSE(log.Has("CROSS PROM: INTER: SHOWED: Rail Rush"));
+    EXPECT_FALSE(CrossPromo::InterstitiaIsShown());
+    EXPECT_FALSE(CrossPromo::VideoIncutIsShown());
+    EXPECT_FALSE(CrossPromo::InterstitialLoaded());
+    EXPECT_FALSE(CrossPromo::VideoIncutLoaded());
+    EXPECT_EQ(Group(CrossPromo::interstitial()->ui())->alpha, 0);
+    ASSERT_TRUE(run.StepUntil(
+        [&] { return !engine::Files::Exists(inter) && !engine::Files::Exists(incut); }));
+
+    // Nothing to show now; the next request fetches the video again and it plays.
+    CrossPromo::ShowInterstitial();
+    run.Step(5);
+    EXPECT_FALSE(CrossPromo::InterstitiaIsShown());
+    CrossPromo::RequestInterstitial();
+    ASSERT_TRUE(run.StepUntil([] { return CrossPromo::InterstitialLoaded(); }));
+    EXPECT_EQ(server.VideoRequests("rr.mp4"), 3);
+    CrossPromo::ShowInterstitial();
+    ASSERT_TRUE(run.StepUntil([&] { return Has("InterShow"); }));
+}
+
+// Only the built-in promo's own video is a resource: a served promo whose id and name hold
+// "LocalAd" plays from its file.
+TEST_F(ServedViewsTest, PromoNamedLikeTheBuiltInOnePlaysFromItsFile) {
+    server.SetCatalogue(
+        promotest::Catalogue("LocalAd", server.VideoUrl("la.mp4"), {"EN"}, "LocalAd Racer"));
+    PromoRun run(dir.path(), server.BaseUrl());
+    Listen();
+    PromoLog log;
+    ASSERT_TRUE(LoadBoth(run));
+    CrossPromo::ShowInterstitial();
+    CrossPromo::ShowVideoInCut();
+    ASSERT_TRUE(run.StepUntil([&] { return Has("InterShow") && Has("IncutShow"); }));
+    EXPECT_TRUE(log.Has("CROSS PROM: INTER: SHOWED: LocalAd Racer"));
+    EXPECT_EQ(CrossPromo::interstitial()->ui()->videoViewer()->player()->url,
+              CrossPromo::loadController()->InterstitialData->LocalVideoPath);
+}
+
 TEST_F(ViewsTest, InitTakesTheAppFactsAndThePlugInsDeviceIdOnAndroid) {
     CrossPromo::AndroidDeviceId = [] { return std::string("plugin-device"); };
     for (auto kind : {engine::PlatformKind::Android, engine::PlatformKind::Desktop}) {
@@ -378,9 +452,11 @@ TEST_F(ViewDirectTest, CorruptVideoNeverShowsTheView) {
     AdData promo = Promo("", "", {});
     promo.LocalVideoPath = dir / "broken.mp4";
     PromoLog promoLog;
-    bool shown = false;
+    bool shown = false, failed = false;
+    view->OnVideoFailed.Add([&] { failed = true; });
     view->Show(promo, [&] { shown = true; });
-    run.Step(120);
+    ASSERT_TRUE(run.StepUntil([&] { return failed; }));
+    run.Step(10);
     EXPECT_FALSE(shown);
     EXPECT_FALSE(view->VideoPrepared());
     EXPECT_EQ(Group(view)->alpha, 0);

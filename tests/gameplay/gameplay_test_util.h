@@ -71,9 +71,12 @@ protected:
     }
 
     // Starts the engine and the game scene and runs its first frame (the controller's start).
-    void Start(uint64_t seed = 7) {
+    // On the real clock (virtualClock false) frames take the time they take, and work handed to
+    // workers comes back a few frames later.
+    void Start(uint64_t seed = 7, bool virtualClock = true) {
         engine::EngineConfig cfg;
         cfg.seed = seed;
+        cfg.virtualClock = virtualClock;
         engine_ = std::make_unique<engine::Engine>(cfg);
         engine::SceneService::LoadScene("Game");
         Step();

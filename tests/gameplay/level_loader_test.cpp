@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "engine/platform/Files.h"
@@ -229,6 +230,56 @@ TEST_F(LevelLoaderTest, UnreadableCacheCountsAsAbsent) {
     EXPECT_EQ(settings()->Parking_Coin_Value, 10);
     AwaitDownload();
     EXPECT_EQ(settings()->Parking_Coin_Value, 16);
+}
+
+// On a real clock the cache is read and parsed on a worker while frames go on; the first stage
+// is built when it is in place, and only then does the download start.
+TEST_F(LevelLoaderTest, OnARealClockTheStageWaitsForTheCacheReadOffTheMainThread) {
+    struct Row {
+        const char* name;
+        std::function<void(const std::string& path)> write;
+        int spaces, coinValue;  // of the stage built
+        size_t refused;         // "Error load levels" lines
+    };
+    const int shippedSpaces = [] {
+        LevelFileData d;
+        std::string e;
+        LevelFile::Apply(d, gptest::ShippedLevels(), e);
+        return d.levels[0].numberOfParkings;
+    }();
+    const Row rows[] = {
+        {"cache", [](const std::string& p) { gptest::WriteFile(p, Marked(7, 11)); }, 7, 11, 0},
+        {"malformed cache",
+         [](const std::string& p) {
+             gptest::WriteFile(p, "{\"levels\": [{\"numberOfParkings\": 0}]}");
+         },
+         shippedSpaces, 10, 1},
+        {"unreadable cache",
+         [](const std::string& p) { std::filesystem::create_directories(p + "/inside"); },
+         shippedSpaces, 10, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AsPhone();
+        std::filesystem::remove_all(PhoneCache());
+        row.write(PhoneCache());
+        body_ = Marked(2, 33);
+        requests_ = 0;
+        gptest::LogRecorder log;
+        Start(7, false);
+        for (int i = 0; i < 2000 && !platform(); ++i) {
+            EXPECT_EQ(requests_, 0) << "the download waits for the cache";
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_NE(platform(), nullptr);
+        EXPECT_EQ(ShownSpaces(), row.spaces);
+        EXPECT_EQ(settings()->Parking_Coin_Value, row.coinValue);
+        EXPECT_EQ(log.Starting("Error load levels: ").size(), row.refused);
+        AwaitDownload();
+        EXPECT_EQ(settings()->Parking_Coin_Value, 33);
+        engine_.reset();
+    }
 }
 
 TEST_F(LevelLoaderTest, ApplyThroughTheLoaderRefusesWithoutSaving) {

@@ -1,6 +1,7 @@
 #pragma once
 // Records every engine-log line raised on the main thread while it lives: its text, stack trace,
 // kind, the thread that heard it and (given a clock) the game time it came at.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,12 +23,18 @@ public:
     };
 
     // gameTime, when given, stamps each line (engine::Time::timeAsDouble for the game's clock).
-    explicit LogRecorder(double (*gameTime)() = nullptr) : gameTime_(gameTime) {
+    // The log takes stack traces only for the kinds in withStackTrace.
+    explicit LogRecorder(double (*gameTime)() = nullptr,
+                         std::initializer_list<engine::LogType> withStackTrace = {})
+        : gameTime_(gameTime) {
         id_ = engine::Log::AddCallback(
             [this](const std::string& m, const std::string& s, engine::LogType t) {
                 lines.push_back({m, s, t, std::this_thread::get_id(), gameTime_ ? gameTime_() : 0});
-            });
+            },
+            withStackTrace);
     }
+    explicit LogRecorder(std::initializer_list<engine::LogType> withStackTrace)
+        : LogRecorder(nullptr, withStackTrace) {}
     ~LogRecorder() { engine::Log::RemoveCallback(id_); }
     LogRecorder(const LogRecorder&) = delete;
     LogRecorder& operator=(const LogRecorder&) = delete;

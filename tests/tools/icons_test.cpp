@@ -17,12 +17,17 @@ namespace {
 const std::string kIcons = std::string(TB_SOURCE_DIR) + "/assets/icons/";
 
 TEST(IconsTool, CommittedPicturesAreWhatTheToolPaints) {
-    const std::vector<iconart::Picture> painted = iconart::PaintAll();
+    std::vector<std::pair<iconart::Picture, std::string>> painted;
+    for (iconart::Picture& p : iconart::PaintAll())
+        painted.emplace_back(p, kIcons + p.name + ".png");
     ASSERT_FALSE(painted.empty());
-    for (const iconart::Picture& p : painted) {
+    // The desktop icon, beside the other packaging files.
+    painted.emplace_back(iconart::AppIcon(),
+                         std::string(TB_SOURCE_DIR) + "/packaging/tollbrook.png");
+    for (const auto& [p, file] : painted) {
         SCOPED_TRACE(p.name);
-        auto committed = engine::Texture::Load(kIcons + p.name + ".png");
-        ASSERT_TRUE(committed) << "run the icons tool and commit assets/icons/";
+        auto committed = engine::Texture::Load(file);
+        ASSERT_TRUE(committed) << "run the icons tool and commit " << file;
         ASSERT_EQ(committed->width(), p.width);
         ASSERT_EQ(committed->height(), p.height);
         ASSERT_EQ(committed->pixels().size(), p.rgba.size());

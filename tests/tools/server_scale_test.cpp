@@ -168,7 +168,8 @@ TEST(ServerScale, VersionAndHelp) {
     tbtest::TempDir dir;
     srvtest::ToolRun version = srvtest::Run({srvtest::ServerBinary(), "--version"}, dir);
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, "tollbrook-server " TOLLBROOK_VERSION "\n");
+    EXPECT_EQ(version.out.rfind("tollbrook-server (Tollbrook) " TOLLBROOK_VERSION, 0), 0u)
+        << version.out;
     srvtest::ToolRun help = srvtest::Run({srvtest::ServerBinary(), "--help"}, dir);
     EXPECT_EQ(help.code, 0);
     for (const char* part : {"--store", "--idle-timeout", "query", "simulate", "load"})

@@ -8,15 +8,17 @@
 
 #include <cstdint>
 #include <iostream>
+#include <optional>
 
 #include "engine/log/Log.h"
 #include "tools/adchaos/ChaosRun.h"
+#include "tools/cli/ToolCli.h"
 
 int main(int argc, char** argv) {
     CLI::App app{
         "Plays seeded random schedules of requests, shows, skips, break-offs, pauses, "
         "disables and network faults against the ad layer and checks its contract."};
-    app.set_version_flag("--version", std::string("adchaos ") + TOLLBROOK_VERSION);
+    tools::SetUp(app, "adchaos");
     uint64_t seed = 1;
     int schedules = 1000;
     std::string inject = "none";
@@ -28,11 +30,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember(adchaos::FaultNames()));
     bool log = false;
     app.add_flag("--log", log, "print the engine log of the schedules (to replay one)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
-    }
+    if (std::optional<int> done = tools::Parse(app, argc, argv)) return *done;
     const adchaos::Fault fault = adchaos::ParseFault(inject).value_or(adchaos::Fault::None);
 
     adchaos::Environment environment;

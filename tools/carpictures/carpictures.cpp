@@ -1,10 +1,10 @@
 // carpictures: renders each car of the content's car list offscreen with the game's own renderer
 // and writes its shop picture (a PNG with a clear background) where the car list points, under
 // the data folder. Run it again after changing a car's model or colours; commit the pictures.
-//   carpictures                      (every car, into assets/)
+//   carpictures                      (every car, into the assets beside it: in a build tree,
+//                                     the source tree's assets/)
 //   carpictures --data assets --size 256
 #include <stb_image_write.h>
-#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <iostream>
@@ -12,15 +12,21 @@
 #include "content/ContentData.h"
 #include "engine/platform/Resources.h"
 #include "tools/carpictures/CarPictures.h"
+#include "tools/cli/ToolCli.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Renders the shop pictures of the cars from their models."};
-    std::string data = std::string(TB_SOURCE_DIR) + "/assets";
+    tools::SetUp(app, "carpictures");
+    std::string data = tools::DataBesideProgram();
     int size = 256;
-    app.add_option("--data", data, "the data folder the car list and its pictures live in");
+    CLI::Option* dataOption = app.add_option(
+        "--data", data,
+        "the data folder the car list and its pictures live in (default: the assets beside the "
+        "program, if there are any)");
+    if (data.empty()) dataOption->required();
     app.add_option("--size", size, "picture width in pixels (the height is three quarters)")
         ->check(CLI::Range(64, 1024));
-    CLI11_PARSE(app, argc, argv);
+    if (auto code = tools::Parse(app, argc, argv)) return *code;
 
     engine::Resources::SetRoot(data);
     content::SetContent(content::LoadContent());
@@ -29,6 +35,8 @@ int main(int argc, char** argv) {
         std::cerr << "carpictures: no offscreen context, or no car names a picture\n";
         return 1;
     }
+    // Rows unfiltered, as tools/icons writes them: the game decodes them faster at launch.
+    stbi_write_force_png_filter = 0;
     int code = 0;
     for (const carpictures::Picture& p : pictures) {
         if (p.rgba.empty()) {

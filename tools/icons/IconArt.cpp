@@ -281,6 +281,40 @@ Picture Star(engine::Color fill, const char* name) {
 
 }  // namespace
 
+Picture AppIcon() {
+    const engine::Color grass(0.33f, 0.68f, 0.36f, 1), rail(0.27f, 0.29f, 0.35f, 1);
+    const engine::Color car(0.93f, 0.27f, 0.24f, 1), glass(0.78f, 0.91f, 1.0f, 1);
+    // The car face, drawn at 55 % inside the rail ring.
+    constexpr float kCar = 0.55f;
+    auto in = [](float v) { return 64 + (v - 64) / kCar; };
+    return Draw(
+        "tollbrook",
+        {{[](float x, float y) { return Box(x, y, 64, 64, 62, 62, 26); }, grass},
+         {[](float x, float y) { return Ring(x, y, 64, 64, 42, 8); }, rail},
+         {[](float x, float y) {
+              // Sleepers across the ring, every 15 degrees.
+              const float a = std::atan2(y - 64, x - 64), step = kPi / 12;
+              const float nearest = std::round(a / step) * step;
+              const float across = std::abs(std::hypot(x - 64, y - 64) - 42) - 11;
+              const float along = std::abs(a - nearest) * std::hypot(x - 64, y - 64) - 1.8f;
+              return std::max(across, along);
+          },
+          rail},
+         {[](float x, float y) { return Ring(x, y, 64, 64, 42, 2); },
+          engine::Color(0.8f, 0.8f, 0.82f, 1)},
+         {[in](float x, float y) { return Box(in(x), in(y), 64, 70, 46, 16, 8) * kCar; }, car},
+         {[in](float x, float y) {
+              return Polygon(in(x), in(y), {{40, 56}, {52, 36}, {78, 36}, {90, 56}}) * kCar;
+          },
+          car},
+         {[in](float x, float y) {
+              return Polygon(in(x), in(y), {{50, 54}, {57, 42}, {73, 42}, {80, 54}}) * kCar;
+          },
+          glass},
+         {[in](float x, float y) { return Disc(in(x), in(y), 40, 88, 11) * kCar; }, rail},
+         {[in](float x, float y) { return Disc(in(x), in(y), 88, 88, 11) * kCar; }, rail}});
+}
+
 std::vector<Picture> PaintAll() {
     std::vector<Picture> out;
     for (Picture (*paint)() : {RoundedPanel, RoundedFrame, Circle, Finger, Vignette, SoundOn,

@@ -15,4 +15,7 @@ struct Picture {
 
 std::vector<Picture> PaintAll();
 
+// The game's own icon for the desktop (packaging/tollbrook.png): a car inside a rail ring.
+Picture AppIcon();
+
 }  // namespace iconart

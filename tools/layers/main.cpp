@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "tools/cli/ToolCli.h"
 #include "tools/layers/LayerCheck.h"
 
 namespace {
@@ -21,11 +22,18 @@ bool Read(const std::filesystem::path& path, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::cerr << "usage: layercheck [ROOT]\n";
-        return 2;
-    }
-    const std::filesystem::path root = argc == 2 ? argv[1] : ".";
+    CLI::App app{
+        "Checks the include graph of a source tree against the layers its cmake/layers.txt "
+        "lists, and that its README shows that list."};
+    tools::SetUp(app, "layercheck");
+    std::string rootText = ".";
+    app.add_option("root", rootText, "the tree's root folder, where cmake/layers.txt is")
+        ->capture_default_str();
+    app.footer(
+        "Exit status: 0 without findings, 1 with any, 2 for a refused argument or a tree "
+        "whose layer list or README cannot be read.");
+    if (auto code = tools::Parse(app, argc, argv)) return *code;
+    const std::filesystem::path root = rootText;
     std::string list, readme;
     if (!Read(root / "cmake" / "layers.txt", list)) {
         std::cerr << "layercheck: cannot read " << (root / "cmake" / "layers.txt").string() << "\n";

@@ -4,12 +4,13 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
+#include "engine/platform/Platform.h"
+#include "tools/cli/ToolCli.h"
 #include "tools/server/ClickHouseStore.h"
 #include "tools/server/EndpointServer.h"
 #include "tools/server/LoadTest.h"
@@ -55,11 +56,13 @@ int main(int argc, char** argv) {
     CLI::App app{
         "tollbrook-server: the level file, the metrics and the promo catalogue on "
         "127.0.0.1, and a dashboard at / that shows what the game reported"};
-    app.set_version_flag("--version", std::string("tollbrook-server ") + TOLLBROOK_VERSION);
+    tools::SetUp(app, "tollbrook-server");
     ServerConfig config;
     std::string db = "tollbrook-server.db", clickhouse;
-    config.levels = std::string(TB_SOURCE_DIR) + "/assets/levels.json";
-    std::string promo = std::string(TB_SOURCE_DIR) + "/tools/server/sample/catalogue.json";
+    // What comes with the program: the game's shipped level file and the sample catalogue.
+    config.levels = engine::Platform::FindShippedDataPath() + "/levels.json";
+    const std::string sample = engine::Platform::FindProgramData("sample");
+    std::string promo = sample.empty() ? std::string() : sample + "/catalogue.json";
     std::string logFile;
     std::vector<std::string> slow, fail, cut, bad;
     bool quietRequests = false;
@@ -167,11 +170,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e);
-    }
+    if (auto code = tools::Parse(app, argc, argv)) return *code;
     if (*query) {
         if (queryDb.empty() == queryStore.empty()) {
             std::cerr << "tollbrook-server query: name the store with --db FILE or --store "
@@ -245,6 +244,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     PromoCatalogue catalogue;
+    if (promo.empty()) {
+        std::cerr << "tollbrook-server: no sample catalogue beside the program or installed "
+                     "with it; --promo names one\n";
+        return 2;
+    }
     if (!catalogue.Load(promo, error)) {
         std::cerr << "tollbrook-server: " << EscapeForLog(error) << "\n";
         return 2;

@@ -93,4 +93,29 @@ TEST(AudioOpenShutdown, EndingTheEngineWhileOpeningIsSafe) {
     SUCCEED();
 }
 
+// A program quitting while the device is still being looked for does not wait for it: the
+// opening is left to its thread, and the program ends with _Exit as it says.
+TEST(AudioOpenShutdown, AnAbandonedOpeningLetsTheProgramEndAtOnce) {
+    EXPECT_FALSE(Audio::openingAbandoned());
+    {
+        Engine engine;
+        Audio::AbandonOpening();  // none running: nothing to leave behind
+    }
+    EXPECT_FALSE(Audio::openingAbandoned());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            {
+                Engine engine;
+                Audio::OpenDeviceInBackground();
+                engine.Step();
+                Audio::AbandonOpening();
+            }
+            // Whether it was left behind or had finished: the engine is gone, nothing hangs.
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
 }  // namespace

@@ -2,9 +2,13 @@
 // frames, and the frames over budget with the phase that spent the time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FrameStats.h"
@@ -51,9 +55,13 @@ TEST_F(FrameStatsTest, ASlowFrameIsCountedWithThePhaseThatTookTheTime) {
 }
 
 TEST_F(FrameStatsTest, MomentsKeepTheFirstTimeTheyAreReached) {
+    auto* slow = engine::GameObject::Create("Slow")->AddComponent<Slow>();
+    slow->sleepOnFrame = 0;
     engine.Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     FrameStats::Mark("menu");
+    EXPECT_EQ(Doc()["launch"]["menu_frames"], 1);
+    EXPECT_EQ(Doc()["launch"]["menu_frames_over_budget"], 1);
     const double menu = Doc()["launch"]["menu_ms"];
     FrameStats::Mark("menu");
     engine.Step();
@@ -79,6 +87,57 @@ TEST_F(FrameStatsTest, RenderedFramesCountDrawsAndLeavePresentingOut) {
     EXPECT_EQ(d["draw_calls"]["median"], 12.0);
     EXPECT_EQ(d["draw_calls"]["max"], 14.0);
     EXPECT_EQ(d["triangles"]["max"], 4000.0);
+}
+
+// Percentiles from bins 1 % wide: every answer is a value of the run within 1 % of the exact
+// nearest-rank one, whole numbers below 100 exactly, however many values came.
+TEST(FrameStatsSpread, PercentilesStayWithinABinOfTheExactOnes) {
+    std::mt19937 random(5);
+    std::lognormal_distribution<double> ms(0.5, 1.2);
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+    };
+    std::vector<Case> cases = {{"one value", {4.2}},
+                               {"zeros and tiny", {0, 0, 1e-7, 0, 3}},
+                               {"draw calls", {10, 11, 12, 13, 14}},
+                               {"frame times", {}}};
+    for (int i = 0; i < 200000; ++i) cases.back().values.push_back(ms(random));
+    cases.back().values.push_back(4000);  // one long stall
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameStats::Spread spread;
+        for (double v : c.values) spread.Add(v);
+        std::vector<double> sorted = c.values;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(spread.count(), sorted.size());
+        EXPECT_EQ(spread.max(), sorted.back());
+        for (double p : {0.0, 0.5, 0.95, 0.99, 0.999, 1.0}) {
+            const double exact = sorted[static_cast<size_t>(p * double(sorted.size() - 1) + 0.5)];
+            const double got = spread.Percentile(p);
+            EXPECT_LE(got, exact) << p;
+            EXPECT_GE(got, exact / 1.0101 - 1e-9) << p;
+            if (exact == std::floor(exact) && exact < 100) {
+                EXPECT_EQ(got, exact) << p;
+            }
+        }
+    }
+    EXPECT_EQ(FrameStats::Spread().Percentile(0.5), 0);
+}
+
+// A long run keeps its counts and drops only the detail past the first slow frames.
+TEST_F(FrameStatsTest, ALongRunKeepsCountsButOnlyTheFirstSlowFrames) {
+    FrameStats* s = FrameStats::Current();
+    for (int i = 0; i < 120; ++i) {
+        s->BeginFrame();
+        if (i % 2 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(17));
+        s->EndFrame();
+    }
+    nlohmann::json d = Doc();
+    EXPECT_EQ(d["frames"], 120);
+    EXPECT_EQ(d["frames_over_budget"]["count"], 60);
+    ASSERT_EQ(d["frames_over_budget"]["frames"].size(), FrameStats::kKeptSlowFrames);
+    EXPECT_EQ(d["frames_over_budget"]["frames"][49]["frame"], 98);
 }
 
 }  // namespace

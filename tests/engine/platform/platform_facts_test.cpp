@@ -171,6 +171,42 @@ TEST_F(PlatformTest, DataFolderDefaultsToXdgDataHomeUnderTheApplicationsName) {
         unsetenv("XDG_DATA_HOME");
 }
 
+// The shipped data: the folder <FILE NAME>_DATA names, else what comes with the program (in this
+// build tree, the source tree's assets linked beside the test); a name that is no folder is said
+// and passed over. Nothing looks in a fixed place.
+TEST_F(PlatformTest, ShippedDataIsTheOverrideOrWhatComesWithTheProgram) {
+    const engine::AppIdentity before = Platform::Identity();
+    Platform::SetIdentity({"Harbour Run", "harbourrun", "2.3.4"});
+    const std::string beside = std::filesystem::canonical(TB_SOURCE_DIR "/assets").string();
+    EXPECT_EQ(Platform::FindProgramData("assets"), beside);
+    EXPECT_EQ(Platform::FindProgramData("no-such-data"), "");
+    EXPECT_EQ(Platform::ProgramFolder(),
+              std::filesystem::canonical("/proc/self/exe").parent_path().string());
+    struct Row {
+        std::string value;  // of HARBOURRUN_DATA; empty: unset
+        std::string found;
+        bool warned;
+    };
+    const Row rows[] = {
+        {"", beside, false},
+        {dir.path(), dir.path(), false},
+        {dir / "missing", beside, true},
+        {TB_SOURCE_DIR "/README.md", beside, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.value);
+        if (r.value.empty())
+            unsetenv("HARBOURRUN_DATA");
+        else
+            setenv("HARBOURRUN_DATA", r.value.c_str(), 1);
+        tbtest::LogRecorder log;
+        EXPECT_EQ(Platform::FindShippedDataPath(), r.found);
+        EXPECT_EQ(log.Has(LogType::Warning, "HARBOURRUN_DATA names no folder"), r.warned);
+    }
+    unsetenv("HARBOURRUN_DATA");
+    Platform::SetIdentity(before);
+}
+
 TEST_F(PlatformTest, OnlyStoreAndWebLinksAreOpened) {
     Platform::Configure(Config(PlatformKind::Android));
     for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "intent://x", "",

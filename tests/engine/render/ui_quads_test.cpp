@@ -96,6 +96,37 @@ TEST_F(UiDrawTest, TextureCoordinatesStartAtTheTopOfTheImage) {
     EXPECT_TRUE(Near(Pixel(70, 5), {0, 0, 1, 1}));
 }
 
+// A video's texture gets new pixels every frame: at the same size they take turns in a few GPU
+// textures, and each frame shows the newest, also once the turns come round again; a new size
+// is taken as a whole new picture.
+TEST_F(UiDrawTest, NewPixelsOfATextureShowAtTheSameOrANewSize) {
+    MakeCamera();
+    auto tex = Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 0));
+    Add(0, 0, 40, 40, Color::White(), tex);
+    struct Step {
+        int w, h;
+        Color top, bottom;  // each fills its half
+    };
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+    const Step steps[] = {
+        {2, 2, red, red},     {2, 2, green, blue}, {2, 2, blue, red},
+        {2, 2, white, green}, {2, 2, red, blue},   {1, 2, blue, green},
+        {1, 2, red, white},   {4, 4, green, red},  {4, 4, blue, white},
+    };
+    for (const Step& st : steps) {
+        std::vector<uint8_t> px;
+        for (int y = 0; y < st.h; ++y)
+            for (int x = 0; x < st.w; ++x) {
+                const Color& c = y < st.h / 2 ? st.top : st.bottom;
+                for (float v : {c.r, c.g, c.b, c.a}) px.push_back(uint8_t(v * 255));
+            }
+        tex->ExchangePixels(st.w, st.h, std::move(px));
+        Frame();
+        EXPECT_TRUE(Near(Pixel(20, 2), st.top)) << st.w << "x" << st.h;
+        EXPECT_TRUE(Near(Pixel(20, 37), st.bottom)) << st.w << "x" << st.h;
+    }
+}
+
 TEST_F(UiDrawTest, BatchesBreakOnlyOnScissorOrTooManyTextures) {
     MakeCamera();
     struct Row {

@@ -363,7 +363,7 @@ Routine AwaitsThrower(Journal* j, int* alive) {
 }
 
 TEST_F(RoutineTest, ExceptionIsLoggedAndEndsOnlyThatRoutine) {
-    LogRecorder log;
+    LogRecorder log({LogType::Exception});
     Host* h = NewHost();
     RoutineHandle bad = StartInFrame(h, AwaitsThrower(&j, &alive));
     RoutineHandle good = StartInFrame(h, Ticker(h, &ticks, &tickerAlive));

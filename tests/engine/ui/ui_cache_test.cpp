@@ -170,6 +170,109 @@ TEST_F(UiTest, FramesWithoutChangesToTheTreesReuseTheCopy) {
     EXPECT_EQ(ui.rebuildCount(), rebuilt + 1);
 }
 
+// One layout pass a frame: the hit tests of the frame read its list, until an object or
+// component comes or goes in the UI's trees.
+TEST_F(UiTest, HitTestsReadTheFramesListUntilTheTreesChange) {
+    GameObject* canvas = MakeCanvas();
+    Image* image =
+        MakeImage(canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}});
+    const Vec2 on = Centre(image->rectTransform());
+    engine.Step();
+    const uint64_t passes = ui.collectCount();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(events.RaycastObject(on), image->gameObject());
+    EXPECT_EQ(ui.collectCount(), passes);
+    engine.Step();
+    EXPECT_EQ(ui.collectCount(), passes + 1) << "one pass a frame";
+
+    // Hidden after the pass: the ray passes it at once.
+    image->gameObject()->SetActive(false);
+    EXPECT_EQ(events.RaycastObject(on), nullptr);
+    image->gameObject()->SetActive(true);
+    EXPECT_EQ(events.RaycastObject(on), image->gameObject());
+
+    // A new graphic on top: the list no longer holds every graphic, so the ray lays out first.
+    Image* cover = MakeImage(canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    EXPECT_EQ(events.RaycastObject(on), cover->gameObject());
+    EXPECT_EQ(ui.collectCount(), passes + 2);
+    // Gone at once: the list made with it is not read again.
+    engine::DestroyImmediate(cover->gameObject());
+    EXPECT_EQ(events.RaycastObject(on), image->gameObject());
+}
+
+// A node keeps its rectangles while nothing they hang on changes; whatever changes, the list's
+// rectangles are the ones the transforms give afresh.
+struct MoveCase {
+    const char* name;
+    std::function<void(UiTest&, RectTransform* panel, RectTransform* item)> change;
+};
+
+class UiMeasureTest : public UiTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(UiMeasureTest, RectanglesFollowTheChange) {
+    GameObject* canvas = MakeCanvas();
+    RectTransform* panel =
+        MakeRect(canvas, {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-40, -40}}, "Panel");
+    Image* item = MakeImage(panel->gameObject(), {{1, 1}, {1, 1}, {1, 1}, {-10, -20}, {120, 60}},
+                            Color::White(), "Item");
+    engine.Step();
+    engine.Step();
+    const uint64_t measured = ui.measureCount();
+    engine.Step();
+    EXPECT_EQ(ui.measureCount(), measured) << "a still frame works nothing out again";
+
+    GetParam().change(*this, panel, item->rectTransform());
+    engine.Step();
+    const auto& list = ui.Collect();
+    ASSERT_EQ(list.size(), 1u);
+    ExpectRect(list[0].rect, item->rectTransform()->screenRect());
+    const UiRect local = item->rectTransform()->rect();
+    EXPECT_NEAR(list[0].pixelScale, list[0].rect.width / local.width, 1e-4f);
+}
+
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, UiMeasureTest,
+    ::testing::Values(MoveCase{"AnchoredPosition",
+                               [](UiTest&, RectTransform*, RectTransform* item) {
+                                   item->SetAnchoredPosition({-30, -5});
+                               }},
+                      MoveCase{"Size",
+                               [](UiTest&, RectTransform*, RectTransform* item) {
+                                   item->SetSizeDelta({80, 90});
+                               }},
+                      MoveCase{"Anchors",
+                               [](UiTest&, RectTransform*, RectTransform* item) {
+                                   item->SetAnchors({0, 0}, {0.5f, 1});
+                               }},
+                      MoveCase{"Pivot",
+                               [](UiTest&, RectTransform*, RectTransform* item) {
+                                   item->SetPivot({0, 0});
+                               }},
+                      MoveCase{"ParentResized",
+                               [](UiTest&, RectTransform* panel, RectTransform*) {
+                                   panel->SetOffsetMax({-100, 30});
+                               }},
+                      MoveCase{"ParentMoved",
+                               [](UiTest&, RectTransform* panel, RectTransform*) {
+                                   panel->transform()->SetLocalPosition({25, -60, 0});
+                               }},
+                      MoveCase{"ParentScaled",
+                               [](UiTest&, RectTransform* panel, RectTransform*) {
+                                   panel->transform()->SetLocalScale({1.3f, 1.3f, 1});
+                               }},
+                      MoveCase{"ScreenResized", [](UiTest&, RectTransform*,
+                                                   RectTransform*) { Screen::Set(720, 1000); }},
+                      MoveCase{"ScaledBackAfterAFrame",
+                               [](UiTest& test, RectTransform*, RectTransform* item) {
+                                   item->transform()->SetLocalScale({1.5f, 1.5f, 1});
+                                   test.engine.Step();
+                                   item->transform()->SetLocalScale({1, 1, 1});
+                               }}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
 // A button's groups are looked up again when the tree changes, and read as they stand.
 struct GroupCase {
     const char* name;

@@ -16,9 +16,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/ModuleGate.h"
+#include "engine/video/VideoCheck.h"
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoModule.h"
 #include "engine/video/VideoPlayer.h"
+#include "support/Files.h"
 #include "tests/engine/platform/platform_test_util.h"
 #include "tests/support/ElfNeeded.h"
 
@@ -40,6 +43,31 @@ protected:
     void TearDown() override { engine::video::SetModulePath(""); }
     tbtest::TempDir dir;
 };
+
+// While the launch holds module loads back, a decoder waits before it loads the module; it goes
+// on when the hold is released or runs out, and a decoder ended meanwhile ends at once.
+TEST_F(VideoModuleTest, WhileLoadsAreHeldTheDecoderWaits) {
+    using Clock = std::chrono::steady_clock;
+    engine::ModuleGate::Hold(std::chrono::seconds(30));
+    {
+        VideoDecoder decoder(kClip, {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(decoder.state(), VideoDecoder::State::Opening);
+        engine::ModuleGate::Release();
+        EXPECT_EQ(Settle(decoder), VideoDecoder::State::Ready) << decoder.error();
+    }
+    engine::ModuleGate::Hold(std::chrono::seconds(30));
+    const auto ended = Clock::now();
+    { VideoDecoder abandoned(kClip, {}); }
+    EXPECT_LT(Clock::now() - ended, std::chrono::seconds(5)) << "a stop ends the wait";
+    EXPECT_TRUE(engine::ModuleGate::held());
+    // A hold that nobody releases ends by itself.
+    engine::ModuleGate::Hold(std::chrono::milliseconds(100));
+    VideoDecoder late(kClip, {});
+    EXPECT_EQ(Settle(late), VideoDecoder::State::Ready) << late.error();
+    EXPECT_FALSE(engine::ModuleGate::held());
+    engine::ModuleGate::Release();
+}
 
 TEST_F(VideoModuleTest, ModuleThatCannotServeFailsTheDecoderNamingIt) {
     const std::string text = dir / "libtext.so";
@@ -104,6 +132,60 @@ TEST_F(VideoModuleTest, PlayerWithoutTheModuleFailsPreparationWithOneLine) {
     EXPECT_TRUE(
         log.Has(engine::LogType::Warning,
                 "Video: cannot play \"" + kClip + "\": cannot load the video module " + absent));
+}
+
+// A check opens a file and decodes its first picture on a worker; the verdict comes on the main
+// thread at a later frame start, and tells a file that does not play from a process that has no
+// decoder (where a good file must not be thrown away).
+TEST_F(VideoModuleTest, CheckTellsPlayableFilesFromUnplayableOnesAndAMissingModule) {
+    using engine::VideoCheckResult;
+    const std::string text = dir / "text.mp4";
+    engine::Files::WriteText(text, "not a video\n");
+    const std::string clip = tbtest::ReadFile(kClip);
+    const std::string cut = dir / "cut.mp4";
+    engine::Files::WriteText(cut, clip.substr(0, clip.size() / 2));  // its index is at the end
+    struct Case {
+        std::string module, file;
+        VideoCheckResult result;
+    };
+    const Case cases[] = {
+        {"", kClip, VideoCheckResult::Plays},
+        {"", text, VideoCheckResult::Unplayable},
+        {"", cut, VideoCheckResult::Unplayable},
+        {"", dir / "absent.mp4", VideoCheckResult::Unplayable},
+        {dir / "libabsent.so", kClip, VideoCheckResult::NoDecoder},
+        {"", kClip, VideoCheckResult::Plays},
+    };
+    {
+        engine::Engine eng;
+        for (const Case& c : cases) {
+            engine::video::SetModulePath(c.module);
+            int verdicts = 0;
+            VideoCheckResult result{};
+            std::string why;
+            engine::VideoChecks::Check(c.file, [&](VideoCheckResult r, const std::string& w) {
+                ++verdicts;
+                result = r;
+                why = w;
+            });
+            EXPECT_EQ(verdicts, 0) << c.file;  // never at once
+            for (int i = 0; i < 2000 && verdicts == 0; ++i) {
+                eng.Step();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            eng.Step();
+            ASSERT_EQ(verdicts, 1) << c.file;
+            EXPECT_EQ(result, c.result) << c.file << ": " << why;
+            EXPECT_EQ(why.empty(), c.result == VideoCheckResult::Plays) << c.file << ": " << why;
+        }
+        // Going with checks under way: their verdicts never come.
+        engine::VideoChecks::Check(kClip, [](VideoCheckResult, const std::string&) { FAIL(); });
+    }
+    bool atOnce = false;
+    engine::VideoChecks::Check(kClip, [&](VideoCheckResult r, const std::string&) {
+        atOnce = r == VideoCheckResult::NoDecoder;
+    });
+    EXPECT_TRUE(atOnce);  // no engine runs
 }
 
 // The point of the module: FFmpeg's symbols do not join the global scope that the GL driver's

@@ -1,0 +1,28 @@
+# Every build folder that holds programs gets links to the source tree's assets and to the video
+# module, which the programs find there as installed ones find theirs in their prefix; so no
+# program carries a path of this tree. Called once all targets exist.
+function(tb_link_beside_programs)
+  set(pending ${PROJECT_SOURCE_DIR})
+  set(dirs "")
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        get_target_property(out ${t} BINARY_DIR)
+        list(APPEND dirs ${out})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES dirs)
+  get_target_property(video_dir engine_video_ffmpeg BINARY_DIR)
+  set(module
+    ${CMAKE_SHARED_MODULE_PREFIX}engine_video_ffmpeg${CMAKE_SHARED_MODULE_SUFFIX})
+  foreach(dir IN LISTS dirs)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/assets ${dir}/assets SYMBOLIC)
+    file(CREATE_LINK ${video_dir}/${module} ${dir}/${module} SYMBOLIC)
+  endforeach()
+endfunction()
