@@ -422,7 +422,9 @@ void BuildCarShop(GameManager* game, CurrentCarManager* cars,
 
     if (game->mainMenuPanel) {
         GameObject* menu = game->mainMenuPanel->gameObject();
-        GameObject* menuReward = Laid("menu.rewardCoins", "RewardCoinsButton", menu);
+        engine::Transform* row = menu->transform()->Find("ButtonRow");
+        GameObject* menuReward =
+            Laid("menu.rewardCoins", "RewardCoinsButton", row ? row->gameObject() : menu);
         Picture(menuReward, icons::Circle(), data.Color("reward"), true);
         engine::Button* menuButton = Pressable(menuReward, click);
         GameObject* icon =

@@ -452,8 +452,8 @@ const std::vector<std::string>& CarModels() {
 
 const std::vector<std::string>& SoundEvents() {
     static const std::vector<std::string> events = {
-        "click", "crash",       "coin",         "drive",       "stageWon",
-        "lost",  "barrierOpen", "barrierClose", "signalGreen", "signalRed"};
+        "click",       "crash",        "coin",        "drive",     "stageWon", "lost",
+        "barrierOpen", "barrierClose", "signalGreen", "signalRed", "train",    "flight"};
     return events;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ButtonRow.h"
 #include "content/CarContent.h"
 #include "content/ContentData.h"
 #include "content/GameContent.h"
@@ -123,6 +124,9 @@ void BuildHud(GameManager* game, CurrentCarManager* cars, LevelInfoManager* info
     GameObject* levelBox = Laid("hud.level", "LevelInfo", overlay);
     Picture(levelBox, icons::RoundedPanel(), dark);
     game->levelInfoText = LaidLabel("hud.level.text", levelBox);
+    // Four-digit levels stay on one line inside the pill.
+    game->levelInfoText->wrap = false;
+    game->levelInfoText->shrinkToFit = true;
     GameObject* bar = Laid("hud.progress", "StageProgress", overlay);
     Picture(bar, icons::RoundedPanel(), dark);
     GameObject* fill = Stretched("Fill", bar);
@@ -246,11 +250,14 @@ void BuildMenuAndPanels(GameManager* game, CurrentCarManager* cars, GameObject* 
     // The sound control's face is its state: the controller swaps the two pictures.
     game->musicOnSprite = icons::SoundOn();
     game->musicOffSprite = icons::SoundOff();
+    // The round controls under it close up round the coins-for-video one while it is away.
+    GameObject* row = Laid("menu.row", "ButtonRow", menu);
+    row->AddComponent<content::ButtonRow>();
     game->musicButton =
-        Control("menu.sound", "SoundButton", menu, game->musicOnSprite, Color::White(), nullptr,
+        Control("menu.sound", "SoundButton", row, game->musicOnSprite, Color::White(), nullptr,
                 false, click, Call(game, &GameManager::SwitchMusic));
     static const engine::Sprite car = icons::CarFace();
-    game->carsButton = Control("menu.cars", "CarsButton", menu, icons::Circle(), data.Color("warm"),
+    game->carsButton = Control("menu.cars", "CarsButton", row, icons::Circle(), data.Color("warm"),
                                &car, false, click, nullptr);
 
     // The car shop: slides in from the right over the whole screen, so nothing of the menu shows
@@ -442,6 +449,9 @@ void BuildGame(engine::Scene&) {
     barrier->open = Clip("barrierOpen");
     barrier->close = Clip("barrierClose");
     barrier->sound = feelSound;
+    auto* flight = feel->AddComponent<content::FlightFeel>();
+    flight->whoosh = Clip("flight");
+    flight->sound = feelSound;
 
     GameObject* menuPos = GameObject::Create("CameraMenuPos");
     const Vec3 menuAt{-27, 24, -41};

@@ -180,6 +180,22 @@ void BarrierFeel::Update() {
     s->PlayOneShot(clip, spec ? spec->volume : 1);
 }
 
+// ---- flight --------------------------------------------------------------------------------
+
+void FlightFeel::Update() {
+    GameManager* game = GameManager::Instance();
+    if (!game) return;
+    const bool moving = game->isCameraMoving;
+    // The stage-to-stage flight only: the first flight from the menu, which fades out over it,
+    // is the play control's, and that clicks.
+    const bool departs = moving && !moving_ && !MenuUp(*game);
+    moving_ = moving;
+    engine::AudioSource* s = sound.get();
+    if (!departs || !s || !whoosh) return;
+    const SoundSpec* spec = Content().Sound("flight");
+    s->PlayOneShot(whoosh, spec ? spec->volume : 1);
+}
+
 // ---- platform look ---------------------------------------------------------------------------
 
 void PlatformLook::Awake() {

@@ -1,8 +1,9 @@
 #pragma once
 // What the player sees and hears around the controller's own work: the car budget on the HUD,
 // the stage-clear banner with its coin tally, the signal lamp that faces the camera with the
-// crossing tinted to match, the barrier and signal sounds, and each platform's scenery for its
-// level band. They watch the controller; none of them changes the play.
+// crossing tinted to match, the barrier and signal sounds, the whoosh of the flight to the next
+// stage, and each platform's scenery for its level band. They watch the controller; none of them
+// changes the play.
 #include <memory>
 #include <string>
 
@@ -89,6 +90,18 @@ public:
 private:
     engine::Weak<GameLevel> platform_;
     bool open_ = false;
+};
+
+// The whoosh of the camera as it flies on to the next stage's platform.
+class FlightFeel : public engine::Component {
+public:
+    FlightFeel() { SetTicks(kTickUpdate); }
+    std::shared_ptr<engine::AudioClip> whoosh;
+    engine::Weak<engine::AudioSource> sound;
+    void Update() override;
+
+private:
+    bool moving_ = false;
 };
 
 // Gives a platform the ground, trees and rock of its level band, and points the controller's

@@ -8,10 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
+#include "engine/core/World.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Texture.h"
+#include "engine/routine/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -59,9 +63,32 @@ std::shared_ptr<const engine::AnimatorController> PopupAnimations() {
     return controller;
 }
 
+engine::Routine Gone(GameObject* go, float seconds) {
+    co_await engine::WaitForSecondsRealtime{seconds + 0.1f};
+    engine::Destroy(go);
+}
+
+// A press clicks as every control of the game does, on an object of its own: the rate button
+// hides itself as it is pressed and five stars destroy the popup.
+void Clicks(engine::Button* button) {
+    const content::SoundSpec* spec = content::Content().Sound("click");
+    if (!spec) return;
+    std::shared_ptr<engine::AudioClip> clip = engine::AudioClip::Load(spec->file);
+    const float volume = spec->volume;
+    button->onClick.Add([clip, volume] {
+        if (!clip) return;
+        GameObject* go = GameObject::Create("RateUsClick");
+        go->AddComponent<engine::AudioSource>()->PlayOneShot(clip, volume);
+        // Real seconds: the game's time stands still under the popup.
+        engine::StartRoutine(go->GetComponent<engine::AudioSource>(), Gone(go, clip->length()));
+    });
+}
+
 engine::Button* AddButton(GameObject* go, const engine::Sprite& face, Color color) {
     content::Picture(go, face, color, true);
-    return go->AddComponent<engine::Button>();
+    auto* button = go->AddComponent<engine::Button>();
+    Clicks(button);
+    return button;
 }
 
 // In the game's style: a rounded dark panel, the game's font and colours, gold stars large
@@ -111,6 +138,7 @@ void BuildRateUSPopup(GameObject& root) {
         auto* image = star->AddComponent<engine::Image>();
         image->sprite = content::icons::NoFillStar();
         auto* button = star->AddComponent<engine::Button>();
+        Clicks(button);
         button->onClick.Add([owner, i] {
             if (auto* c = owner.get()) c->StarClicked(i);
         });

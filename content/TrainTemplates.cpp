@@ -3,6 +3,7 @@
 
 #include "base/FakeModelFlip.h"
 #include "base/ObjectRotator.h"
+#include "content/ContentData.h"
 #include "content/GameContent.h"
 #include "content/PhysicsLayers.h"
 #include "content/Templates.h"
@@ -58,9 +59,11 @@ std::vector<engine::Template> TrainHeadTemplates(std::shared_ptr<const GameConte
             flip->EndReverseState = Variant("EndReverse", root, style.headEndReverse, *c, false);
             // Only the first train of a stage is heard; the stage switches the others off.
             auto* sound = root.AddComponent<engine::AudioSource>();
-            sound->clip = engine::AudioClip::Load("sounds/train.wav");
             sound->loop = true;
-            sound->SetVolume(0.35f);
+            if (const SoundSpec* spec = Content().Sound("train")) {
+                sound->clip = engine::AudioClip::Load(spec->file);
+                sound->SetVolume(spec->volume);
+            }
         });
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "gameplay/GameLevel.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelSettings.h"
+#include "gameplay/Pickup.h"
 #include "gameplay/RailTrack.h"
 #include "gameplay/RandomBuyCar.h"
 #include "gameplay/TracksMovement.h"
@@ -73,6 +75,7 @@ struct PartMotion {
     float angle;    // degrees, 0 along +z, growing clockwise from above
     float rate;     // degrees per second, signed
     float startIn;  // seconds until the train starts (0 once it runs)
+    bool coin;      // a coin riding behind the train, not a part of it
     // Squared distances from the centre between which a point can be within reach of the
     // part anywhere on its ring; outside them the part's place need not be worked out.
     float nearSq;
@@ -139,10 +142,10 @@ std::string AutoPlayer::Summary() const {
            "): " + std::to_string(s.stagesWon) + " stages won (" + std::to_string(s.wins) +
            " wins), " + std::to_string(s.attemptsLost) + " lost, " + std::to_string(s.crashes) +
            " crashes, " + std::to_string(s.carsParked) + " cars parked, " +
-           std::to_string(s.coinsEarned) + " coins earned, " + std::to_string(s.coinsSpent) +
-           " spent, " + std::to_string(s.carsBought) + " cars bought, " +
-           std::to_string(s.rateUsAnswered) + " rate-us answered, level " +
-           std::to_string(s.levelReached) + " reached, " +
+           std::to_string(s.coinsEarned) + " coins earned (" + std::to_string(s.trainCoins) +
+           " from trains), " + std::to_string(s.coinsSpent) + " spent, " +
+           std::to_string(s.carsBought) + " cars bought, " + std::to_string(s.rateUsAnswered) +
+           " rate-us answered, level " + std::to_string(s.levelReached) + " reached, " +
            std::to_string(std::llround(engine::Time::timeAsDouble())) + " s of game time";
 }
 
@@ -178,7 +181,10 @@ void AutoPlayer::OnFrameStart() {
         starChosen_ = false;
     }
 
-    if (screen != Screen::Play) Hold(false);
+    if (screen != Screen::Play) {
+        acting_ = false;
+        Hold(false);
+    }
     if (AnswerModal(now)) return;
     switch (screen) {
         case Screen::None:
@@ -229,6 +235,18 @@ void AutoPlayer::Count(GameManager& game) {
     lastCoins_ = coins;
     lastOwned_ = owned;
     stats_.levelReached = std::max(stats_.levelReached, game.activeLevel / 3 + 1);
+    // A coin a car took from a train: its value is on its way to the counter. The coin goes a
+    // moment later, so each is counted once.
+    std::erase_if(coinsTaken_, [](const engine::Weak<Pickup>& p) { return !p.get(); });
+    if (LevelSettings* settings = LevelSettings::Instance())
+        for (const auto& weak : settings->currentTrains)
+            if (engine::GameObject* part = weak.get())
+                if (auto* pickup = part->GetComponent<Pickup>(); pickup && pickup->collected())
+                    if (std::none_of(coinsTaken_.begin(), coinsTaken_.end(),
+                                     [pickup](const auto& p) { return p.get() == pickup; })) {
+                        coinsTaken_.emplace_back(pickup);
+                        stats_.trainCoins += pickup->CountPoints;
+                    }
 }
 
 bool AutoPlayer::AnswerModal(double now) {
@@ -373,44 +391,82 @@ void AutoPlayer::AnswerLose(GameManager& game, double now) {
     nextTapAt_ = now + Hesitation(2.5);
 }
 
+AutoPlayer::Reaction AutoPlayer::ReactionOf(AutoStyle style) {
+    switch (style) {
+        case AutoStyle::Eager:
+            return {0.10, 0.25};
+        case AutoStyle::FirstTime:
+            return {0.25, 0.55};
+        case AutoStyle::Impatient:
+            return {0.08, 0.20};
+        case AutoStyle::Careful:
+            break;
+    }
+    return {0.15, 0.35};
+}
+
 void AutoPlayer::PlayStage(GameManager& game) {
     const double now = engine::Time::timeAsDouble();
     GameLevel* platform = game.GetCurrentPlatform();
     const bool green = game.greenLight && game.greenLight->IsKeywordEnabled("_EMISSION");
     const bool playing = !game.gamePaused && !game.isCameraMoving && game.carCount >= 1;
     const bool ready = playing && platform && platform->GetEmptyTrack() >= 0;
+    // Every style judges the road for the moment its hand will act: after its usual reaction.
+    const Reaction reaction = ReactionOf(style_);
+    const float lead = kLead + static_cast<float>((reaction.least + reaction.most) / 2);
+    bool want = false;
     switch (style_) {
         case AutoStyle::Eager:
-            // It races the trains: it dashes across just as one comes, so it crashes and loses
-            // often, and wins when its cars slip through.
-            Hold(ready && !RoadClear(game));
-            return;
-        case AutoStyle::FirstTime:
-            Hold(ready && green);
-            return;
         case AutoStyle::Impatient:
-            // It will not wait for a gap: it goes just as a train comes, as the eager one does.
-            Hold(ready && !RoadClear(game));
-            return;
-        case AutoStyle::Careful:
+            // It races the trains: it dashes across just as one comes, so it crashes and loses
+            // often, and wins when its cars slip through. The impatient one will not wait for a
+            // gap either.
+            want = ready && Foresee(game, lead).trainGap < kClearance;
             break;
+        case AutoStyle::FirstTime:
+            want = ready && green;
+            break;
+        case AutoStyle::Careful: {
+            // A careful player waits for a gap it can take; when none has come for kPatience
+            // seconds it trusts the green light alone, until it gets a gap again. A coin riding
+            // behind a train is worth a car sent close behind the last cart.
+            const Crossing ahead = ready ? Foresee(game, lead) : Crossing{};
+            const bool clear = ready && ahead.trainGap >= kClearance;
+            const bool coin = ready && ahead.coinGap < kGrab && ahead.trainGap >= kDare;
+            if (!ready || (clear && green)) waitingSince_ = now;
+            const bool impatient = now - waitingSince_ > kPatience;
+            want = coin || (ready && green && (clear || impatient));
+            break;
+        }
     }
-    // A careful player waits for a gap it can take; when none has come for kPatience seconds it
-    // trusts the green light alone, until it gets a gap again.
-    const bool clear = ready && RoadClear(game);
-    if (!ready || (clear && green)) waitingSince_ = now;
-    const bool impatient = now - waitingSince_ > kPatience;
-    Hold(ready && green && (clear || impatient));
+    Act(want, now);
 }
 
-bool AutoPlayer::RoadClear(const GameManager& game) {
+void AutoPlayer::Act(bool want, double now) {
+    // A change of mind reaches the hand a reaction later, drawn for each change; once under
+    // way it is carried out, and the next one waits for it.
+    if (acting_) {
+        if (now < actAt_) return;
+        acting_ = false;
+        Hold(actHold_);
+    }
+    if (want == holding_) return;
+    const Reaction reaction = ReactionOf(style_);
+    acting_ = true;
+    actHold_ = want;
+    actAt_ = now + std::uniform_real_distribution<double>(reaction.least, reaction.most)(rng_);
+}
+
+AutoPlayer::Crossing AutoPlayer::Foresee(const GameManager& game, float lead) {
+    Crossing out;
     GameLevel* platform = game.GetCurrentPlatform();
     LevelSettings* settings = LevelSettings::Instance();
-    if (!platform || !settings) return false;
+    if (!platform || !settings) return out;
     const int index = platform->GetEmptyTrack();
-    if (index < 0) return false;
+    if (index < 0) return out;
     RailTrack* path = platform->tracks[static_cast<size_t>(index)];
-    if (!path || path->nodes.size() < 2) return false;
+    if (!path || path->nodes.size() < 2) return out;
+    out.trainGap = out.coinGap = std::numeric_limits<float>::infinity();
 
     float perSegment = 2.5f;
     if (!platform->carQueue.empty())
@@ -419,14 +475,21 @@ bool AutoPlayer::RoadClear(const GameManager& game) {
                 perSegment = std::max(mover->movementSpeed, 0.05f);
 
     const float now = engine::Time::time();
-    // A centimetre more than the clearance, so rounding never skips a part that is near.
+    // A centimetre more than the clearance, so rounding never skips a part that is near; past
+    // it a part's distance is of no interest.
     const float reach = kClearance + 0.01f;
     std::vector<PartMotion> parts;
     for (const auto& weak : settings->currentTrains) {
         engine::GameObject* part = weak.get();
-        if (!part || !part->activeInHierarchy() || part->name() != "Train") continue;
-        auto* cart = part->GetComponent<TrainCart>();
-        Train* train = cart ? cart->parentTrain.get() : nullptr;
+        if (!part || !part->activeInHierarchy()) continue;
+        Train* train = nullptr;
+        bool coin = false;
+        if (part->name() == "Train") {
+            if (auto* cart = part->GetComponent<TrainCart>()) train = cart->parentTrain.get();
+        } else if (auto* pickup = part->GetComponent<Pickup>(); pickup && !pickup->collected()) {
+            train = pickup->parentTrain.get();
+            coin = true;
+        }
         if (!train || !train->platformCentrePoint) continue;
         const engine::Vec3 centre = train->platformCentrePoint->position();
         const engine::Vec3 rel = part->transform()->position() - centre;
@@ -437,12 +500,13 @@ bool AutoPlayer::RoadClear(const GameManager& game) {
         m.rate = train->trainMovementSpeed * 1.5f * Train::legacySpeedAdjustment *
                  (train->reversedDirection ? -1.0f : 1.0f);
         m.startIn = std::max(0.0f, train->startTime + train->initialDelay - now);
+        m.coin = coin;
         const float inner = m.radius - reach;
         m.nearSq = inner > 0 ? inner * inner : -1.0f;
         m.farSq = (m.radius + reach) * (m.radius + reach);
         parts.push_back(m);
     }
-    if (parts.empty()) return true;
+    if (parts.empty()) return out;
 
     // The car crosses every ring on its way to the lane; the lane and the spaces lie beyond.
     const size_t segments = std::min<size_t>(2, path->nodes.size() - 1);
@@ -460,17 +524,23 @@ bool AutoPlayer::RoadClear(const GameManager& game) {
         const engine::Vec3 b = path->nodes[s + 1]->position();
         for (float u = 0; u <= perSegment; u += kSampleStep) {
             const engine::Vec3 car = a + (b - a) * (u / perSegment);
-            const float t = kLead + static_cast<float>(s) * perSegment + u;
+            const float t = lead + static_cast<float>(s) * perSegment + u;
             const float shared = fromSq(car, centre);
             for (const PartMotion& m : parts) {
                 const float fromCentreSq = oneCentre ? shared : fromSq(car, m.centre);
                 if (fromCentreSq <= m.nearSq || fromCentreSq >= m.farSq) continue;
                 const engine::Vec3 p = PartAt(m, t);
-                if (std::hypot(p.x - car.x, p.z - car.z) < kClearance) return false;
+                const float d = std::hypot(p.x - car.x, p.z - car.z);
+                float& gap = m.coin ? out.coinGap : out.trainGap;
+                gap = std::min(gap, d);
             }
         }
     }
-    return true;
+    return out;
+}
+
+bool AutoPlayer::RoadClear(const GameManager& game) {
+    return Foresee(game, kLead).trainGap >= kClearance;
 }
 
 void AutoPlayer::Hold(bool hold) {

@@ -5,7 +5,8 @@
 // - careful (the default): holds the tap while the crossing light is green and no train part
 //   will be near the road of the next car while that car crosses the rails, and lets go
 //   otherwise (after kPatience seconds without such a gap it goes on the green light alone,
-//   until it gets a gap again). It closes the rate-us popup.
+//   until it gets a gap again). For a coin riding behind a train it takes a risk: a car sent
+//   to meet the coin close behind the last cart. It closes the rate-us popup.
 // - eager: races the trains, holding the tap just as one comes toward the road, so it crashes
 //   and loses often (and wins when its cars slip through); it rates at once.
 // - first-time: plays as a new player would: reads each screen a while, visits the shop from the
@@ -21,23 +22,32 @@
 // close control, a promo interstitial by its close button once it shows; a tap never lands on
 // a promo view that covers the control it was meant for.
 //
+// Like a player, every style acts a reaction time after it decides to hold or let go, drawn
+// for each decision from its own range (the first-time player is the slowest, the racers the
+// quickest); it judges the road for the moment its hand will act, so a short reaction sends a
+// car early and a long one late, and a tight gap costs a careful player a car now and then.
+//
 // It is an engine system that runs at each frame start just before the scripted input, reads
 // what a player sees (panels, the light, the trains) and queues the pointer events for this
-// frame. Its own generator, seeded from the run's seed and the style, spaces its taps, so a run
-// repeats for a given --seed. Waits on panels count real time: a popup may stop game time.
+// frame. Its own generator, seeded from the run's seed and the style, spaces its taps and draws
+// its reactions, so a run repeats for a given --seed. Waits on panels count real time: a popup
+// may stop game time.
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/input/Input.h"
 #include "standins/AdAnswerer.h"
 
 class GameManager;
+class Pickup;
 namespace engine {
 class GameObject;
 }
@@ -56,6 +66,7 @@ struct AutoplayStats {
     int crashes = 0;
     int carsParked = 0;
     int64_t coinsEarned = 0;
+    int64_t trainCoins = 0;  // of those, from coins riding behind trains
     int64_t coinsSpent = 0;
     int levelReached = 0;
     int carsBought = 0;
@@ -76,8 +87,24 @@ public:
 
     // Whether a car released in this frame would cross the rails clear of every train part.
     static bool RoadClear(const GameManager& game);
+    // What a car released `lead` seconds from now would meet crossing the rails: the nearest a
+    // train part and the nearest a train's coin come to it, centre to centre (infinity for
+    // none within reach of its road).
+    struct Crossing {
+        float trainGap = 0, coinGap = 0;
+    };
+    static Crossing Foresee(const GameManager& game, float lead);
     // Clearance between a car and a train part, centre to centre, in world units.
     static constexpr float kClearance = 2.3f;
+    // A car this near a coin collects it; the careful player chases one while the car keeps
+    // this far from every part (a car touches a cart nearer than about 1.1).
+    static constexpr float kGrab = 0.8f;
+    static constexpr float kDare = 1.5f;
+    // Seconds from a decision to the hand acting on it, drawn evenly between the two.
+    struct Reaction {
+        double least, most;
+    };
+    static Reaction ReactionOf(AutoStyle style);
     // Seconds without a clear road after which the careful bot goes on the green light alone.
     static constexpr double kPatience = 4.0;
 
@@ -106,6 +133,7 @@ private:
     void AnswerShop(GameManager& game, double now);
     void AnswerLose(GameManager& game, double now);
     void PlayStage(GameManager& game);
+    void Act(bool want, double now);
     void Count(GameManager& game);
 
     void Hold(bool hold);
@@ -119,6 +147,8 @@ private:
     std::mt19937 rng_;
     standins::AdAnswerer ads_;
     bool holding_ = false;
+    bool acting_ = false, actHold_ = false;  // a change of the hold under way, and to what
+    double actAt_ = 0;
     engine::Vec2 holdAt_{0, 0};
     Screen screen_ = Screen::None;
     double nextTapAt_ = 0;
@@ -136,6 +166,7 @@ private:
     int32_t lastStage_ = 0, lastParked_ = 0, lastBudget_ = 0;
     std::set<int32_t> wonStages_;
     int64_t lastCoins_ = 0;
+    std::vector<engine::Weak<Pickup>> coinsTaken_;
     size_t lastOwned_ = 0;
     AutoplayStats stats_;
 };

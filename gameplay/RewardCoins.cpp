@@ -17,10 +17,19 @@ void RewardCoins::Awake() {
 }
 
 void RewardCoins::OnEnable() {
-    ShowButtons(GlobalAdsService::GlobalAds::IsRewardAdLoaded());
+    videoReady_ = GlobalAdsService::GlobalAds::IsRewardAdLoaded();
+    watched_ = false;
+    ShowButtons(videoReady_);
+}
+
+void RewardCoins::Update() {
+    const bool ready = GlobalAdsService::GlobalAds::IsRewardAdLoaded();
+    if (ready && !videoReady_ && !watched_) ShowButtons(true);
+    videoReady_ = ready;
 }
 
 void RewardCoins::RewardCoin() {
+    watched_ = true;
     engine::Weak<RewardCoins> self(this);
     GlobalAdsService::GlobalAds::ShowRewardAd(
         nullptr,

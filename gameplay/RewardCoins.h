@@ -1,7 +1,9 @@
 #pragma once
 // Buttons that grant coins for watching a rewarded video; shown only while a video is ready.
 //
-// Hooks: Awake wires the buttons' clicks; OnEnable shows or hides them.
+// Hooks: Awake wires the buttons' clicks; OnEnable shows or hides them; Update shows them when a
+// video becomes ready while they are up (the first video often loads after the menu is shown),
+// unless one was watched since: that offer is over until they are shown again.
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +15,7 @@ class Button;
 
 class RewardCoins : public engine::Component {
 public:
-    RewardCoins() { SetTicks(kTickNone); }
+    RewardCoins() { SetTicks(kTickUpdate); }
 
     static constexpr int32_t kReward = 200;
 
@@ -21,10 +23,13 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void Update() override;
 
     void RewardCoin();
     void OnCoinRewarded();
 
 private:
     void ShowButtons(bool shown);
+    bool videoReady_ = false;  // as last seen, so only a video that arrives shows the buttons
+    bool watched_ = false;     // a video was asked for since they were enabled
 };

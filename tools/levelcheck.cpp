@@ -151,6 +151,28 @@ std::string Fixed(double v, int digits) {
     return s.str();
 }
 
+nlohmann::json Figures(const levelplay::Summary& s) {
+    return {{"runs", s.runs},
+            {"won", s.won},
+            {"lost", s.lost},
+            {"winRate", s.WinRate()},
+            {"carsLost", s.carsLost},
+            {"secondsToWin", s.secondsToWin},
+            {"coinsEarned", s.coinsEarned},
+            {"trainCoins", s.trainCoins},
+            {"coinsPerMinuteWon", s.coinsPerMinuteWon},
+            {"coinsPerMinuteLost", s.coinsPerMinuteLost}};
+}
+
+// Coins a minute won, and lost with the replay back to the stage, where there were such.
+std::string Pay(const levelplay::Summary& s) {
+    std::string out;
+    if (s.trainCoins > 0) out += ", " + Fixed(s.trainCoins, 0) + " train coins";
+    if (s.won) out += ", " + Fixed(s.coinsPerMinuteWon, 0) + " coins/min won";
+    if (s.lost) out += ", " + Fixed(s.coinsPerMinuteLost, 0) + " coins/min lost and replayed";
+    return out;
+}
+
 int Play(const std::string& path, const PlayOptions& opt) {
     std::string text, error;
     LevelFileData data;
@@ -188,17 +210,11 @@ int Play(const std::string& path, const PlayOptions& opt) {
             nlohmann::json& st = byStage[s.stage];
             st["stage"] = s.stage;
             st["level"] = s.stage / 3 + 1;
-            st["styles"][AutoStyleName(s.style)] = {{"runs", s.runs},
-                                                    {"won", s.won},
-                                                    {"lost", s.lost},
-                                                    {"winRate", s.WinRate()},
-                                                    {"carsLost", s.carsLost},
-                                                    {"secondsToWin", s.secondsToWin},
-                                                    {"coinsEarned", s.coinsEarned},
-                                                    {"coinsPerMinuteWon", s.coinsPerMinuteWon},
-                                                    {"coinsPerMinuteLost", s.coinsPerMinuteLost}};
+            st["styles"][AutoStyleName(s.style)] = Figures(s);
         }
         for (auto& [stage, st] : byStage) out["stages"].push_back(st);
+        for (const levelplay::Summary& s : levelplay::SummariseStyles(attempts))
+            out["styles"][AutoStyleName(s.style)] = Figures(s);
         std::cout << out.dump(2) << "\n";
     } else {
         int current = -1;
@@ -216,8 +232,13 @@ int Play(const std::string& path, const PlayOptions& opt) {
             if (s.won)
                 std::cout << ", " << Fixed(s.secondsToWin, 0) << " s to win, "
                           << Fixed(s.coinsEarned, 0) << " coins";
+            std::cout << Pay(s);
         }
         std::cout << "\n";
+        // What each style's play comes to over the file: a designer's economy at a glance.
+        for (const levelplay::Summary& s : levelplay::SummariseStyles(attempts))
+            std::cout << "all stages: " << AutoStyleName(s.style) << " " << s.won << "/" << s.runs
+                      << " won, " << Fixed(s.carsLost, 1) << " cars lost" << Pay(s) << "\n";
     }
     if (!opt.chart.empty()) {
         std::ofstream svg(opt.chart, std::ios::binary);

@@ -6,3 +6,8 @@ tb_test(content_play_feel_tests LABEL content
   SOURCES ${TB_TEST_DIR}/play_feel_test.cpp
   LIBS content gameplay engine_input)
 target_include_directories(content_play_feel_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gameplay)
+
+tb_test(content_layout_tests LABEL content
+  SOURCES ${TB_TEST_DIR}/layout_test.cpp
+  LIBS content gameplay standins engine_input)
+target_include_directories(content_layout_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/gameplay)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/CurrentCarManager.h"
+#include "gameplay/LevelFile.h"
 #include "gameplay/gameplay_test_util.h"
 
 namespace {
@@ -162,6 +164,28 @@ protected:
 };
 
 using LayoutCheck = gptest::GameTest;
+
+// A player sees the scenery change every few levels all through the shipped stage list, each
+// band under a sky of its own.
+TEST(ContentFile, TheSceneryKeepsChangingThroughTheShippedLevelList) {
+    ContentData data = BuiltInContent();
+    LevelFileData levels;
+    std::string error;
+    ASSERT_TRUE(LevelFile::Apply(levels, gptest::ShippedLevels(), error)) << error;
+    const int lastLevel = static_cast<int>(levels.levels.size() / 3);
+    int run = 0, longest = 0;
+    std::set<std::string> seen, skies;
+    for (int level = 1; level <= lastLevel; ++level) {
+        const content::SceneryBand& band = data.BandFor(level);
+        run = level > 1 && band.name == data.BandFor(level - 1).name ? run + 1 : 1;
+        longest = std::max(longest, run);
+        seen.insert(band.name);
+        skies.insert(band.sky);
+    }
+    EXPECT_LE(longest, 5) << "levels in a row under one band";
+    EXPECT_EQ(skies.size(), seen.size()) << "a sky set a band";
+    EXPECT_GE(lastLevel, 60) << "the list lasts a player's first hours without wrapping";
+}
 
 TEST_F(LayoutCheck, TheShippedFilesLayOutEveryElementTheBuildersAskForAndNoOther) {
     gptest::LogRecorder log;

@@ -1,13 +1,17 @@
 // What the player sees and hears: the budget on the HUD, the HUD inside the phone's safe area,
-// the engine drone, the stage-won and lost sounds and banner, the signal and barrier, and the
+// the engine drone, the stage-won and lost sounds and banner, the signal and barrier, the trains'
+// rumble and the flight's whoosh as the sound file names them, the rating popup's clicks, and the
 // scenery of a later level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "content/ContentData.h"
 #include "content/PlayFeel.h"
+#include "content/RateUSPopupTemplate.h"
 #include "content/SafeAreaSetting.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
@@ -15,13 +19,17 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/CurrentCarManager.h"
 #include "gameplay/TracksMovement.h"
 #include "progression_test_util.h"
+#include "rateus/RateUIController.h"
+#include "rateus/RateUS.h"
 
 namespace {
 
@@ -33,6 +41,12 @@ int Voices(const std::string& clip, bool oneShot) {
     for (const engine::AudioVoiceInfo& v : engine::Audio::voices())
         n += v.clip.find(clip) != std::string::npos && v.oneShot == oneShot;
     return n;
+}
+
+float LoopVolume(const std::string& clip) {
+    for (const engine::AudioVoiceInfo& v : engine::Audio::voices())
+        if (v.clip.find(clip) != std::string::npos && v.loop) return v.volume;
+    return -1;
 }
 
 class PlayFeelTest : public progtest::ProgressionTest {
@@ -262,6 +276,93 @@ TEST_F(PlayFeelTest, TheSignalAndTheBarrierSoundAndShowTheirChanges) {
     Script().ReleaseAt(engine::Time::timeAsDouble() + 0.05, {270, 600});
     Run(0.2);
     EXPECT_EQ(Voices("barrier-close", true), 1);
+}
+
+TEST_F(PlayFeelTest, TheHeardTrainRumblesAsTheSoundFileSays) {
+    // A designer's sound file points the trains' event at another clip, more quietly.
+    std::filesystem::create_directories(assetsDir_ + "/content");
+    gptest::WriteFile(assetsDir_ + "/content/sounds.json",
+                      R"({"events": {"train": {"file": "sounds/boom.wav", "volume": 0.2}}})");
+    Play();
+    EXPECT_NEAR(LoopVolume("boom"), 0.2f, 1e-4f);
+    EXPECT_EQ(LoopVolume("train"), -1) << "the template's own clip is gone";
+    EXPECT_EQ(Voices("boom", false), 1) << "only the first train of the stage is heard";
+}
+
+TEST_F(PlayFeelTest, TheCameraWhooshesOnToTheNextStageAndNotOutOfTheMenu) {
+    Play();
+    Run(0.5);
+    EXPECT_EQ(Voices("whoosh", true), 0) << "the first flight, out of the menu, is the play's";
+    game()->FinishParking();
+    // Silent through the stage-won sequence; the whoosh goes with the camera.
+    const double until = engine::Time::timeAsDouble() + 6;
+    while (!game()->isCameraMoving && engine::Time::timeAsDouble() < until) {
+        ASSERT_EQ(Voices("whoosh", true), 0);
+        Step();
+    }
+    ASSERT_TRUE(game()->isCameraMoving);
+    Step();
+    EXPECT_EQ(Voices("whoosh", true), 1);
+    Run(1.2);
+    EXPECT_FALSE(game()->isCameraMoving);
+    EXPECT_EQ(Voices("whoosh", true), 0) << "one whoosh a flight";
+}
+
+TEST_F(PlayFeelTest, EveryControlOfTheRatingPopupClicksEvenAsThePopupGoes) {
+    // Five stars open the store: logged, never started from a test.
+    engine::PlatformConfig pc;
+    pc.dataDir = dataDir_;
+    pc.assetsDir = assetsDir_;
+    pc.startPrograms = false;
+    engine::Platform::Configure(pc);
+    RegisterRateUSPopupTemplate();
+    Play();
+    using RateUsSystem::RateUS;
+    RateUS::ShowOnce = false;
+    auto tap = [this](engine::Component* control) {
+        ASSERT_NE(control, nullptr);
+        const engine::Vec2 at =
+            engine::RectTransform::Of(control->gameObject())->screenRect().center();
+        Script().TapAtFrame(engine::Time::frameCount() + 1, at);
+        Step(2);
+    };
+    auto open = [this] {
+        RateUS::ShowRatePopup();
+        Step(110);  // real seconds: the close control shows after 1.5
+        return RateUS::Popup();
+    };
+    RateUsSystem::RateUIController* popup = open();
+    ASSERT_NE(popup, nullptr);
+    struct Row {
+        const char* what;
+        std::function<engine::Component*()> control;
+    };
+    const Row rows[] = {
+        {"a star", [&] { return popup->Stars[2].get(); }},
+        {"the rate button, three stars: thanks", [&] { return popup->Rate.get(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int before = Voices("click", true);
+        tap(row.control());
+        EXPECT_EQ(Voices("click", true), before + 1);
+    }
+    Step(120);  // the thanks, then the popup closes
+    popup = open();
+    ASSERT_NE(popup, nullptr);
+    int before = Voices("click", true);
+    tap(popup->Close.get());
+    EXPECT_EQ(Voices("click", true), before + 1) << "the close button";
+
+    // Five stars: the popup is destroyed at once, its click plays on.
+    Step(30);
+    popup = open();
+    ASSERT_NE(popup, nullptr);
+    engine::Weak<engine::GameObject> popupObject(popup->gameObject());
+    before = Voices("click", true);
+    tap(popup->Rate.get());
+    EXPECT_FALSE(popupObject.get());
+    EXPECT_EQ(Voices("click", true), before + 1);
 }
 
 TEST_F(PlayFeelTest, ALaterLevelHasTheSceneryOfItsBand) {

@@ -22,9 +22,15 @@ struct Outcome {
     std::string log;     // the log file
 };
 
-// env: assignments put before the command (VAR=value ...).
-Outcome RunGame(const std::string& args, const std::string& env = "") {
+// env: assignments put before the command (VAR=value ...); levels: a level file the run finds
+// cached from an earlier download.
+Outcome RunGame(const std::string& args, const std::string& env = "",
+                const std::string& levels = "") {
     tbtest::TempDir dir;
+    if (!levels.empty()) {
+        std::filesystem::create_directories(dir / "data");
+        std::ofstream(dir / "data/levels.json") << levels;
+    }
     const std::string logFile = dir / "run.log";
     const std::string command = env + " " + std::string(TB_BINARY_DIR) +
                                 "/launcher/tollbrook --headless " + "--data-dir " + (dir / "data") +
@@ -54,7 +60,8 @@ Summary ReadSummary(const std::string& log) {
     static const std::regex line(
         R"(Autoplay [a-z-]+ \(seed \d+\): (\d+) stages won \((\d+) wins\), (\d+) lost, \d+ crashes, )"
         R"(\d+ cars )"
-        R"(parked, \d+ coins earned, \d+ spent, \d+ cars bought, (\d+) rate-us answered, level )"
+        R"(parked, \d+ coins earned \(\d+ from trains\), \d+ spent, \d+ cars bought, )"
+        R"((\d+) rate-us answered, level )"
         R"((\d+) reached, (\d+) s of game time)");
     Summary s;
     std::smatch m;
@@ -91,8 +98,28 @@ TEST(AutoplayRunTest, LimitsThatWouldNeverEndAreRefused) {
     }
 }
 
+// Each level: a calm stage, then two trains chasing round one ring before sixteen spaces, which
+// a racer cannot fill, then a calm one: its losses come after a stage won.
+std::string EasyThenWallLevels() {
+    const std::string calm =
+        R"("levelType": 0, "numberOfParkings": 4, "trains": [{"normalDirection": false, )"
+        R"("numberOfCarts": 1, "trackType": 0, "trainSpeed": 0.32, "initialDelay": 0, )"
+        R"("pickupType": -1}]})";
+    const std::string wall =
+        R"("levelType": 0, "numberOfParkings": 16, "trains": [{"normalDirection": false, )"
+        R"("numberOfCarts": 3, "trackType": 0, "trainSpeed": 0.36, "initialDelay": 0, )"
+        R"("pickupType": -1}, {"normalDirection": false, "numberOfCarts": 3, "trackType": 0, )"
+        R"("trainSpeed": 0.36, "initialDelay": 6.67, "pickupType": -1}]})";
+    std::string records;
+    for (int i = 0; i < 36; ++i)
+        records += (i ? ", " : "") + std::string(R"({"numLevel": )") + std::to_string(i) + ", " +
+                   (i % 3 == 1 ? wall : calm);
+    return R"({"levels": [)" + records + "]}";
+}
+
 TEST(AutoplayRunTest, EagerTenMinutesLosesAndRestarts) {
-    const Outcome out = RunGame("--autoplay eager --seconds 600 --seed 5");
+    const Outcome out =
+        RunGame("--autoplay eager --seconds 600 --seed 5", "", EasyThenWallLevels());
     ASSERT_EQ(out.exitCode, 0) << out.output;
     const Summary s = ReadSummary(out.log);
     ASSERT_TRUE(s.found) << out.log.substr(out.log.size() > 2000 ? out.log.size() - 2000 : 0);

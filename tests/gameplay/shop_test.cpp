@@ -272,8 +272,9 @@ TEST_F(ShopTest, OwnershipAndCoinsSurviveARestartAndTheResetTakesEffectThen) {
 class VideoReady : public GlobalAdsService::EmptyGlobalAdsController {
 public:
     bool watchToTheEnd = true;
+    bool loaded = true;
     int shown = 0;
-    bool IsRewardAdLoaded() const override { return true; }
+    bool IsRewardAdLoaded() const override { return loaded; }
     void ShowRewardAd(AdsSystem::AdCallback, AdsSystem::AdCallback onRewarded,
                       AdsSystem::AdCallback onClosed) override {
         ++shown;
@@ -315,6 +316,39 @@ TEST_F(ShopTest, CoinsForAVideo) {
     Run(0.15);
     EXPECT_EQ(cars()->points(), 1200);
     EXPECT_FALSE(button->gameObject()->activeSelf());
+}
+
+// The menu is often up before the first video has loaded: the offer appears when one arrives.
+// Once a video was watched from it, the offer is over until the menu shows it again.
+TEST_F(ShopTest, CoinsForAVideoAppearWhenAVideoArrivesOnceAVisit) {
+    auto ads = std::make_shared<VideoReady>();
+    ads->loaded = false;
+    GlobalAdsService::GlobalAds::Init(ads);
+    Start();
+    RewardCoins* reward = nullptr;
+    for (RewardCoins* r : engine::FindObjectsOfType<RewardCoins>(true))
+        if (r->gameObject() == game()->mainMenuPanel->gameObject()) reward = r;
+    ASSERT_NE(reward, nullptr);
+    engine::GameObject* button = reward->_rewardBtn.front()->gameObject();
+    Step();
+    EXPECT_FALSE(button->activeSelf());
+    ads->loaded = true;
+    Step();
+    ASSERT_TRUE(button->activeSelf());
+
+    reward->_rewardBtn.front()->onClick.Invoke();
+    Run(0.15);
+    EXPECT_EQ(cars()->points(), 1200);
+    EXPECT_FALSE(button->activeSelf());
+    // The next video loads while the menu is still up: no second offer in this visit.
+    ads->loaded = false;
+    Step();
+    ads->loaded = true;
+    Step(3);
+    EXPECT_FALSE(button->activeSelf());
+    game()->mainMenuPanel->gameObject()->SetActive(false);
+    game()->mainMenuPanel->gameObject()->SetActive(true);
+    EXPECT_TRUE(button->activeSelf()) << "the menu shown again offers it";
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST_F(StageRecordTest, RestartPastTheListReplaysTheStagesOwnLayout) {
         settings()->levels[i].numberOfParkings = static_cast<int32_t>(i % 20) + 1;
         settings()->levels[i].levelType = static_cast<LevelType>(i / 20 % 3);
     }
-    const int32_t first = 45;  // a displayed level's first stage, beyond the 40 records
-    ASSERT_LT(static_cast<int32_t>(settings()->levels.size()), first);
+    // A displayed level's first stage, beyond the records.
+    const int32_t first = (static_cast<int32_t>(settings()->levels.size()) / 3 + 2) * 3;
     for (int32_t lvl = 1; lvl <= first + 2; ++lvl) {
         Advance(lvl);
         if (lvl == first) {
@@ -151,12 +151,13 @@ TEST_F(StageRecordTest, StageBeyondTheListGrowsItFromItsEndWhateverTheNumbers) {
         gptest::WriteFile(dataDir_ + "/levels.json", LevelFile::Write(cached));
         engine_.reset();
         engine::Prefs::DeleteAll();
-        Play(45);
         const size_t count = cached.levels.size();
+        const auto saved = static_cast<int32_t>((count / 3 + 2) * 3);  // past the records
+        Play(saved);
         ASSERT_EQ(settings()->levels.size(), count + 3);
         // Built from the first appended record; the display reads the saved stage's level.
         EXPECT_EQ(platform()->levelIndex, static_cast<int32_t>(count));
-        EXPECT_EQ(game()->levelInfoText->text, "Level 16");
+        EXPECT_EQ(game()->levelInfoText->text, "Level " + std::to_string(saved / 3 + 1));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gameplay/LevelFile.h"
 #include "gameplay/LevelReferences.h"
 #include "gameplay/Pickup.h"
 #include "gameplay/RailTrack.h"
@@ -20,6 +21,14 @@
 namespace {
 
 using gptest::GameTest;
+
+// The records of the shipped list.
+int32_t ShippedCount() {
+    LevelFileData data;
+    std::string error;
+    EXPECT_TRUE(LevelFile::Apply(data, gptest::ShippedLevels(), error)) << error;
+    return static_cast<int32_t>(data.levels.size());
+}
 
 int ShownSpaces(GameLevel* level) {
     int n = 0;
@@ -67,18 +76,21 @@ TEST_F(StageTest, StartsAtTheSavedStageInTheMenu) {
 }
 
 TEST_F(StageTest, SavedStageBeyondTheListGrowsIt) {
-    engine::Prefs::SetInt("Level", 45);
+    const int32_t n = ShippedCount();
+    const int32_t saved = (n / 3 + 2) * 3;  // a displayed level's first stage, past the records
+    engine::Prefs::SetInt("Level", saved);
     Start();
-    ASSERT_EQ(settings()->levels.size(), 43u);
-    for (int i = 40; i < 43; ++i) EXPECT_EQ(settings()->levels[static_cast<size_t>(i)].numLevel, i);
-    EXPECT_EQ(platform()->levelIndex, 40);
-    EXPECT_EQ(settings()->trueLevelIndex, 40);
-    EXPECT_EQ(game()->activeLevel, 45);
-    EXPECT_EQ(game()->levelInfoText->text, "Level 16");
+    ASSERT_EQ(settings()->levels.size(), static_cast<size_t>(n + 3));
+    for (int i = n; i < n + 3; ++i)
+        EXPECT_EQ(settings()->levels[static_cast<size_t>(i)].numLevel, i);
+    EXPECT_EQ(platform()->levelIndex, n);
+    EXPECT_EQ(settings()->trueLevelIndex, n);
+    EXPECT_EQ(game()->activeLevel, saved);
+    EXPECT_EQ(game()->levelInfoText->text, "Level " + std::to_string(saved / 3 + 1));
     // A created record copies the layout and trains of one of records 30 and on.
-    const LevelEntry& made = settings()->levels[40];
+    const LevelEntry& made = settings()->levels[static_cast<size_t>(n)];
     bool matches = false;
-    for (size_t k = 30; k < 40; ++k) {
+    for (size_t k = 30; k < static_cast<size_t>(n); ++k) {
         const LevelEntry& src = settings()->levels[k];
         matches |= src.levelType == made.levelType &&
                    src.numberOfParkings == made.numberOfParkings &&
@@ -89,13 +101,14 @@ TEST_F(StageTest, SavedStageBeyondTheListGrowsIt) {
 }
 
 TEST_F(StageTest, SavedStageAtTheEndAppendsTwo) {
-    engine::Prefs::SetInt("Level", 39);
+    const int32_t n = ShippedCount();
+    engine::Prefs::SetInt("Level", n - 1);
     Start();
-    ASSERT_EQ(settings()->levels.size(), 42u);
-    EXPECT_EQ(settings()->levels[40].numLevel, 40);
-    EXPECT_EQ(settings()->levels[41].numLevel, 41);
-    EXPECT_EQ(platform()->levelIndex, 39);
-    EXPECT_EQ(settings()->currentLevel, 39);
+    ASSERT_EQ(settings()->levels.size(), static_cast<size_t>(n + 2));
+    EXPECT_EQ(settings()->levels[static_cast<size_t>(n)].numLevel, n);
+    EXPECT_EQ(settings()->levels[static_cast<size_t>(n) + 1].numLevel, n + 1);
+    EXPECT_EQ(platform()->levelIndex, n - 1);
+    EXPECT_EQ(settings()->currentLevel, n - 1);
 }
 
 TEST_F(StageTest, PastTheLastRecordTheListWrapsIntoTenToNineteen) {

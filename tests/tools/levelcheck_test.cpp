@@ -154,6 +154,13 @@ TEST_F(LevelCheckTest, PlayMeasuresEachStageForEachStyle) {
     EXPECT_EQ(eager["lost"], 2);
     // Every car of the budget went under a train.
     EXPECT_EQ(eager["carsLost"], 40.0);
+    // The loss cost a replay of the level's first stage, which pays its space coins: what losing
+    // comes to a minute counts them, and stays below what winning that stage paid.
+    EXPECT_GT(eager["coinsPerMinuteLost"], 0.0);
+    EXPECT_LT(eager["coinsPerMinuteLost"], open["eager"]["coinsPerMinuteWon"]);
+    // And over the file, a line a style.
+    EXPECT_EQ(out["styles"]["eager"]["runs"], 4);
+    EXPECT_EQ(out["styles"]["eager"]["lost"], 2);
 
     std::ifstream in(chart);
     const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "content/GameScene.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Resources.h"
@@ -19,7 +21,9 @@
 #include "engine/render/Display.h"
 #include "engine/scene/SceneService.h"
 #include "engine/time/Time.h"
+#include "engine/ui/CanvasGroup.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/LevelSettings.h"
 
 namespace levelplay {
 
@@ -53,10 +57,18 @@ Attempt PlayStage(const std::string& levelFile, int stage, AutoStyle style, uint
         engine::Engine eng(config);
         engine::CreateVideo(engine::VideoMode::Headless);
         RegisterGameScene();
-        AutoPlayer& bot = AutoPlayer::Install(eng, seed, style);
         engine::SceneService::LoadScene("Game");
+        // A player comes to a stage at any point of its trains' laps: the bot sits down a
+        // seeded while after the stage stands (the trains run meanwhile, the menu is up).
+        std::mt19937_64 moment(seed ^ 0x5EEDull);
+        const double arrive = std::uniform_real_distribution<double>(0, limits.arrival)(moment);
+        while (engine::Time::timeAsDouble() < arrive) eng.Step();
+        AutoPlayer& bot = AutoPlayer::Install(eng, seed, style);
 
-        double started = -1, ended = -1;
+        double started = -1, ended = -1, lostAt = -1, retryWonAt = -1;
+        bool arrived = false;    // the stages of the level before this one count as played
+        bool menuSince = false;  // the menu has been up since the loss
+        bool back = false;       // after the loss, this stage is in play again
         engine::Subscription won;
         const double limit = limits.seconds;
         while (true) {
@@ -67,26 +79,65 @@ Attempt PlayStage(const std::string& levelFile, int stage, AutoStyle style, uint
                 if (now > limit) break;
                 continue;
             }
+            if (!arrived) {
+                // As in a run that got here: the earlier stages of the level have been played
+                // in it, so a replay of them carries no train coins.
+                arrived = true;
+                if (LevelSettings* settings = LevelSettings::Instance())
+                    for (int earlier = stage / 3 * 3; earlier < stage; ++earlier)
+                        settings->levelsVisited.insert(earlier);
+            }
             if (!won.active()) {
                 won = game->onStageWon.Subscribe([&] {
-                    if (out.won || out.lost) return;
-                    out.won = true;
-                    ended = engine::Time::timeAsDouble();
+                    const double at = engine::Time::timeAsDouble();
+                    if (!out.won && !out.lost) {
+                        out.won = true;
+                        ended = at;
+                    } else if (back && retryWonAt < 0) {
+                        retryWonAt = at;
+                    }
                 });
             }
             if (started < 0 && game->isTapDown) started = now;
-            if (!out.won && bot.stats().attemptsLost > 0) {
+            const bool menu =
+                game->mainMenuPanel && game->mainMenuPanel->gameObject()->activeSelf();
+            const bool lose = game->losePanel && game->losePanel->gameObject()->activeSelf();
+            if (!out.won && !out.lost && bot.stats().attemptsLost > 0) {
                 out.lost = true;
-                ended = now;
+                out.carsLost = bot.stats().crashes;
+                ended = lostAt = now;
+            }
+            if (out.lost) {
+                // What a loss costs: the level replayed from its first stage and this stage
+                // played once more, won (until the next one stands) or lost.
+                menuSince |= menu;
+                if (!back)
+                    back = menuSince && !menu && !lose && game->activeLevel == stage &&
+                           !game->gamePaused && !game->isCameraMoving;
+                const bool retryLost = back && bot.stats().attemptsLost > 1;
+                const bool retryDone =
+                    retryWonAt >= 0 &&
+                    ((game->activeLevel != stage && !game->isCameraMoving) || now - retryWonAt > 8);
+                if (retryLost || retryDone || now - lostAt > limit) {
+                    out.back = back;
+                    out.span = now - started;
+                    break;
+                }
+                continue;
+            }
+            // After a win, until the camera stands at the next stage: the last coins land.
+            if (out.won &&
+                ((game->activeLevel != stage && !game->isCameraMoving) || now - ended > 8)) {
+                out.span = now - started;
                 break;
             }
-            // After a win, until the next stage stands: the last coins are still flying.
-            if (out.won && (game->activeLevel != stage || now - ended > 6)) break;
             if (!out.won && (started < 0 ? now : now - started) > limit) break;
         }
-        out.carsLost = bot.stats().crashes;
+        if (!out.lost) out.carsLost = bot.stats().crashes;
         out.coinsEarned = bot.stats().coinsEarned;
+        out.trainCoins = bot.stats().trainCoins;
         if (started >= 0 && ended >= started) out.seconds = ended - started;
+        if (started < 0) out.span = 0;
     }
     engine::Prefs::Close();
     fs::remove_all(data, ec);
@@ -101,10 +152,10 @@ std::vector<Summary> Summarise(const std::vector<Attempt>& attempts) {
         std::array<double, 4>& p = pay[{a.stage, static_cast<int>(a.style)}];
         if (a.won) {
             p[0] += static_cast<double>(a.coinsEarned);
-            p[1] += a.seconds / 60;
+            p[1] += a.span / 60;
         } else if (a.lost) {
             p[2] += static_cast<double>(a.coinsEarned);
-            p[3] += a.seconds / 60;
+            p[3] += a.span / 60;
         }
         Summary& s = by[{a.stage, static_cast<int>(a.style)}];
         s.stage = a.stage;
@@ -113,6 +164,7 @@ std::vector<Summary> Summarise(const std::vector<Attempt>& attempts) {
         s.won += a.won;
         s.lost += a.lost;
         s.carsLost += a.carsLost;
+        s.trainCoins += static_cast<double>(a.trainCoins);
         if (a.won) {
             s.secondsToWin += a.seconds;
             s.coinsEarned += static_cast<double>(a.coinsEarned);
@@ -124,6 +176,7 @@ std::vector<Summary> Summarise(const std::vector<Attempt>& attempts) {
         s.coinsPerMinuteWon = p[1] > 0 ? p[0] / p[1] : 0;
         s.coinsPerMinuteLost = p[3] > 0 ? p[2] / p[3] : 0;
         s.carsLost /= s.runs;
+        s.trainCoins /= s.runs;
         if (s.won) {
             s.secondsToWin /= s.won;
             s.coinsEarned /= s.won;
@@ -133,25 +186,32 @@ std::vector<Summary> Summarise(const std::vector<Attempt>& attempts) {
     return out;
 }
 
+std::vector<Summary> SummariseStyles(std::vector<Attempt> attempts) {
+    for (Attempt& a : attempts) a.stage = -1;
+    return Summarise(attempts);
+}
+
 std::string Encode(const Attempt& a) {
     std::ostringstream s;
     s << a.stage << ' ' << AutoStyleName(a.style) << ' ' << a.seed << ' ' << a.won << ' ' << a.lost
-      << ' ' << a.carsLost << ' ' << a.seconds << ' ' << a.coinsEarned;
+      << ' ' << a.carsLost << ' ' << a.seconds << ' ' << a.coinsEarned << ' ' << a.span << ' '
+      << a.trainCoins << ' ' << a.back;
     return s.str();
 }
 
 bool Decode(const std::string& line, Attempt& a) {
     std::istringstream s(line);
     std::string style;
-    int won = 0, lost = 0;
+    int won = 0, lost = 0, back = 0;
     if (!(s >> a.stage >> style >> a.seed >> won >> lost >> a.carsLost >> a.seconds >>
-          a.coinsEarned))
+          a.coinsEarned >> a.span >> a.trainCoins >> back))
         return false;
     const auto parsed = ParseAutoStyle(style);
     if (!parsed) return false;
     a.style = *parsed;
     a.won = won != 0;
     a.lost = lost != 0;
+    a.back = back != 0;
     return true;
 }
 

@@ -15,14 +15,23 @@ struct Attempt {
     AutoStyle style = AutoStyle::Careful;
     uint64_t seed = 0;
     bool won = false;
-    bool lost = false;        // neither: the time limit ended the attempt
-    int carsLost = 0;         // wrecked by trains
-    double seconds = 0;       // game time from the first car released to the win or the loss
-    int64_t coinsEarned = 0;  // parking coins, pickups and the like, until the next stage
+    bool lost = false;   // neither: the time limit ended the attempt
+    int carsLost = 0;    // wrecked by trains
+    double seconds = 0;  // game time from the first car released to the win or the loss
+    // Game time that the coins paid for, from the first car released: after a win, until the
+    // next stage stands; after a loss, through what the loss costs: the level replayed from its
+    // first stage and this stage played once more (back: it got that far within the limit).
+    double span = 0;
+    bool back = false;
+    int64_t coinsEarned = 0;  // parking coins, pickups and the like, over the span
+    int64_t trainCoins = 0;   // of those, from coins riding behind trains
 };
 
 struct Limits {
     double seconds = 300;  // of game time an attempt may take
+    // The bot comes to the stage a seeded moment within this many seconds after it stands, so
+    // that attempts start at different points of the trains' laps (a lap takes 5 to 15 s).
+    double arrival = 15;
 };
 
 // One attempt at `stage` (counted from 0) of the level file `levelFile` (its text), played by a
@@ -39,11 +48,15 @@ struct Summary {
     double carsLost = 0;      // mean over the runs
     double secondsToWin = 0;  // mean over the won runs
     double coinsEarned = 0;   // mean over the won runs
-    // Coins a minute of play while winning, and while losing (what a replay pays).
+    double trainCoins = 0;    // mean over the runs
+    // Coins a minute of play: of a win, until the next stage stands; of a loss with the replay
+    // that brings the player back to the stage.
     double coinsPerMinuteWon = 0, coinsPerMinuteLost = 0;
     double WinRate() const { return runs ? double(won) / runs : 0; }
 };
 std::vector<Summary> Summarise(const std::vector<Attempt>& attempts);
+// The same over every stage at once, a summary a style (its stage is -1).
+std::vector<Summary> SummariseStyles(std::vector<Attempt> attempts);
 
 // A line of text per attempt and back, for attempts played in another process.
 std::string Encode(const Attempt& a);
