@@ -1,6 +1,6 @@
-// The web build in headless Chromium: a seeded bot plays 60 s of game time and ends with the
-// same summary line as the desktop game for the same seed and options; the screen shows a real
-// frame of play; a reload finds the level the run stored.
+// The web build in headless Chromium: a seeded bot plays 70 s of game time (the first level and
+// the start of the second) and ends with the same summary line as the desktop game for the same
+// seed and options; the screen shows a real frame of play; a reload finds the level the run stored.
 import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -9,9 +9,9 @@ import { after, before, test } from "node:test";
 import { openGame, runDesktop, startBrowser, tempDir } from "./harness.mjs";
 import { decodePng } from "./png.mjs";
 
-const OPTIONS = { platform: "android", seed: "3", autoplay: "careful", seconds: "60" };
-const SUMMARY = /^Autoplay careful \(seed 3\): .*$/;
-// 3600 virtual frames at the pace of a software-rendered page (about 10 a second on two busy
+const OPTIONS = { platform: "android", seed: "4", autoplay: "careful", seconds: "70" };
+const SUMMARY = /^Autoplay careful \(seed 4\): .*$/;
+// 4200 virtual frames at the pace of a software-rendered page (about 10 a second on two busy
 // cores), with room to spare.
 const RUN_MS = 25 * 60 * 1000;
 
@@ -85,7 +85,7 @@ test("a seeded bot's run in Chromium is the desktop's run, on real frames, and i
       await game.page.close();
       // Game seconds, not frames: a page's first frames take real time of their own, and the
       // start waits a second of game time before the game scene loads.
-      const again = await openGame(context, web.base + "?platform=android&seed=3&seconds=8");
+      const again = await openGame(context, web.base + "?platform=android&seed=4&seconds=8");
       assert.equal(await again.waitFor(/^ NUMBER OF LEVEL = \d+$/, 60000),
         " NUMBER OF LEVEL = " + level);
       await again.waitFor(/^The run ended \(exit code 0\)$/, 60000);
