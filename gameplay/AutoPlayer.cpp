@@ -236,11 +236,12 @@ void AutoPlayer::Count(GameManager& game) {
     lastOwned_ = owned;
     stats_.levelReached = std::max(stats_.levelReached, game.activeLevel / 3 + 1);
     // A coin a car took from a train: its value is on its way to the counter. The coin goes a
-    // moment later, so each is counted once.
+    // moment later, so each is counted once. The carts are most of the parts: a name tells
+    // them apart faster than a component look-up.
     std::erase_if(coinsTaken_, [](const engine::Weak<Pickup>& p) { return !p.get(); });
     if (LevelSettings* settings = LevelSettings::Instance())
         for (const auto& weak : settings->currentTrains)
-            if (engine::GameObject* part = weak.get())
+            if (engine::GameObject* part = weak.get(); part && part->name() != "Train")
                 if (auto* pickup = part->GetComponent<Pickup>(); pickup && pickup->collected())
                     if (std::none_of(coinsTaken_.begin(), coinsTaken_.end(),
                                      [pickup](const auto& p) { return p.get() == pickup; })) {
