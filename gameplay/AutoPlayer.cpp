@@ -422,7 +422,7 @@ void AutoPlayer::PlayStage(GameManager& game) {
             // It races the trains: it dashes across just as one comes, so it crashes and loses
             // often, and wins when its cars slip through. The impatient one will not wait for a
             // gap either.
-            want = ready && Foresee(game, lead).trainGap < kClearance;
+            want = ready && Foresee(game, lead, kClearance).trainGap < kClearance;
             break;
         case AutoStyle::FirstTime:
             want = ready && green;
@@ -431,7 +431,8 @@ void AutoPlayer::PlayStage(GameManager& game) {
             // A careful player waits for a gap it can take; when none has come for kPatience
             // seconds it trusts the green light alone, until it gets a gap again. A coin riding
             // behind a train is worth a car sent close behind the last cart.
-            const Crossing ahead = ready ? Foresee(game, lead) : Crossing{};
+            static_assert(kDare <= kClearance, "a gap nearer than the dare is no clear road");
+            const Crossing ahead = ready ? Foresee(game, lead, kDare) : Crossing{};
             const bool clear = ready && ahead.trainGap >= kClearance;
             const bool coin = ready && ahead.coinGap < kGrab && ahead.trainGap >= kDare;
             if (!ready || (clear && green)) waitingSince_ = now;
@@ -458,7 +459,7 @@ void AutoPlayer::Act(bool want, double now) {
     actAt_ = now + std::uniform_real_distribution<double>(reaction.least, reaction.most)(rng_);
 }
 
-AutoPlayer::Crossing AutoPlayer::Foresee(const GameManager& game, float lead) {
+AutoPlayer::Crossing AutoPlayer::Foresee(const GameManager& game, float lead, float enough) {
     Crossing out;
     GameLevel* platform = game.GetCurrentPlatform();
     LevelSettings* settings = LevelSettings::Instance();
@@ -534,6 +535,7 @@ AutoPlayer::Crossing AutoPlayer::Foresee(const GameManager& game, float lead) {
                 const float d = std::hypot(p.x - car.x, p.z - car.z);
                 float& gap = m.coin ? out.coinGap : out.trainGap;
                 gap = std::min(gap, d);
+                if (out.trainGap < enough) return out;
             }
         }
     }
@@ -541,7 +543,7 @@ AutoPlayer::Crossing AutoPlayer::Foresee(const GameManager& game, float lead) {
 }
 
 bool AutoPlayer::RoadClear(const GameManager& game) {
-    return Foresee(game, kLead).trainGap >= kClearance;
+    return Foresee(game, kLead, kClearance).trainGap >= kClearance;
 }
 
 void AutoPlayer::Hold(bool hold) {

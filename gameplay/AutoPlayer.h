@@ -89,11 +89,12 @@ public:
     static bool RoadClear(const GameManager& game);
     // What a car released `lead` seconds from now would meet crossing the rails: the nearest a
     // train part and the nearest a train's coin come to it, centre to centre (infinity for
-    // none within reach of its road).
+    // none within reach of its road). It stops looking once a train part comes nearer than
+    // `enough`: the gaps are then some nearer than that, all a caller needs to know.
     struct Crossing {
         float trainGap = 0, coinGap = 0;
     };
-    static Crossing Foresee(const GameManager& game, float lead);
+    static Crossing Foresee(const GameManager& game, float lead, float enough);
     // Clearance between a car and a train part, centre to centre, in world units.
     static constexpr float kClearance = 2.3f;
     // A car this near a coin collects it; the careful player chases one while the car keeps
