@@ -75,7 +75,7 @@ void Engine::RemoveSystem(System* system) {
 }
 
 template <class F>
-void Engine::ForSystems(F&& f) {
+void Engine::ForSystems(uint8_t hook, F&& f) {
     if (orderDirty_) {
         ordered_.clear();
         for (auto& s : systems_) ordered_.push_back(s.get());
@@ -83,9 +83,10 @@ void Engine::ForSystems(F&& f) {
                          [](System* a, System* b) { return a->order() < b->order(); });
         orderDirty_ = false;
     }
-    // A system added during a phase joins from the next phase.
-    auto list = ordered_;
-    for (System* s : list) f(*s);
+    // A system added during a phase joins from the next phase: the list changes only here.
+    const size_t n = ordered_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (!(ordered_[i]->idle_ & hook)) f(*ordered_[i]);
 }
 
 void Engine::Post(std::function<void()> fn) {
@@ -127,7 +128,7 @@ void Engine::Step() {
 
     Log::DispatchPending();
     DrainPosted();
-    ForSystems([](System& s) { s.OnFrameStart(); });
+    ForSystems(System::kIdleFrameStart, [](System& s) { s.OnFrameStart(); });
     timers_.RunDue();
     if (stats) stats->EndPhase(FrameStats::kFrameStart);
 
@@ -138,7 +139,7 @@ void Engine::Step() {
         if (stepObserver_) stepObserver_(true);
         ts.inFixedStep = true;
         w.RunFixedUpdate();
-        ForSystems([](System& s) { s.OnFixedStep(); });
+        ForSystems(System::kIdleFixedStep, [](System& s) { s.OnFixedStep(); });
         ts.inFixedStep = false;
         w.RunStarts();
         if (stepObserver_) stepObserver_(false);
@@ -147,14 +148,14 @@ void Engine::Step() {
 
     w.RunStarts();
     w.RunUpdate();
-    ForSystems([](System& s) { s.OnUpdate(); });
+    ForSystems(System::kIdleUpdate, [](System& s) { s.OnUpdate(); });
     w.RunLateUpdate();
-    ForSystems([](System& s) { s.OnLateUpdate(); });
+    ForSystems(System::kIdleLateUpdate, [](System& s) { s.OnLateUpdate(); });
     if (stats) stats->EndPhase(FrameStats::kUpdate);
-    ForSystems([](System& s) { s.OnRender(); });
+    ForSystems(System::kIdleRender, [](System& s) { s.OnRender(); });
     if (stats) stats->EndPhase(FrameStats::kRender);
     w.EndOfFrame();
-    ForSystems([](System& s) { s.OnFrameEnd(); });
+    ForSystems(System::kIdleFrameEnd, [](System& s) { s.OnFrameEnd(); });
     ++ts.frameCount;
     if (stats) {
         stats->EndPhase(FrameStats::kFrameEnd);

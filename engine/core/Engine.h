@@ -28,12 +28,26 @@ public:
     virtual ~System() = default;
     // Lower runs earlier within each phase.
     virtual int order() const { return 0; }
-    virtual void OnFrameStart() {}
-    virtual void OnFixedStep() {}
-    virtual void OnUpdate() {}
-    virtual void OnLateUpdate() {}
-    virtual void OnRender() {}
-    virtual void OnFrameEnd() {}
+    // The hooks a system does not override do nothing and mark themselves so: the engine calls
+    // each of them once, and no more (an override must not call these).
+    virtual void OnFrameStart() { idle_ |= kIdleFrameStart; }
+    virtual void OnFixedStep() { idle_ |= kIdleFixedStep; }
+    virtual void OnUpdate() { idle_ |= kIdleUpdate; }
+    virtual void OnLateUpdate() { idle_ |= kIdleLateUpdate; }
+    virtual void OnRender() { idle_ |= kIdleRender; }
+    virtual void OnFrameEnd() { idle_ |= kIdleFrameEnd; }
+
+private:
+    friend class Engine;
+    enum : uint8_t {
+        kIdleFrameStart = 1,
+        kIdleFixedStep = 2,
+        kIdleUpdate = 4,
+        kIdleLateUpdate = 8,
+        kIdleRender = 16,
+        kIdleFrameEnd = 32,
+    };
+    uint8_t idle_ = 0;  // the hooks found empty
 };
 
 struct EngineConfig {
@@ -136,8 +150,9 @@ private:
     }
     void ForgetSlotsOf(const System* system);
     void DrainPosted();
+    // Calls f on each system in order whose hook (one of System's kIdle bits) is not empty.
     template <class F>
-    void ForSystems(F&& f);
+    void ForSystems(uint8_t hook, F&& f);
 
     EngineConfig config_;
     std::unique_ptr<World> world_;
