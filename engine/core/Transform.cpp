@@ -8,6 +8,7 @@ namespace engine {
 
 void Transform::MarkDirty() {
     ++version_;
+    if (watched_) ++watchedChanges_;
     dirty_ = true;
     inverseDirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
