@@ -51,14 +51,18 @@ void UiSystem::Unregister(Canvas* canvas) {
 
 const std::vector<Canvas*>& UiSystem::rootCanvases() {
     // Re-parenting can turn a root canvas into a nested one at any time, so roots are
-    // recomputed on every look; the sort is over a handful of canvases.
+    // recomputed on every look; the sort is over a handful of canvases, in place (a stable
+    // sort would ask for a buffer on every look).
     roots_.clear();
     for (Canvas* c : canvases_)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) roots_.push_back(c);
-    std::stable_sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) {
+    const auto before = [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enableSerial() < b->enableSerial();
-    });
+    };
+    for (size_t i = 1; i < roots_.size(); ++i)
+        for (size_t j = i; j > 0 && before(roots_[j], roots_[j - 1]); --j)
+            std::swap(roots_[j], roots_[j - 1]);
     return roots_;
 }
 

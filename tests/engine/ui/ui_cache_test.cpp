@@ -524,6 +524,12 @@ protected:
 
     // The engine's list against a fresh walk of the same trees.
     void ExpectFresh(const Scene& s, const std::string& where) {
+        // The canvases keep their scale between changes: it must be the one worked out afresh.
+        const Vec2 screen(float(Screen::width()), float(Screen::height()));
+        for (size_t k = 0; k < s.canvases.size(); ++k)
+            EXPECT_EQ(s.canvases[k]->GetComponent<Canvas>()->scaleFactor(),
+                      s.scalers[k]->enabled() ? s.scalers[k]->ComputeScale(screen) : 1.0f)
+                << where << ", canvas " << k;
         const std::vector<UiSystem::Element> kept = ui.Collect();
         UiSystem fresh;
         for (GameObject* c : s.canvases) fresh.Register(c->GetComponent<Canvas>());
