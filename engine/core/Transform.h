@@ -95,6 +95,9 @@ private:
     mutable Mat4 inverseWorld_{1.0f};
     mutable bool dirty_ = true;
     mutable bool inverseDirty_ = true;
+    // The world turn as rotation() multiplies it out, kept until this or a parent moves.
+    mutable Quat rotation_{1, 0, 0, 0};
+    mutable bool rotationDirty_ = true;
     uint64_t version_ = 0;
     uint64_t treeSerial_ = 0;  // at a tree's top: its last change of shape
     bool watched_ = false;
