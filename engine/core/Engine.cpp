@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <chrono>
 
@@ -35,6 +36,7 @@ Engine::~Engine() {
     // Components die before the systems that serve them.
     world_.reset();
     ordered_.clear();
+    for (HookList& h : hooks_) h.systems.clear();
     while (!systems_.empty()) {
         ForgetSlotsOf(systems_.back().get());
         systems_.pop_back();
@@ -82,11 +84,23 @@ void Engine::ForSystems(uint8_t hook, F&& f) {
         std::stable_sort(ordered_.begin(), ordered_.end(),
                          [](System* a, System* b) { return a->order() < b->order(); });
         orderDirty_ = false;
+        for (HookList& h : hooks_) h.stale = true;
     }
     // A system added during a phase joins from the next phase: the list changes only here.
-    const size_t n = ordered_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (!(ordered_[i]->idle_ & hook)) f(*ordered_[i]);
+    HookList& list = hooks_[std::countr_zero(hook)];
+    if (list.stale) {
+        list.systems.clear();
+        for (System* s : ordered_)
+            if (!(s->idle_ & hook)) list.systems.push_back(s);
+        list.stale = false;
+    }
+    const size_t n = list.systems.size();
+    for (size_t i = 0; i < n; ++i) {
+        System* s = list.systems[i];
+        f(*s);
+        // Found empty (its first call): left out from the next phase on.
+        if (s->idle_ & hook) list.stale = true;
+    }
 }
 
 void Engine::Post(std::function<void()> fn) {

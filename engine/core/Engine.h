@@ -158,6 +158,13 @@ private:
     std::unique_ptr<World> world_;
     std::vector<std::unique_ptr<System>> systems_;
     std::vector<System*> ordered_;
+    // Per hook (by the bit's place): the ordered systems whose hook was not found empty, made
+    // again when the order changes or a call finds a hook empty.
+    struct HookList {
+        std::vector<System*> systems;
+        bool stale = true;
+    };
+    HookList hooks_[6];
     mutable std::vector<System*> slots_;  // by SystemSlot<T>(): what FindSystem<T> found
     bool orderDirty_ = true;
     FixedStepper stepper_;

@@ -300,3 +300,21 @@ TEST_F(LifecycleTest, SystemsRunTheHooksTheyHaveEveryFrameInOrder) {
               " new.start a.start b.start u.update new.render a.render b.render"
               " new.start a.start b.start u.update new.render a.render b.render");
 }
+
+// The phases keep their lists of systems with a hook: a system removed is called no more, and
+// one added later gets its hooks from the next frame, whatever the lists held.
+TEST_F(LifecycleTest, RemovedSystemsAreCalledNoMoreAndAddedOnesJoin) {
+    auto first = std::make_unique<PhaseSystem>(&j, "a", 1);
+    PhaseSystem* a = first.get();
+    Engine::Get().AddSystem(std::move(first));
+    Engine::Get().AddSystem(std::make_unique<UpdateOnlySystem>(&j));
+    Frames(2);
+    j.clear();
+    Engine::Get().RemoveSystem(a);
+    Frames(1);
+    EXPECT_EQ(Join(j), "u.update");
+    j.clear();
+    Engine::Get().AddSystem(std::make_unique<PhaseSystem>(&j, "c", -3));
+    Frames(1);
+    EXPECT_EQ(Join(j), "c.start u.update c.render");
+}
