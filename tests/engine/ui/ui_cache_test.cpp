@@ -378,6 +378,14 @@ Vec2 DrawVec(std::mt19937& g, float lo, float hi) {
     return {Draw(g, lo, hi), Draw(g, lo, hi)};
 }
 
+void Toggle(Component* c) {
+    c->SetEnabled(!c->enabled());
+}
+
+void Flip(bool& flag) {
+    flag = !flag;
+}
+
 const std::vector<InputCase>& Inputs() {
     static const std::vector<InputCase> inputs{
         {"Moved",
@@ -421,38 +429,17 @@ const std::vector<InputCase>& Inputs() {
              GameObject* o = Pick(s.rects, g)->gameObject();
              o->SetActive(!o->activeSelf());
          }},
-        {"ImageEnabledOrDisabled",
-         [](Scene& s, std::mt19937& g) {
-             Image* i = Pick(s.images, g);
-             i->SetEnabled(!i->enabled());
-         }},
-        {"RectEnabledOrDisabled",
-         [](Scene& s, std::mt19937& g) {
-             RectTransform* r = Pick(s.rects, g);
-             r->SetEnabled(!r->enabled());
-         }},
-        {"GroupEnabledOrDisabled",
-         [](Scene& s, std::mt19937& g) {
-             CanvasGroup* c = Pick(s.groups, g);
-             c->SetEnabled(!c->enabled());
-         }},
+        {"ImageEnabledOrDisabled", [](Scene& s, std::mt19937& g) { Toggle(Pick(s.images, g)); }},
+        {"RectEnabledOrDisabled", [](Scene& s, std::mt19937& g) { Toggle(Pick(s.rects, g)); }},
+        {"GroupEnabledOrDisabled", [](Scene& s, std::mt19937& g) { Toggle(Pick(s.groups, g)); }},
         {"GroupAlpha",
          [](Scene& s, std::mt19937& g) { Pick(s.groups, g)->alpha = Draw(g, -0.2f, 1.2f); }},
         {"GroupInteractable",
-         [](Scene& s, std::mt19937& g) {
-             CanvasGroup* c = Pick(s.groups, g);
-             c->interactable = !c->interactable;
-         }},
+         [](Scene& s, std::mt19937& g) { Flip(Pick(s.groups, g)->interactable); }},
         {"GroupBlocksRaycasts",
-         [](Scene& s, std::mt19937& g) {
-             CanvasGroup* c = Pick(s.groups, g);
-             c->blocksRaycasts = !c->blocksRaycasts;
-         }},
+         [](Scene& s, std::mt19937& g) { Flip(Pick(s.groups, g)->blocksRaycasts); }},
         {"GroupIgnoresParents",
-         [](Scene& s, std::mt19937& g) {
-             CanvasGroup* c = Pick(s.groups, g);
-             c->ignoreParentGroups = !c->ignoreParentGroups;
-         }},
+         [](Scene& s, std::mt19937& g) { Flip(Pick(s.groups, g)->ignoreParentGroups); }},
         {"ScalerReference",
          [](Scene& s, std::mt19937& g) {
              Pick(s.scalers, g)->referenceResolution = DrawVec(g, 300, 2000);
@@ -467,11 +454,7 @@ const std::vector<InputCase>& Inputs() {
                                   : CanvasScaler::ScaleMode::ConstantPixelSize;
              c->scaleFactor = Draw(g, 0.5f, 3);
          }},
-        {"ScalerEnabledOrDisabled",
-         [](Scene& s, std::mt19937& g) {
-             CanvasScaler* c = Pick(s.scalers, g);
-             c->SetEnabled(!c->enabled());
-         }},
+        {"ScalerEnabledOrDisabled", [](Scene& s, std::mt19937& g) { Toggle(Pick(s.scalers, g)); }},
         {"ScreenResized",
          [](Scene&, std::mt19937& g) {
              Screen::Set(engine::UniformInt<int>(g, 300, 1400),
