@@ -20,6 +20,8 @@
 
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+
+#include "engine/platform/Symbols.h"
 #endif
 
 namespace engine {
@@ -53,14 +55,6 @@ const MixerApi* LoadMixer() {
     return &api;
 }
 #else
-template <class Fn>
-void Take(void* handle, const char* name, Fn& out, std::string& missing) {
-    out = reinterpret_cast<Fn>(dlsym(handle, name));
-    if (out) return;
-    if (!missing.empty()) missing += ", ";
-    missing += name;
-}
-
 // Once per process; null (logged once) when the library or one of its functions is missing.
 const MixerApi* LoadMixer() {
     static MixerApi api{};
@@ -72,25 +66,23 @@ const MixerApi* LoadMixer() {
         // is the program's, already loaded.
         void* handle = dlopen(kFile, RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
-            const char* why = dlerror();
-            Log::Warning(std::string("Audio: cannot load ") + kFile + " (" +
-                         (why ? why : "unknown reason") + ")");
+            Log::Warning(std::string("Audio: cannot load ") + kFile + " (" + LoadFailure() + ")");
             return;
         }
         std::string missing;
-        Take(handle, "Mix_Init", api.Init, missing);
-        Take(handle, "Mix_Quit", api.Quit, missing);
-        Take(handle, "Mix_OpenAudio", api.OpenAudio, missing);
-        Take(handle, "Mix_CloseAudio", api.CloseAudio, missing);
-        Take(handle, "Mix_AllocateChannels", api.AllocateChannels, missing);
-        Take(handle, "Mix_QuerySpec", api.QuerySpec, missing);
-        Take(handle, "Mix_LoadWAV_RW", api.LoadWAV_RW, missing);
-        Take(handle, "Mix_QuickLoad_RAW", api.QuickLoad_RAW, missing);
-        Take(handle, "Mix_FreeChunk", api.FreeChunk, missing);
-        Take(handle, "Mix_PlayChannelTimed", api.PlayChannelTimed, missing);
-        Take(handle, "Mix_Volume", api.Volume, missing);
-        Take(handle, "Mix_HaltChannel", api.HaltChannel, missing);
-        Take(handle, "Mix_Playing", api.Playing, missing);
+        TakeSymbol(handle, "Mix_Init", api.Init, missing);
+        TakeSymbol(handle, "Mix_Quit", api.Quit, missing);
+        TakeSymbol(handle, "Mix_OpenAudio", api.OpenAudio, missing);
+        TakeSymbol(handle, "Mix_CloseAudio", api.CloseAudio, missing);
+        TakeSymbol(handle, "Mix_AllocateChannels", api.AllocateChannels, missing);
+        TakeSymbol(handle, "Mix_QuerySpec", api.QuerySpec, missing);
+        TakeSymbol(handle, "Mix_LoadWAV_RW", api.LoadWAV_RW, missing);
+        TakeSymbol(handle, "Mix_QuickLoad_RAW", api.QuickLoad_RAW, missing);
+        TakeSymbol(handle, "Mix_FreeChunk", api.FreeChunk, missing);
+        TakeSymbol(handle, "Mix_PlayChannelTimed", api.PlayChannelTimed, missing);
+        TakeSymbol(handle, "Mix_Volume", api.Volume, missing);
+        TakeSymbol(handle, "Mix_HaltChannel", api.HaltChannel, missing);
+        TakeSymbol(handle, "Mix_Playing", api.Playing, missing);
         if (!missing.empty()) {
             // Kept loaded: it may have started threads.
             Log::Warning(std::string("Audio: ") + kFile + " lacks " + missing);
