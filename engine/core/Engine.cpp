@@ -106,13 +106,18 @@ void Engine::ForSystems(uint8_t hook, F&& f) {
 void Engine::Post(std::function<void()> fn) {
     std::lock_guard lock(postMutex_);
     posted_.push_back(std::move(fn));
+    anyPosted_.store(true, std::memory_order_release);
 }
 
 void Engine::DrainPosted() {
+    // Most frames have nothing posted: no lock for them. A post that comes just after this look
+    // runs at the next frame, as one after the swap always did.
+    if (!anyPosted_.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> work;
     {
         std::lock_guard lock(postMutex_);
         work.swap(posted_);
+        anyPosted_.store(false, std::memory_order_relaxed);
     }
     for (auto& fn : work) {
         try {

@@ -10,6 +10,7 @@
 //   Update, systems' OnUpdate (routines, tweens), LateUpdate, systems' OnLateUpdate
 //   systems' OnRender
 //   deferred destruction; systems' OnFrameEnd
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -171,6 +172,7 @@ private:
     TimerQueue timers_;
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
+    std::atomic<bool> anyPosted_{false};  // posted_ may hold work
     std::function<void(bool)> stepObserver_;
     bool quit_ = false;
     bool paused_ = false;

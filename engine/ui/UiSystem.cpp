@@ -250,7 +250,8 @@ void UiSystem::Flatten(GameObject* object, uint32_t parent, uint32_t canvas) {
 const UiSystem::Element* UiSystem::Raycast(Vec2 p) {
     const auto& list = ListStands() ? elements_ : Collect();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (it->blocksRaycasts && it->graphic->raycastTarget && it->rect.Contains(p) &&
+        // The rectangle first: most elements are not under the point.
+        if (it->rect.Contains(p) && it->blocksRaycasts && it->graphic->raycastTarget &&
             it->graphic->isActiveAndEnabled())
             return &*it;
     return nullptr;
