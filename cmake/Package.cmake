@@ -37,10 +37,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # The linked libraries, the video module's FFmpeg among them, from dpkg-shlibdeps; beside them
-# what is opened by name at run time (libcurl by engine/net, libGL and libEGL by SDL and epoxy)
-# and the font the UI draws with (engine/ui/Font.h).
+# what is opened by name at run time (libcurl by engine/net, SDL2_mixer by engine/audio, libGL
+# and libEGL by SDL and epoxy) and the font the UI draws with (engine/ui/Font.h).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libgl1, libegl1, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libsdl2-mixer-2.0-0, libgl1, libegl1, fonts-dejavu-core")
 # The store links open with xdg-open; HTTPS endpoints are checked against the system's CAs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, ca-certificates")
 # The game into /usr/games, a native changelog and the lintian overrides (cmake/PackageStage.cmake).

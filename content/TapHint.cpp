@@ -14,7 +14,9 @@
 namespace content {
 
 void TapHint::Update() {
-    if (engine::GameObject* fingerObject = finger.get()) {
+    // Once faded out it is not seen: the finger rests, and the UI's layout with it.
+    const bool shown = !_gone || (group && group->alpha > 0);
+    if (engine::GameObject* fingerObject = finger.get(); fingerObject && shown) {
         engine::Transform* f = fingerObject->transform();
         if (!_haveRest) {
             _fingerY = f->localPosition().y;

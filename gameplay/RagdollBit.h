@@ -13,7 +13,7 @@ namespace engine {
 class MeshRenderer;
 }
 
-class RagdollBit : public engine::Component {
+class RagdollBit final : public engine::Component {
 public:
     RagdollBit() { SetTicks(kTickNone); }
 

@@ -106,17 +106,27 @@ void TracksMovement::Step(float dt) {
     }
 
     engine::Transform* t = transform();
-    t->SetPosition(path->LinearInterpolation(currentRailSegmentIndex, currentRailSegmentRatio));
+    const engine::Vec3 place =
+        path->LinearInterpolation(currentRailSegmentIndex, currentRailSegmentRatio);
+    // Where the turn does not hang on the new place, both go in one write (one pass over the
+    // mover's subtree).
     if (!interpolateRotation) {
         const size_t at = static_cast<size_t>(currentRailSegmentIndex) % path->nodes.size();
-        if (engine::Transform* node = path->nodes[at]) t->SetRotation(node->rotation());
+        if (engine::Transform* node = path->nodes[at])
+            t->SetPositionAndRotation(place, node->rotation());
+        else
+            t->SetPosition(place);
     } else if (isCar) {
-        t->SetRotation(
+        t->SetPositionAndRotation(
+            place,
             path->OrientationInterpolation(currentRailSegmentIndex, currentRailSegmentRatio, true));
-    } else if (gameCentre) {
-        const engine::Vec3 away = t->position() - gameCentre->position();
-        const float yaw = engine::ToEulerDegrees(engine::LookRotation(away, t->up())).y;
-        t->SetRotation(engine::EulerDegrees(0, yaw + angleAdjustement, 0));
+    } else {
+        t->SetPosition(place);
+        if (gameCentre) {
+            const engine::Vec3 away = t->position() - gameCentre->position();
+            const float yaw = engine::ToEulerDegrees(engine::LookRotation(away, t->up())).y;
+            t->SetRotation(engine::EulerDegrees(0, yaw + angleAdjustement, 0));
+        }
     }
 }
 

@@ -84,9 +84,10 @@ std::vector<engine::GameObject*> Train::InitializeTrain(
 
 void Train::FixedUpdate() {
     GameManager* game = GameManager::Instance();
-    // Frozen trains fall silent (a lost attempt, the lose panel) and rumble on when they move.
-    auto* sound = gameObject()->GetComponent<engine::AudioSource>();
+    // Frozen trains fall silent (a lost attempt, the lose panel) and rumble on when they move;
+    // the sound is looked up only then, not every step.
     if (game && game->gamePaused) {
+        auto* sound = gameObject()->GetComponent<engine::AudioSource>();
         if (sound && sound->isPlaying()) {
             sound->Stop();
             soundHeld_ = true;
@@ -95,7 +96,7 @@ void Train::FixedUpdate() {
     }
     if (soundHeld_) {
         soundHeld_ = false;
-        if (sound) sound->Play();
+        if (auto* sound = gameObject()->GetComponent<engine::AudioSource>()) sound->Play();
     }
     if (engine::Time::time() > startTime + initialDelay) {
         const float dt = engine::Time::fixedDeltaTime();

@@ -338,7 +338,10 @@ void AdStandinHub::OnUpdate() {
             bar->fillAmount = len > 0 ? static_cast<float>(1.0 - _screen.remaining / len) : 1.0f;
         }
     }
-    LayoutBanners();
+    // Placements are fixed once a banner is added (which lays them out): only a new window size
+    // moves them.
+    if (engine::Screen::width() != _laidOutWidth || engine::Screen::height() != _laidOutHeight)
+        LayoutBanners();
 }
 
 void AdStandinHub::BuildScreen() {
@@ -435,6 +438,8 @@ std::vector<BannerPlacement> AdStandinHub::Banners() const {
 }
 
 void AdStandinHub::LayoutBanners() {
+    _laidOutWidth = engine::Screen::width();
+    _laidOutHeight = engine::Screen::height();
     GameObject* canvasObject = _bannerCanvas.get();
     if (!canvasObject) return;
     // Phone units scale with the width of the portrait window.

@@ -200,6 +200,7 @@ private:
     std::vector<Banner> _banners;
     int _nextBanner = 1;
     engine::Weak<engine::GameObject> _bannerCanvas;
+    int _laidOutWidth = -1, _laidOutHeight = -1;  // the window size the banners were laid out for
 };
 
 }  // namespace standins

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <chrono>
 
@@ -35,6 +36,7 @@ Engine::~Engine() {
     // Components die before the systems that serve them.
     world_.reset();
     ordered_.clear();
+    for (HookList& h : hooks_) h.systems.clear();
     while (!systems_.empty()) {
         ForgetSlotsOf(systems_.back().get());
         systems_.pop_back();
@@ -75,29 +77,47 @@ void Engine::RemoveSystem(System* system) {
 }
 
 template <class F>
-void Engine::ForSystems(F&& f) {
+void Engine::ForSystems(uint8_t hook, F&& f) {
     if (orderDirty_) {
         ordered_.clear();
         for (auto& s : systems_) ordered_.push_back(s.get());
         std::stable_sort(ordered_.begin(), ordered_.end(),
                          [](System* a, System* b) { return a->order() < b->order(); });
         orderDirty_ = false;
+        for (HookList& h : hooks_) h.stale = true;
     }
-    // A system added during a phase joins from the next phase.
-    auto list = ordered_;
-    for (System* s : list) f(*s);
+    // A system added during a phase joins from the next phase: the list changes only here.
+    HookList& list = hooks_[std::countr_zero(hook)];
+    if (list.stale) {
+        list.systems.clear();
+        for (System* s : ordered_)
+            if (!(s->idle_ & hook)) list.systems.push_back(s);
+        list.stale = false;
+    }
+    const size_t n = list.systems.size();
+    for (size_t i = 0; i < n; ++i) {
+        System* s = list.systems[i];
+        f(*s);
+        // Found empty (its first call): left out from the next phase on.
+        if (s->idle_ & hook) list.stale = true;
+    }
 }
 
 void Engine::Post(std::function<void()> fn) {
     std::lock_guard lock(postMutex_);
     posted_.push_back(std::move(fn));
+    anyPosted_.store(true, std::memory_order_release);
 }
 
 void Engine::DrainPosted() {
+    // Most frames have nothing posted: no lock for them. A post that comes just after this look
+    // runs at the next frame, as one after the swap always did.
+    if (!anyPosted_.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> work;
     {
         std::lock_guard lock(postMutex_);
         work.swap(posted_);
+        anyPosted_.store(false, std::memory_order_relaxed);
     }
     for (auto& fn : work) {
         try {
@@ -127,7 +147,7 @@ void Engine::Step() {
 
     Log::DispatchPending();
     DrainPosted();
-    ForSystems([](System& s) { s.OnFrameStart(); });
+    ForSystems(System::kIdleFrameStart, [](System& s) { s.OnFrameStart(); });
     timers_.RunDue();
     if (stats) stats->EndPhase(FrameStats::kFrameStart);
 
@@ -138,7 +158,7 @@ void Engine::Step() {
         if (stepObserver_) stepObserver_(true);
         ts.inFixedStep = true;
         w.RunFixedUpdate();
-        ForSystems([](System& s) { s.OnFixedStep(); });
+        ForSystems(System::kIdleFixedStep, [](System& s) { s.OnFixedStep(); });
         ts.inFixedStep = false;
         w.RunStarts();
         if (stepObserver_) stepObserver_(false);
@@ -147,14 +167,14 @@ void Engine::Step() {
 
     w.RunStarts();
     w.RunUpdate();
-    ForSystems([](System& s) { s.OnUpdate(); });
+    ForSystems(System::kIdleUpdate, [](System& s) { s.OnUpdate(); });
     w.RunLateUpdate();
-    ForSystems([](System& s) { s.OnLateUpdate(); });
+    ForSystems(System::kIdleLateUpdate, [](System& s) { s.OnLateUpdate(); });
     if (stats) stats->EndPhase(FrameStats::kUpdate);
-    ForSystems([](System& s) { s.OnRender(); });
+    ForSystems(System::kIdleRender, [](System& s) { s.OnRender(); });
     if (stats) stats->EndPhase(FrameStats::kRender);
     w.EndOfFrame();
-    ForSystems([](System& s) { s.OnFrameEnd(); });
+    ForSystems(System::kIdleFrameEnd, [](System& s) { s.OnFrameEnd(); });
     ++ts.frameCount;
     if (stats) {
         stats->EndPhase(FrameStats::kFrameEnd);

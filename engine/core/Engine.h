@@ -10,6 +10,7 @@
 //   Update, systems' OnUpdate (routines, tweens), LateUpdate, systems' OnLateUpdate
 //   systems' OnRender
 //   deferred destruction; systems' OnFrameEnd
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,12 +29,26 @@ public:
     virtual ~System() = default;
     // Lower runs earlier within each phase.
     virtual int order() const { return 0; }
-    virtual void OnFrameStart() {}
-    virtual void OnFixedStep() {}
-    virtual void OnUpdate() {}
-    virtual void OnLateUpdate() {}
-    virtual void OnRender() {}
-    virtual void OnFrameEnd() {}
+    // The hooks a system does not override do nothing and mark themselves so: the engine calls
+    // each of them once, and no more (an override must not call these).
+    virtual void OnFrameStart() { idle_ |= kIdleFrameStart; }
+    virtual void OnFixedStep() { idle_ |= kIdleFixedStep; }
+    virtual void OnUpdate() { idle_ |= kIdleUpdate; }
+    virtual void OnLateUpdate() { idle_ |= kIdleLateUpdate; }
+    virtual void OnRender() { idle_ |= kIdleRender; }
+    virtual void OnFrameEnd() { idle_ |= kIdleFrameEnd; }
+
+private:
+    friend class Engine;
+    enum : uint8_t {
+        kIdleFrameStart = 1,
+        kIdleFixedStep = 2,
+        kIdleUpdate = 4,
+        kIdleLateUpdate = 8,
+        kIdleRender = 16,
+        kIdleFrameEnd = 32,
+    };
+    uint8_t idle_ = 0;  // the hooks found empty
 };
 
 struct EngineConfig {
@@ -136,19 +151,28 @@ private:
     }
     void ForgetSlotsOf(const System* system);
     void DrainPosted();
+    // Calls f on each system in order whose hook (one of System's kIdle bits) is not empty.
     template <class F>
-    void ForSystems(F&& f);
+    void ForSystems(uint8_t hook, F&& f);
 
     EngineConfig config_;
     std::unique_ptr<World> world_;
     std::vector<std::unique_ptr<System>> systems_;
     std::vector<System*> ordered_;
+    // Per hook (by the bit's place): the ordered systems whose hook was not found empty, made
+    // again when the order changes or a call finds a hook empty.
+    struct HookList {
+        std::vector<System*> systems;
+        bool stale = true;
+    };
+    HookList hooks_[6];
     mutable std::vector<System*> slots_;  // by SystemSlot<T>(): what FindSystem<T> found
     bool orderDirty_ = true;
     FixedStepper stepper_;
     TimerQueue timers_;
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
+    std::atomic<bool> anyPosted_{false};  // posted_ may hold work
     std::function<void(bool)> stepObserver_;
     bool quit_ = false;
     bool paused_ = false;

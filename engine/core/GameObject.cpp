@@ -53,6 +53,7 @@ void GameObject::UpdateActiveInHierarchy() {
         return;
     }
     activeInHierarchy_ = now;
+    transform_.NoteChange();
     World& w = World::Get();
     if (now) {
         // Components added by a hook during this pass are handled by Attach itself.

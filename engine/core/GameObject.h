@@ -126,8 +126,11 @@ private:
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        // Straight into the one list: a list an object would make costs more than its look.
         if (includeInactive || activeInHierarchy_)
-            for (auto* t : GetComponents<T>()) out.push_back(t);
+            for (auto& c : components_)
+                if (!c->destroying_)
+                    if (auto* t = As<T>(c.get())) out.push_back(t);
         for (Transform* c : transform_.children())
             c->gameObject()->CollectInChildren<T>(out, includeInactive);
     }

@@ -19,9 +19,10 @@ public:
     Object& operator=(const Object&) = delete;
 
 protected:
-    // Called by the world when the object is really destroyed (end of frame or immediate).
-    void MarkDead() { *life_ = false; }
-    bool IsAlive() const { return *life_; }
+    // Called by the world when the object is really destroyed (end of frame or immediate): its
+    // weak references expire at once.
+    void MarkDead() { life_.reset(); }
+    bool IsAlive() const { return life_ != nullptr; }
     friend class World;
     template <class T>
     friend class Weak;
@@ -47,11 +48,9 @@ public:
         else
             life_.reset();
     }
-    T* get() const {
-        if (!ptr_) return nullptr;
-        auto l = life_.lock();
-        return (l && *l) ? ptr_ : nullptr;
-    }
+    // Asked many times a step: a look at the count, not a lock (references are read on the
+    // main thread, where the world destroys objects).
+    T* get() const { return ptr_ && !life_.expired() ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }

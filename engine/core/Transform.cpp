@@ -8,8 +8,10 @@ namespace engine {
 
 void Transform::MarkDirty() {
     ++version_;
+    if (watched_) ++watchedChanges_;
     dirty_ = true;
     inverseDirty_ = true;
+    rotationDirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -79,9 +81,16 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-    Quat q = localRotation_;
-    for (Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-    return q;
+    if (!parent_) return localRotation_;
+    if (rotationDirty_) {
+        // Multiplied from this one up, as ever: a parent's kept turn times ours would round
+        // differently.
+        Quat q = localRotation_;
+        for (Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+        rotation_ = q;
+        rotationDirty_ = false;
+    }
+    return rotation_;
 }
 
 Vec3 Transform::lossyScale() const {

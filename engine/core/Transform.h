@@ -69,6 +69,16 @@ public:
     // Counts changes so that systems (physics, rendering) can tell that a pose moved.
     uint64_t version() const { return version_; }
 
+    // A transform whose object a cache copies (the UI's layout): from now on a change of its
+    // pose, of its object's activity or of one of its components' enabling counts in
+    // watchedChanges(), so that the cache can tell at once that nothing it copied changed.
+    void Watch() { watched_ = true; }
+    // Counts another change such a cache reads (a rectangle's anchors), when watched.
+    void NoteChange() {
+        if (watched_) ++watchedChanges_;
+    }
+    static uint64_t watchedChanges() { return watchedChanges_; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -85,8 +95,14 @@ private:
     mutable Mat4 inverseWorld_{1.0f};
     mutable bool dirty_ = true;
     mutable bool inverseDirty_ = true;
+    // The world turn as rotation() multiplies it out, kept until this or a parent moves.
+    mutable Quat rotation_{1, 0, 0, 0};
+    mutable bool rotationDirty_ = true;
     uint64_t version_ = 0;
     uint64_t treeSerial_ = 0;  // at a tree's top: its last change of shape
+    bool watched_ = false;
+    // Only ever compared with an earlier reading, so runs one after another may share it.
+    static inline uint64_t watchedChanges_ = 0;
 };
 
 // A transform kept past the current call: empty once its object is destroyed. Transforms are no

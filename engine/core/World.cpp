@@ -73,6 +73,7 @@ void World::Awaken(Component* c) {
 
 void World::Activate(Component* c) {
     c->activeAndEnabled_ = true;
+    c->gameObject()->transform()->NoteChange();
     if (c->ticks_ != 0 && c->tickIndex_ < 0) {
         c->tickIndex_ = static_cast<int32_t>(ticking_.size());
         ticking_.push_back(c);
@@ -88,6 +89,7 @@ void World::Activate(Component* c) {
 
 void World::Deactivate(Component* c) {
     c->activeAndEnabled_ = false;
+    c->gameObject()->transform()->NoteChange();
     if (c->tickIndex_ >= 0) {
         ticking_[static_cast<size_t>(c->tickIndex_)] = nullptr;
         c->tickIndex_ = -1;

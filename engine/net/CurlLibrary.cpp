@@ -8,6 +8,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/ModuleGate.h"
+#include "engine/platform/Symbols.h"
 
 namespace engine::curl {
 
@@ -22,50 +23,36 @@ struct Entry {
 std::mutex g_mutex;
 WorkerSettings g_settings;
 
-template <class Fn>
-bool Take(void* handle, const char* name, Fn& out, std::string& missing) {
-    void* p = dlsym(handle, name);
-    if (!p) {
-        if (!missing.empty()) missing += ", ";
-        missing += name;
-        return false;
-    }
-    out = reinterpret_cast<Fn>(p);
-    return true;
-}
-
 void LoadInto(const std::string& file, Entry& e) {
     // Not while the launch holds loads back; local: its symbols (and its dependencies') stay out
     // of the global scope.
     ModuleGate::WaitOpen();
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        const char* why = dlerror();
-        e.result.error = "HTTP unavailable: cannot load " + file + " (" +
-                         (why ? std::string(why) : std::string("unknown reason")) + ")";
+        e.result.error = "HTTP unavailable: cannot load " + file + " (" + LoadFailure() + ")";
         Log::Error(e.result.error + "; every request will fail");
         return;
     }
     Api& a = e.api;
     std::string missing;
-    Take(handle, "curl_global_init", a.global_init, missing);
-    Take(handle, "curl_easy_init", a.easy_init, missing);
-    Take(handle, "curl_easy_cleanup", a.easy_cleanup, missing);
-    Take(handle, "curl_easy_setopt", a.easy_setopt, missing);
-    Take(handle, "curl_easy_getinfo", a.easy_getinfo, missing);
-    Take(handle, "curl_easy_strerror", a.easy_strerror, missing);
-    Take(handle, "curl_multi_init", a.multi_init, missing);
-    Take(handle, "curl_multi_cleanup", a.multi_cleanup, missing);
-    Take(handle, "curl_multi_setopt", a.multi_setopt, missing);
-    Take(handle, "curl_multi_add_handle", a.multi_add_handle, missing);
-    Take(handle, "curl_multi_remove_handle", a.multi_remove_handle, missing);
-    Take(handle, "curl_multi_perform", a.multi_perform, missing);
-    Take(handle, "curl_multi_info_read", a.multi_info_read, missing);
-    Take(handle, "curl_multi_poll", a.multi_poll, missing);
-    Take(handle, "curl_multi_wakeup", a.multi_wakeup, missing);
-    Take(handle, "curl_share_init", a.share_init, missing);
-    Take(handle, "curl_share_setopt", a.share_setopt, missing);
-    Take(handle, "curl_share_cleanup", a.share_cleanup, missing);
+    TakeSymbol(handle, "curl_global_init", a.global_init, missing);
+    TakeSymbol(handle, "curl_easy_init", a.easy_init, missing);
+    TakeSymbol(handle, "curl_easy_cleanup", a.easy_cleanup, missing);
+    TakeSymbol(handle, "curl_easy_setopt", a.easy_setopt, missing);
+    TakeSymbol(handle, "curl_easy_getinfo", a.easy_getinfo, missing);
+    TakeSymbol(handle, "curl_easy_strerror", a.easy_strerror, missing);
+    TakeSymbol(handle, "curl_multi_init", a.multi_init, missing);
+    TakeSymbol(handle, "curl_multi_cleanup", a.multi_cleanup, missing);
+    TakeSymbol(handle, "curl_multi_setopt", a.multi_setopt, missing);
+    TakeSymbol(handle, "curl_multi_add_handle", a.multi_add_handle, missing);
+    TakeSymbol(handle, "curl_multi_remove_handle", a.multi_remove_handle, missing);
+    TakeSymbol(handle, "curl_multi_perform", a.multi_perform, missing);
+    TakeSymbol(handle, "curl_multi_info_read", a.multi_info_read, missing);
+    TakeSymbol(handle, "curl_multi_poll", a.multi_poll, missing);
+    TakeSymbol(handle, "curl_multi_wakeup", a.multi_wakeup, missing);
+    TakeSymbol(handle, "curl_share_init", a.share_init, missing);
+    TakeSymbol(handle, "curl_share_setopt", a.share_setopt, missing);
+    TakeSymbol(handle, "curl_share_cleanup", a.share_cleanup, missing);
     if (!missing.empty()) {
         // Kept loaded: unloading a library that may have started threads is not worth the risk.
         e.result.error = "HTTP unavailable: " + file + " lacks " + missing;

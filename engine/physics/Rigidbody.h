@@ -20,7 +20,7 @@ enum class ForceMode {
     VelocityChange  // distance / s, at once, whatever the mass
 };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     Rigidbody();
     ~Rigidbody() override;

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
 public:
     MeshRenderer();
     MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);

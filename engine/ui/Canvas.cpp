@@ -41,7 +41,19 @@ float Canvas::scaleFactor() const {
     LookUp();
     const CanvasScaler* scaler = scaler_.get();
     if (!scaler || !scaler->enabled()) return 1;
-    return scaler->ComputeScale({float(Screen::width()), float(Screen::height())});
+    // Asked several times a frame; worked out again only when what it hangs on changed.
+    const ScaleInputs in{Screen::width(),
+                         Screen::height(),
+                         static_cast<uint8_t>(scaler->uiScaleMode),
+                         scaler->referenceResolution,
+                         scaler->matchWidthOrHeight,
+                         scaler->scaleFactor};
+    if (!scaleKnown_ || !(in == scaleInputs_)) {
+        scaleInputs_ = in;
+        scale_ = scaler->ComputeScale({float(in.width), float(in.height)});
+        scaleKnown_ = true;
+    }
+    return scale_;
 }
 
 Vec2 Canvas::size() const {

@@ -48,6 +48,17 @@ private:
     mutable bool root_ = true;
     mutable uint64_t lookedUp_ = ~uint64_t(0);
     void LookUp() const;
+    // What the scale was last worked out from.
+    struct ScaleInputs {
+        int width = 0, height = 0;
+        uint8_t mode = 0;
+        Vec2 reference{0, 0};
+        float match = 0, constant = 0;
+        bool operator==(const ScaleInputs&) const = default;
+    };
+    mutable ScaleInputs scaleInputs_;
+    mutable float scale_ = 1;
+    mutable bool scaleKnown_ = false;
 };
 
 // Scales a canvas to a reference resolution (portrait 1080 x 1920 by default), matching the

@@ -89,18 +89,21 @@ void RectTransform::SetAnchoredPosition(Vec2 ap) {
 }
 
 void RectTransform::SetAnchorMin(Vec2 v) {
+    if (v != anchorMin_) transform()->NoteChange();
     Vec2 ap = anchoredPosition();
     anchorMin_ = v;
     SetAnchoredPosition(ap);
 }
 
 void RectTransform::SetAnchorMax(Vec2 v) {
+    if (v != anchorMax_) transform()->NoteChange();
     Vec2 ap = anchoredPosition();
     anchorMax_ = v;
     SetAnchoredPosition(ap);
 }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    if (min != anchorMin_ || max != anchorMax_) transform()->NoteChange();
     Vec2 ap = anchoredPosition();
     anchorMin_ = min;
     anchorMax_ = max;
@@ -108,6 +111,7 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
 }
 
 void RectTransform::SetPivot(Vec2 v) {
+    if (v != pivot_) transform()->NoteChange();
     Vec2 ap = anchoredPosition();
     pivot_ = v;
     SetAnchoredPosition(ap);
@@ -122,6 +126,7 @@ Vec2 RectTransform::offsetMax() {
 }
 
 void RectTransform::SetOffsetMin(Vec2 v) {
+    transform()->NoteChange();
     Vec2 ap = anchoredPosition();
     Vec2 offset = v - (ap - sizeDelta_ * pivot_);
     sizeDelta_ -= offset;
@@ -129,20 +134,29 @@ void RectTransform::SetOffsetMin(Vec2 v) {
 }
 
 void RectTransform::SetOffsetMax(Vec2 v) {
+    transform()->NoteChange();
     Vec2 ap = anchoredPosition();
     Vec2 offset = v - (ap + sizeDelta_ * (Vec2(1, 1) - pivot_));
     sizeDelta_ += offset;
     SetAnchoredPosition(ap + offset * pivot_);
 }
 
+void RectTransform::SetSizeDelta(Vec2 v) {
+    if (v == sizeDelta_) return;  // laid out again every frame by some: no change to count
+    transform()->NoteChange();
+    sizeDelta_ = v;
+}
+
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float s) {
     if (axis != 0 && axis != 1) return;
+    transform()->NoteChange();
     UiRect parent = ParentRect();
     float parentSize = axis == 0 ? parent.width : parent.height;
     sizeDelta_[axis] = s - parentSize * (anchorMax_[axis] - anchorMin_[axis]);
 }
 
 void RectTransform::Stretch() {
+    transform()->NoteChange();
     anchorMin_ = {0, 0};
     anchorMax_ = {1, 1};
     sizeDelta_ = {0, 0};

@@ -53,7 +53,7 @@ public:
     void SetAnchorMax(Vec2 v);
     void SetAnchors(Vec2 min, Vec2 max);
     void SetPivot(Vec2 v);
-    void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+    void SetSizeDelta(Vec2 v);
 
     Vec2 anchoredPosition();
     void SetAnchoredPosition(Vec2 p);
@@ -90,6 +90,8 @@ public:
     // as Sync() and rect() for a rectangle that is not a root canvas's.
     void SyncWith(const UiRect& parentRect);
     UiRect RectWith(const UiRect& parentRect) const;
+    // The anchor reference point the last sync or move was made against.
+    Vec2 syncedReference() const { return lastReference_; }
     // Bounds of a local rectangle's world corners, in screen points.
     UiRect ScreenBoundsOf(const UiRect& localRect) const;
 

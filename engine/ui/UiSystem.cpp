@@ -51,14 +51,18 @@ void UiSystem::Unregister(Canvas* canvas) {
 
 const std::vector<Canvas*>& UiSystem::rootCanvases() {
     // Re-parenting can turn a root canvas into a nested one at any time, so roots are
-    // recomputed on every look; the sort is over a handful of canvases.
+    // recomputed on every look; the sort is over a handful of canvases, in place (a stable
+    // sort would ask for a buffer on every look).
     roots_.clear();
     for (Canvas* c : canvases_)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) roots_.push_back(c);
-    std::stable_sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) {
+    const auto before = [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enableSerial() < b->enableSerial();
-    });
+    };
+    for (size_t i = 1; i < roots_.size(); ++i)
+        for (size_t j = i; j > 0 && before(roots_[j], roots_[j - 1]); --j)
+            std::swap(roots_[j], roots_[j - 1]);
     return roots_;
 }
 
@@ -79,16 +83,30 @@ bool UiSystem::ListStands() {
 
 const std::vector<UiSystem::Element>& UiSystem::Collect() {
     ++collects_;
-    elements_.clear();
     const std::vector<Canvas*>& roots = rootCanvases();
     for (Canvas* c : roots) c->Refresh();
     // Only the trees holding the canvases matter: objects coming and going elsewhere in the
     // scene keep the list.
     trees_.clear();
     for (Canvas* c : roots) trees_.push_back(GameObject::treeSerial(c->transform()->root()));
-    if (trees_ != builtTrees_ || roots != builtRoots_) Rebuild();
+    bool same = laidOut_;
+    if (trees_ != builtTrees_ || roots != builtRoots_) {
+        Rebuild();
+        same = false;
+    }
     scales_.clear();
     for (Canvas* c : builtRoots_) scales_.push_back(c->scaleFactor());
+    // Nothing the pass reads changed since the last one (the trees' poses, activity, enabling
+    // and rectangles count in the watched changes; groups and scales are plain values): its
+    // list stands as it is.
+    same = same && Transform::watchedChanges() == passChanges_ && scales_ == passScales_;
+    for (size_t k = 0; same && k < groups_.size(); ++k) same = groupsSeen_[k] == SeenOf(groups_[k]);
+    if (same) {
+        laidOutFrame_ = Time::frameCount();
+        return elements_;
+    }
+    ++walks_;
+    elements_.clear();
     states_.resize(nodes_.size());
 
     const uint32_t n = static_cast<uint32_t>(nodes_.size());
@@ -130,8 +148,11 @@ const std::vector<UiSystem::Element>& UiSystem::Collect() {
                 node.measured = false;  // the canvas's size follows the screen
             } else if (node.measured && node.parentRect == parentRect &&
                        node.anchorMin == rt->anchorMin() && node.anchorMax == rt->anchorMax() &&
-                       node.pivot == rt->pivot() && node.sizeDelta == rt->sizeDelta()) {
-                // Nothing its rectangle hangs on changed: the sync would keep its place too.
+                       node.pivot == rt->pivot() && node.sizeDelta == rt->sizeDelta() &&
+                       node.reference == rt->syncedReference()) {
+                // Nothing its rectangle or place hangs on changed. (A move set against the live
+                // parent rectangle, where the pass takes it as empty under a disabled rectangle,
+                // leaves another reference: the sync then keeps its anchoredPosition.)
                 local = node.local;
             } else {
                 rt->SyncWith(parentRect);
@@ -142,6 +163,7 @@ const std::vector<UiSystem::Element>& UiSystem::Collect() {
                 node.anchorMax = rt->anchorMax();
                 node.pivot = rt->pivot();
                 node.sizeDelta = rt->sizeDelta();
+                node.reference = rt->syncedReference();
                 node.local = local;
                 node.poseVersion = ~uint64_t(0);
                 ++measures_;
@@ -171,6 +193,11 @@ const std::vector<UiSystem::Element>& UiSystem::Collect() {
         states_[i] = st;
         ++i;
     }
+    // After the pass: its own syncs are in the count.
+    passChanges_ = Transform::watchedChanges();
+    passScales_ = scales_;
+    groupsSeen_.clear();
+    for (const CanvasGroup* group : groups_) groupsSeen_.push_back(SeenOf(group));
     laidOut_ = true;
     laidOutFrame_ = Time::frameCount();
     return elements_;
@@ -187,8 +214,14 @@ void UiSystem::Rebuild() {
     builtTrees_ = trees_;
 }
 
+UiSystem::GroupSeen UiSystem::SeenOf(const CanvasGroup* group) {
+    return {group->isActiveAndEnabled(), group->alpha, group->interactable, group->blocksRaycasts,
+            group->ignoreParentGroups};
+}
+
 void UiSystem::Flatten(GameObject* object, uint32_t parent, uint32_t canvas) {
     const auto index = static_cast<uint32_t>(nodes_.size());
+    object->transform()->Watch();
     Node node;
     node.object = object;
     node.parent = parent;
@@ -217,7 +250,8 @@ void UiSystem::Flatten(GameObject* object, uint32_t parent, uint32_t canvas) {
 const UiSystem::Element* UiSystem::Raycast(Vec2 p) {
     const auto& list = ListStands() ? elements_ : Collect();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (it->blocksRaycasts && it->graphic->raycastTarget && it->rect.Contains(p) &&
+        // The rectangle first: most elements are not under the point.
+        if (it->rect.Contains(p) && it->blocksRaycasts && it->graphic->raycastTarget &&
             it->graphic->isActiveAndEnabled())
             return &*it;
     return nullptr;

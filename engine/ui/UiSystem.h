@@ -7,7 +7,9 @@
 //   over a flat copy of the trees under the root canvases (objects and their UI components),
 //   made again only when objects or components come or go or the trees change shape; what is
 //   active and enabled is read as it stands, and a node whose rectangle, parent rectangle and
-//   pose did not change keeps the rectangles it had;
+//   pose did not change keeps the rectangles it had. A frame in which nothing the pass reads
+//   changed (no pose, activity, enabling or rectangle in the trees, no group setting, no scale)
+//   keeps the last list whole;
 // - hit tests read the list of the last pass, as long as no object or component came or went
 //   in those trees since (the list holds their graphics); a graphic hidden since is passed by;
 // - the renderer gets its quads from this frame's list (the null renderer of headless runs never
@@ -77,6 +79,8 @@ public:
     uint64_t collectCount() const { return collects_; }
     // Times the flat copy of the trees was made.
     uint64_t rebuildCount() const { return rebuilds_; }
+    // Layout passes that walked the trees (the others kept the last list whole).
+    uint64_t walkCount() const { return walks_; }
     // Rectangles worked out again in layout passes (nodes whose shape or place changed).
     uint64_t measureCount() const { return measures_; }
 
@@ -97,7 +101,7 @@ private:
         uint32_t canvas = 0;                          // in builtRoots_
         // What its rectangles were last worked out from, and what came out.
         bool measured = false;
-        Vec2 anchorMin{0, 0}, anchorMax{0, 0}, pivot{0, 0}, sizeDelta{0, 0};
+        Vec2 anchorMin{0, 0}, anchorMax{0, 0}, pivot{0, 0}, sizeDelta{0, 0}, reference{0, 0};
         UiRect parentRect, local;
         uint64_t poseVersion = ~uint64_t(0);  // of its transform, for screen
         UiRect screen;
@@ -111,6 +115,14 @@ private:
     };
     void Rebuild();
     void Flatten(GameObject* object, uint32_t parent, uint32_t canvas);
+    // A group's settings as a pass read them.
+    struct GroupSeen {
+        bool on;
+        float alpha;
+        bool interactable, blocks, ignoreParents;
+        bool operator==(const GroupSeen&) const = default;
+    };
+    static GroupSeen SeenOf(const CanvasGroup* group);
 
     std::vector<Node> nodes_;
     std::vector<Graphic*> graphics_;
@@ -120,7 +132,13 @@ private:
     std::vector<float> scales_;         // of builtRoots_, this frame
     std::vector<uint64_t> builtTrees_;  // the serial of each built root's tree
     std::vector<uint64_t> trees_;       // the same, this frame
+    // What the last pass read beside its trees: their watched changes, the canvases' scales
+    // and the groups' settings (by groups_).
+    uint64_t passChanges_ = 0;
+    std::vector<float> passScales_;
+    std::vector<GroupSeen> groupsSeen_;
     uint64_t rebuilds_ = 0;
+    uint64_t walks_ = 0;
     uint64_t measures_ = 0;
     bool laidOut_ = false;
     int64_t laidOutFrame_ = -1;

@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "engine/platform/ModuleGate.h"
 
 using namespace engine;
 
@@ -59,6 +60,28 @@ TEST_F(AudioOpenTest, ALoopStartedBeforeTheDeviceIsOpenGoesOnOnIt) {
     EXPECT_NEAR(Audio::voices()[0].volume, 0.5f, 1e-3f);
     music->Stop();
     EXPECT_TRUE(Audio::voices().empty());
+}
+
+// The mixer is a library loaded at run time: while the launch holds such loads back, the
+// device waits on the null backend, and opens once the hold ends.
+TEST_F(AudioOpenTest, TheDeviceWaitsWhileTheLaunchHoldsLibraryLoads) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    music->clip = AudioClip::Load("sounds/drive.wav");
+    music->loop = true;
+    ModuleGate::Hold(std::chrono::seconds(30));
+    Audio::OpenDeviceInBackground();
+    music->Play();
+    for (int i = 0; i < 20; ++i) {
+        engine.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(Audio::openingDevice());
+    EXPECT_EQ(Audio::backendKind(), AudioBackendKind::Null);
+    ModuleGate::Release();
+    FramesUntilOpened();
+    if (Audio::backendKind() != AudioBackendKind::Device)
+        GTEST_SKIP() << "SDL has no dummy audio driver";
+    EXPECT_TRUE(music->isPlaying());
 }
 
 TEST_F(AudioOpenTest, NoDeviceKeepsTheNullBackendAndSaysSo) {

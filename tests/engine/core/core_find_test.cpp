@@ -94,4 +94,27 @@ TEST_F(FindTest, ChildByNameAndPath) {
     EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 1u);
 }
 
+// Components of a kind in a subtree: depth first, this object's in their order before its
+// children's, derived kinds included, inactive objects only when asked.
+TEST_F(FindTest, ComponentsInChildrenComeDepthFirst) {
+    GameObject* root = GameObject::Create("Root");
+    Marker* top = root->AddComponent<Marker>();
+    GameObject* a = GameObject::Create("A", root->transform());
+    Marker* a1 = a->AddComponent<Marker>();
+    a->AddComponent<Other>();
+    Marker* a2 = a->AddComponent<SpecialMarker>();
+    GameObject* hidden = GameObject::Create("Hidden", a->transform());
+    Marker* h = hidden->AddComponent<Marker>();
+    hidden->SetActive(false);
+    GameObject* b = GameObject::Create("B", root->transform());
+    b->AddComponent<Other>();
+    Marker* kept = b->AddComponent<Marker>();
+
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(), (std::vector<Marker*>{top, a1, a2, kept}));
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(true),
+              (std::vector<Marker*>{top, a1, a2, h, kept}));
+    EXPECT_EQ(a->GetComponentsInChildren<SpecialMarker>(true),
+              (std::vector<SpecialMarker*>{static_cast<SpecialMarker*>(a2)}));
+}
+
 }  // namespace

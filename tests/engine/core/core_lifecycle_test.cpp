@@ -256,3 +256,65 @@ TEST_F(TemplateTest, RecipeThatDestroysItsRootYieldsNothing) {
 }
 
 }  // namespace
+
+// Systems: each phase calls the hooks a system has, every frame, lower order first; a system
+// with only some hooks still gets those; one added during a phase joins from the next phase.
+class PhaseSystem : public System {
+public:
+    PhaseSystem(Journal* j, std::string id, int order) : j_(j), id_(std::move(id)), order_(order) {}
+    int order() const override { return order_; }
+    void OnFrameStart() override { j_->push_back(id_ + ".start"); }
+    void OnRender() override {
+        j_->push_back(id_ + ".render");
+        if (spawn_) {
+            spawn_ = false;
+            Engine::Get().AddSystem(std::make_unique<PhaseSystem>(j_, "new", -1));
+        }
+    }
+    bool spawn_ = false;
+
+private:
+    Journal* j_;
+    std::string id_;
+    int order_;
+};
+
+class UpdateOnlySystem : public System {
+public:
+    explicit UpdateOnlySystem(Journal* j) : j_(j) {}
+    void OnUpdate() override { j_->push_back("u.update"); }
+
+private:
+    Journal* j_;
+};
+
+TEST_F(LifecycleTest, SystemsRunTheHooksTheyHaveEveryFrameInOrder) {
+    auto late = std::make_unique<PhaseSystem>(&j, "b", 5);
+    late->spawn_ = true;
+    Engine::Get().AddSystem(std::move(late));
+    Engine::Get().AddSystem(std::make_unique<UpdateOnlySystem>(&j));
+    Engine::Get().AddSystem(std::make_unique<PhaseSystem>(&j, "a", 1));
+    Frames(3);
+    EXPECT_EQ(Join(j),
+              "a.start b.start u.update a.render b.render"
+              " new.start a.start b.start u.update new.render a.render b.render"
+              " new.start a.start b.start u.update new.render a.render b.render");
+}
+
+// The phases keep their lists of systems with a hook: a system removed is called no more, and
+// one added later gets its hooks from the next frame, whatever the lists held.
+TEST_F(LifecycleTest, RemovedSystemsAreCalledNoMoreAndAddedOnesJoin) {
+    auto first = std::make_unique<PhaseSystem>(&j, "a", 1);
+    PhaseSystem* a = first.get();
+    Engine::Get().AddSystem(std::move(first));
+    Engine::Get().AddSystem(std::make_unique<UpdateOnlySystem>(&j));
+    Frames(2);
+    j.clear();
+    Engine::Get().RemoveSystem(a);
+    Frames(1);
+    EXPECT_EQ(Join(j), "u.update");
+    j.clear();
+    Engine::Get().AddSystem(std::make_unique<PhaseSystem>(&j, "c", -3));
+    Frames(1);
+    EXPECT_EQ(Join(j), "c.start u.update c.render");
+}

@@ -128,6 +128,71 @@ TEST_F(TransformTest, APositionReadAloneMatchesTheWorldMatrix) {
     }
 }
 
+// The world turn is kept between reads: after any change above or at it, a read gives the
+// product of the local turns, multiplied from the object up, as a fresh walk does.
+TEST_F(TransformTest, AKeptWorldTurnFollowsEveryChangeAboveIt) {
+    struct Change {
+        const char* name;
+        void (*apply)(Transform* a, Transform* b, Transform* c, Transform* other);
+    };
+    const Change changes[] = {
+        {"TopTurned", [](Transform* a, Transform*, Transform*,
+                         Transform*) { a->SetLocalRotation(EulerDegrees(5, 80, -20)); }},
+        {"TopEulerSet",
+         [](Transform* a, Transform*, Transform*, Transform*) {
+             a->SetLocalEulerAngles({0, 33, 0});
+         }},
+        {"MiddleTurnedInTheWorld", [](Transform*, Transform* b, Transform*,
+                                      Transform*) { b->SetRotation(EulerDegrees(-40, 10, 70)); }},
+        {"MiddleMovedAndTurned",
+         [](Transform*, Transform* b, Transform*, Transform*) {
+             b->SetPositionAndRotation({1, 2, 3}, EulerDegrees(0, -120, 15));
+         }},
+        {"MiddleLookingAtAPoint",
+         [](Transform*, Transform* b, Transform*, Transform*) {
+             b->LookAt({4, -1, 9}, kUp);
+         }},
+        {"ItselfTurned", [](Transform*, Transform*, Transform* c,
+                            Transform*) { c->SetLocalRotation(EulerDegrees(90, 0, 0)); }},
+        {"MovedUnderAnotherKeepingItsPose",
+         [](Transform*, Transform*, Transform* c, Transform* o) { c->SetParent(o, true); }},
+        {"MovedUnderAnotherKeepingItsLocalPose",
+         [](Transform*, Transform*, Transform* c, Transform* o) { c->SetParent(o, false); }},
+        {"MiddleMovedUnderAnother",
+         [](Transform*, Transform* b, Transform*, Transform* o) { b->SetParent(o, true); }},
+        {"TakenOutToTheTop",
+         [](Transform*, Transform*, Transform* c, Transform*) { c->SetParent(nullptr, true); }},
+        {"NewTopTurned",
+         [](Transform* a, Transform*, Transform* c, Transform* o) {
+             c->SetParent(o, false);
+             c->rotation();
+             o->SetLocalRotation(EulerDegrees(12, 34, 56));
+             a->SetLocalRotation(EulerDegrees(1, 2, 3));
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        GameObject* a = GameObject::Create("A");
+        GameObject* b = GameObject::Create("B", a->transform());
+        GameObject* c = GameObject::Create("C", b->transform());
+        GameObject* other = GameObject::Create("Other");
+        a->transform()->SetLocalRotation(EulerDegrees(10, 20, 30));
+        b->transform()->SetLocalRotation(EulerDegrees(0, 45, 0));
+        c->transform()->SetLocalRotation(EulerDegrees(-15, 0, 25));
+        other->transform()->SetLocalRotation(EulerDegrees(0, 0, 60));
+        c->transform()->rotation();
+        b->transform()->rotation();
+        change.apply(a->transform(), b->transform(), c->transform(), other->transform());
+        for (Transform* t : {b->transform(), c->transform()}) {
+            Quat fresh = t->localRotation();
+            for (Transform* p = t->parent(); p; p = p->parent()) fresh = p->localRotation() * fresh;
+            EXPECT_EQ(t->rotation(), fresh) << t->gameObject()->name();
+        }
+        DestroyImmediate(a);
+        DestroyImmediate(other);
+    }
+}
+
 TEST_F(TransformTest, ParentingThatWouldMakeACycleIsRefused) {
     GameObject* a = GameObject::Create("A");
     GameObject* b = GameObject::Create("B", a->transform());
