@@ -273,13 +273,11 @@ engine::Template WreckTemplate() {
         piece("RearAxle", {0.92f, 0.24f, 0.24f}, {0, 0.12f, -0.47f}, dark),
     });
     auto lit = engine::Material::Create(engine::ShaderKind::Lit, Color::White(), "wreck");
-    auto made = std::make_shared<int>(0);
-    return engine::Template("CarWreck", [pieces, lit, made](GameObject& root) {
+    return engine::Template("CarWreck", [pieces, lit](GameObject& root) {
         engine::Transform* r = root.transform();
-        const int layer = layers::kFirstWreck + (*made)++ % layers::kWreckLayers;
         for (const Piece& p : *pieces) {
             GameObject* go = GameObject::Create(p.name, r);
-            go->SetLayer(layer);
+            go->SetLayer(layers::kWreck);
             go->transform()->SetLocalPosition(p.at);
             go->AddComponent<engine::MeshRenderer>(p.mesh, lit);
             auto* body = go->AddComponent<engine::Rigidbody>();

@@ -20,12 +20,9 @@ void IgnoreUnheardPairs() {
     Physics::IgnoreLayerCollision(kCoins, kGround);
     Physics::IgnoreLayerCollision(kCoins, kCrossing);
     Physics::IgnoreLayerCollision(kGround, kCrossing);
-    // Wreck pieces: the ground and their own wreck's.
-    for (int w = kFirstWreck; w < kFirstWreck + kWreckLayers; ++w) {
-        for (int other : {0, kCars, kTrains, kCoins, kCrossing})
-            Physics::IgnoreLayerCollision(w, other);
-        for (int other = kFirstWreck; other < w; ++other) Physics::IgnoreLayerCollision(w, other);
-    }
+    // Wreck pieces: the ground alone.
+    for (int other : {0, kCars, kTrains, kCoins, kCrossing, kWreck})
+        Physics::IgnoreLayerCollision(kWreck, other);
 }
 
 }  // namespace content::layers

@@ -1,10 +1,9 @@
 #pragma once
 // The game scene's physics layers. Only a car hears its contacts (trains and coins), and the
 // crossing zone hears trains; every other pair of these layers is kept out of the physics step.
-// Wreck pieces meet only the ground and the pieces of their own wreck: nobody hears their
-// contacts, and pieces pushing cars, trains, coins and the heaps of earlier wrecks about would
-// cost the solver much and show little. Each wreck takes the next of kWreckLayers layers, which
-// ignore one another; a wreck that many crashes older has faded and gone by then.
+// Wreck pieces meet only the ground: nobody hears their contacts, and pieces pushing cars,
+// trains, coins and one another about would cost the solver much and show little (they fly
+// apart and fade within two seconds; a run of crashes keeps several wrecks awake at once).
 namespace content::layers {
 
 constexpr int kCars = 8;
@@ -12,8 +11,7 @@ constexpr int kTrains = 9;
 constexpr int kCoins = 10;
 constexpr int kGround = 11;
 constexpr int kCrossing = 12;
-constexpr int kFirstWreck = 13;
-constexpr int kWreckLayers = 8;
+constexpr int kWreck = 13;
 
 // Sets the running physics world to ignore the pairs nobody hears.
 void IgnoreUnheardPairs();

@@ -156,7 +156,10 @@ TEST_F(CarCycleTest, AWreckFreesItsSpaceForTheNextCar) {
 
     TracksMovement* next = Release();
     EXPECT_EQ(next->parkingSpaceIndex, 0);
-    Run(3);
+    Run(1);
+    // They came down on the ground, not through it (they meet nothing else).
+    for (RagdollBit* bit : bits) EXPECT_GT(bit->transform()->position().y, at.y - 0.2f);
+    Run(2);
     // The pieces faded out and hid; the wreck stays until the next stage.
     for (RagdollBit* bit : bits) EXPECT_FALSE(bit->gameObject()->activeSelf());
     EXPECT_TRUE(game()->ragdolls[0]);
