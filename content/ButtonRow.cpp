@@ -32,7 +32,10 @@ void ButtonRow::Adopt() {
 }
 
 void ButtonRow::Arrange() {
-    if (members_.size() != transform()->children().size()) Adopt();
+    // A child that went, or came in a gone one's place, has the row looked at again.
+    bool stale = members_.size() != transform()->children().size();
+    for (const Member& m : members_) stale = stale || !m.go.get();
+    if (stale) Adopt();
     std::vector<bool> shown;
     for (const Member& m : members_) shown.push_back(m.go.get()->activeSelf());
     if (shown == shown_) return;

@@ -394,6 +394,26 @@ TEST_F(LayoutTest, TheMenuRowClosesUpWhileTheVideoIsAwayAndTheVideoShowsWhenOneL
     }
 }
 
+// A control that goes and another that comes in the same frame: the row takes the newcomer in
+// the place it was laid at.
+TEST_F(LayoutTest, TheMenuRowTakesAControlThatCameInTheFrameAnotherWent) {
+    ads_->rewardReady = true;
+    StartOn(Phones().front());
+    engine::Transform* row = game()->mainMenuPanel->transform()->Find("ButtonRow");
+    ASSERT_NE(row, nullptr);
+    Step(2);
+    GameObject* sound = row->Find("SoundButton")->gameObject();
+    const engine::Vec2 laid = engine::RectTransform::Of(sound)->anchoredPosition();
+    const float place = RectOf(sound).center().x;
+    engine::DestroyImmediate(sound);
+    GameObject* added = GameObject::Create("Added", row);
+    engine::RectTransform* rect = engine::RectTransform::Of(added);
+    rect->SetSizeDelta({10, 10});
+    rect->SetAnchoredPosition(laid);
+    Step(2);
+    EXPECT_NEAR(RectOf(added).center().x, place, 1);
+}
+
 TEST_F(LayoutTest, TheHudStaysClearOfTheBannerThePlayAndItselfAtAnyLevelAndBalance) {
     struct Row {
         int savedStage;
